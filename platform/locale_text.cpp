@@ -1,0 +1,115 @@
+#include "platform/locale_text.h"
+
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include "platform/codepage.h"
+#include "platform/errors.h"
+
+namespace brontal {
+namespace {
+
+std::optional<QLocale>& LocaleOverride() {
+  static std::optional<QLocale> locale;
+  return locale;
+}
+
+Clock& ClockOverride() {
+  static Clock clock;
+  return clock;
+}
+
+// Qt's long time format carries the time zone (" t"), which a stamp does not;
+// its short date may use a two-digit year, where a stamp wants four.
+QString StampDateFormat(const QLocale& locale) {
+  QString format = locale.dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  return format;
+}
+
+QString StampTimeFormat(const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  format.remove(QStringLiteral(" t"));
+  format.remove(QLatin1Char('t'));
+  return format.trimmed();
+}
+
+}  // namespace
+
+void SetLocale(const QLocale& locale) { LocaleOverride() = locale; }
+QLocale CurrentLocale() { return LocaleOverride().value_or(QLocale()); }
+
+void SetClock(Clock clock) { ClockOverride() = std::move(clock); }
+QDateTime Now() { return ClockOverride() ? ClockOverride()() : QDateTime::currentDateTime(); }
+
+std::string StampText() {
+  const QLocale locale = CurrentLocale();
+  const QDateTime now = Now();
+  const QString text = locale.toString(now.date(), StampDateFormat(locale)) + QStringLiteral(" [") +
+                       locale.toString(now.time(), StampTimeFormat(locale)) + QStringLiteral("]");
+  return ToCp1251(text);
+}
+
+char DecimalSeparator() {
+  const QString point = CurrentLocale().decimalPoint();
+  return (point.size() == 1 && point.at(0).unicode() < 0x80) ? static_cast<char>(point.at(0).unicode()) : '.';
+}
+
+// std::to_chars and std::from_chars ignore the C locale, which Qt sets from
+// the environment; the separator is then ours to choose.
+std::string FormatFixed(double value, int decimals) {
+  char buffer[512];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, result.ptr);
+  for (char& c : text)
+    if (c == '.') c = DecimalSeparator();
+  return text;
+}
+
+std::string FormatGeneral(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, result.ptr);
+  for (char& c : text)
+    if (c == '.') c = DecimalSeparator();
+  return text;
+}
+
+double ParseFloat(std::string_view text) {
+  const char separator = DecimalSeparator();
+  std::string normalised;
+  bool seenSeparator = false;
+  bool seenDigit = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      seenDigit = true;
+      normalised.push_back(c);
+    } else if (c == separator && !seenSeparator) {
+      seenSeparator = true;
+      normalised.push_back('.');
+    } else if (c == '-' && i == 0) {
+      normalised.push_back(c);
+    } else {
+      throw ConversionError("\"" + std::string(text) + "\" не является числом");
+    }
+  }
+  if (!seenDigit) throw ConversionError("\"" + std::string(text) + "\" не является числом");
+  double value = 0;
+  std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
+  return value;
+}
+
+std::int32_t ParseInt32(std::string_view digits) {
+  if (digits.empty()) throw ConversionError("\"\" не является целым числом");
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') throw ConversionError("\"" + std::string(digits) + "\" не является целым числом");
+    value = value * 10 + (c - '0');
+    if (value > 2147483647) throw ConversionError("\"" + std::string(digits) + "\" не является целым числом");
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace brontal

@@ -1,0 +1,39 @@
+#pragma once
+// Clock and locale: the snapshot stamp and every number text the program shows
+// come from here, so tests can fix both. Defaults: the user's locale and the
+// system clock.
+#include <QDateTime>
+#include <QLocale>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace brontal {
+
+void SetLocale(const QLocale& locale);
+QLocale CurrentLocale();
+
+using Clock = std::function<QDateTime()>;
+// nullptr restores the system clock.
+void SetClock(Clock clock);
+QDateTime Now();
+
+// Short date, " [", long time with seconds, "]" (24.03.2013 [09:05:03] in a
+// Russian locale), in Windows-1251. Not cut: the snapshot keeps 21 characters.
+std::string StampText();
+
+// The locale's decimal separator.
+char DecimalSeparator();
+
+// "%1.2f" and "%1.0f": fixed point, the locale's separator, no grouping.
+std::string FormatFixed(double value, int decimals);
+// Shortest text with up to 15 significant digits, no trailing zeros.
+std::string FormatGeneral(double value);
+// Reads a number written with the locale's separator; ConversionError if not.
+double ParseFloat(std::string_view text);
+// Reads decimal digits as a signed 32-bit integer; ConversionError on an empty
+// text, any non-digit or a value above 2147483647.
+std::int32_t ParseInt32(std::string_view digits);
+
+}  // namespace brontal

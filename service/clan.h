@@ -1,0 +1,38 @@
+#pragma once
+// The chosen clan, its member document and its roster.
+#include <string>
+#include <string_view>
+
+#include "store/saved_lists.h"
+
+namespace brontal {
+
+// The program-wide current clan entry; empty at start.
+TListRecord& CurrentClan();
+
+// Settings line 6 looked up in kl_list.lst; a match becomes the current clan
+// entry. (With no match the entry keeps the last record read, as the callers
+// expect some id there and report a failed download in their own words.)
+void FindSavedClan();
+
+// EnsureFolder("klans"), then the clan document into klans/kl_html.tmp.
+bool FetchClanDocument(std::string_view clanId);
+
+// The digits after `key` on the first document line that yields any; empty
+// when none does. Shows "Ошибка открытия файла =\" and throws when the clan
+// document cannot be opened.
+std::string ExtractClanValue(std::string_view key);
+
+// Role key of the document to the Windows-1251 title stored in the roster.
+std::string RoleTitle(std::string_view roleValue);
+
+// Empties the clan's roster and appends every member completed in the clan
+// document.
+void WriteClanRoster(std::string_view clanId);
+
+// The clan rating: mean of each roster member's newest er over memberCount;
+// members without a snapshot file are refreshed first; a member still without
+// one counts as a member without snapshots; a count of 0 gives 0.
+double ClanRating(std::string_view clanId, unsigned memberCount);
+
+}  // namespace brontal

@@ -1,0 +1,30 @@
+#pragma once
+// Player and clan search: the reply document read into found entries, the id
+// of a found entry, and adding it to the saved list.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brontal {
+
+enum class SearchKind { Player, Clan };
+
+// "Не найдено!" in UTF-8; the windows show it upper-cased.
+inline constexpr std::string_view kNotFoundPlaceholder = "Не найдено!";
+
+// Downloads the search reply for `text` and returns the found entries in
+// document order (bytes as they stand in the reply); empty when the download
+// failed or nothing matched.
+std::vector<std::string> RunSearch(SearchKind kind, std::string_view text);
+// The entries of an already downloaded reply.
+std::vector<std::string> ReadSearchResults(SearchKind kind);
+
+// The id of the entry in the side's last reply: decimal digits or "-".
+std::string FindFoundId(SearchKind kind, std::string_view entry);
+
+// Appends entry + its id to the side's list file. Shows entry + " уже есть в
+// базе!" and returns false for a duplicate. An empty entry or the placeholder
+// adds nothing and returns false.
+bool AddFoundEntry(SearchKind kind, const std::string& entry);
+
+}  // namespace brontal

@@ -1,0 +1,68 @@
+#include "service/urls.h"
+
+#include "platform/build_values.h"
+#include "platform/codepage.h"
+#include "store/paths.h"
+
+namespace brontal {
+namespace {
+
+std::string ApiBase() { return "http://" + ApiHost(); }
+
+}  // namespace
+
+std::string PercentEncode(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '_' || c == '.' || c == '~';
+    if (unreserved) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    }
+  }
+  return out;
+}
+
+std::string AccountDocumentUrl(std::string_view accountId) {
+  RequireDecimalId(accountId);
+  return ApiBase() + "/community/accounts/" + std::string(accountId) + "/api/1.0/?source_token=" +
+         PercentEncode(SourceToken());
+}
+
+std::string ClanDocumentUrl(std::string_view clanId) {
+  RequireClanId(clanId);
+  return ApiBase() + "/community/clans/" + std::string(clanId) + "/api/1.0/?source_token=" +
+         PercentEncode(SourceToken());
+}
+
+std::string AccountSearchUrl(std::string_view text) {
+  return ApiBase() + "/community/accounts/api/1.1/?source_token=" + PercentEncode(SourceToken()) +
+         "&search=" + PercentEncode(text) + "&offset=0&limit=100";
+}
+
+std::string ClanSearchUrl(std::string_view text) {
+  return ApiBase() + "/community/clans/api/1.1/?source_token=" + PercentEncode(SourceToken()) +
+         "&search=" + PercentEncode(text) + "&offset=0&limit=100";
+}
+
+std::string ForumTopicUrl() {
+  // The topic's last word travels as its Windows-1251 bytes; libcurl wants a
+  // valid URL, so they go percent-encoded; the server decodes the same bytes.
+  return "http://" + ForumHost() + "/index.php?/topic/567247-" + PercentEncode(Utf8ToCp1251("бронтал"));
+}
+
+std::string ProfilePageUrl(std::string_view accountId) {
+  RequireDecimalId(accountId);
+  return SiteAddress() + "/community/accounts/" + std::string(accountId);
+}
+
+std::string SiteAddress() { return "http://" + SiteHost(); }
+
+}  // namespace brontal

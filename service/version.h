@@ -1,0 +1,21 @@
+#pragma once
+// The new version check: the title of the program's forum topic page.
+#include <string>
+
+namespace brontal {
+
+// The program's own title, "Бронтал 1.2 [24.03.2013]", in UTF-8.
+inline constexpr const char* kOwnVersionTitle = "Бронтал 1.2 [24.03.2013]";
+
+// The bytes after "<title>" (31, or to the line's end) of each of the first
+// five lines holding "<title>Бронтал "; empty when nothing was fetched or
+// found. update.tmp is deleted whatever happened.
+std::string CheckNewVersion();
+
+// What the main window's show handler does with the check: runs it only while
+// newVersionShown is false and settings line 7 is "1"; returns the about
+// window's text (UTF-8) when a different title was found, and sets
+// newVersionShown. Empty when there is nothing to announce.
+std::string NewVersionAnnouncement(bool& newVersionShown);
+
+}  // namespace brontal

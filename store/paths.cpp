@@ -1,0 +1,56 @@
+#include "store/paths.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "platform/errors.h"
+
+namespace brontal {
+
+std::filesystem::path WorkPath(std::string_view relative) {
+  return std::filesystem::current_path() / std::filesystem::path(std::string(relative));
+}
+
+void EnsureFolder(std::string_view relative) {
+  const auto path = WorkPath(relative);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return;
+  std::filesystem::create_directories(path, ec);  // a failure shows at the next access
+}
+
+bool EnsureFile(std::string_view relative) {
+  const auto path = WorkPath(relative);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) return true;
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (!out) throw FileAccessError(std::string(relative), std::generic_category().message(errno));
+  return true;
+}
+
+bool IsDecimalId(std::string_view id) {
+  if (id.empty()) return false;
+  for (const char c : id)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void RequireDecimalId(std::string_view id) {
+  if (!IsDecimalId(id))
+    throw InvalidInputError("Идентификатор \"" + std::string(id) + "\" не состоит из десятичных цифр");
+}
+
+void RequireClanId(std::string_view id) {
+  if (id != "-") RequireDecimalId(id);
+}
+
+std::string SnapshotFile(std::string_view accountId) {
+  RequireDecimalId(accountId);
+  return std::string(kPlayersFolder) + "/" + std::string(accountId) + ".pst";
+}
+
+std::string RosterFile(std::string_view clanId) {
+  RequireClanId(clanId);
+  return std::string(kKlansFolder) + "/" + std::string(clanId) + "_pl_list.pl";
+}
+
+}  // namespace brontal

@@ -1,0 +1,48 @@
+#pragma once
+// The working folder is the current directory at the moment of each access;
+// every data path is relative to it. Names use '/' (the original program's
+// backslashes are Windows' separators).
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace brontal {
+
+// current_path() / relative, asked afresh at each call.
+std::filesystem::path WorkPath(std::string_view relative);
+
+// Makes sure the folder (e.g. "players") exists, with missing parents. A
+// failure is not reported here; it shows as a failed access later.
+void EnsureFolder(std::string_view relative);
+
+// Makes sure the file exists (creates it empty). A directory of that name does
+// not count. Throws FileAccessError when it cannot be created; never false.
+bool EnsureFile(std::string_view relative);
+
+// Ids that name a file or go into a URL are decimal digits. Throws
+// InvalidInputError otherwise, before any path or address is built.
+bool IsDecimalId(std::string_view id);
+void RequireDecimalId(std::string_view id);
+// A saved clan's id may also be the "-" that a search stores when it found
+// none; it is a safe name and makes the clan's download fail as it should.
+void RequireClanId(std::string_view id);
+
+// Fixed names under the working folder.
+inline constexpr std::string_view kPlayersFolder = "players";
+inline constexpr std::string_view kKlansFolder = "klans";
+inline constexpr std::string_view kSettingsFile = "setting.stg";
+inline constexpr std::string_view kPlayerListFile = "pl_list.lst";
+inline constexpr std::string_view kClanListFile = "kl_list.lst";
+inline constexpr std::string_view kDeleteScratchFile = "delete.tmp";
+inline constexpr std::string_view kAccountDocument = "players/pl_html.tmp";
+inline constexpr std::string_view kClanDocument = "klans/kl_html.tmp";
+inline constexpr std::string_view kPlayerSearchDocument = "cr_pl_url.tmp";
+inline constexpr std::string_view kClanSearchDocument = "cr_kl_url.tmp";
+inline constexpr std::string_view kUpdateDocument = "update.tmp";
+
+// "players/" + id + ".pst" (RequireDecimalId) and "klans/" + id +
+// "_pl_list.pl" (RequireClanId).
+std::string SnapshotFile(std::string_view accountId);
+std::string RosterFile(std::string_view clanId);
+
+}  // namespace brontal

@@ -1,0 +1,30 @@
+#pragma once
+// setting.stg: seven lines, Windows-1251, CR LF. The line number is the key.
+#include <array>
+#include <string>
+
+namespace brontal {
+
+inline constexpr int kSettingLogonStart = 1;
+inline constexpr int kSettingRefreshClanAtStart = 2;
+inline constexpr int kSettingRefreshPlayerAtStart = 3;
+inline constexpr int kSettingRandomMemberAtStart = 4;
+inline constexpr int kSettingPlayer = 5;
+inline constexpr int kSettingClan = 6;
+inline constexpr int kSettingCheckUpdates = 7;
+
+// No settings file: creates it empty and returns the empty text. Otherwise the
+// line's text, or "0" when it is empty or beyond the end (line 0 too).
+std::string ReadSetting(int line);
+
+// The file emptied; then one line (text + CR LF) appended. AppendSetting on a
+// missing file throws FileAccessError.
+void ClearSettings();
+void AppendSetting(const std::string& text);
+
+// What the settings window calls when it hides: all seven lines written to a
+// scratch file beside it and renamed over it, so a failure never leaves a
+// shortened file. The bytes are those of ClearSettings + 7 x AppendSetting.
+void WriteAllSettings(const std::array<std::string, 7>& lines);
+
+}  // namespace brontal

@@ -1,0 +1,65 @@
+#pragma once
+// One dated statistics snapshot of an account: 136 bytes, little-endian, in
+// players/<id>.pst, oldest first.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brontal {
+
+struct TStatRecord {
+  std::int32_t battles = 0;
+  std::int32_t wins = 0;
+  std::int32_t losses = 0;
+  std::int32_t survived = 0;
+  std::int32_t destroyed = 0;
+  std::int32_t detected = 0;
+  std::uint8_t hit_percent = 0;
+  std::int32_t damage = 0;
+  std::int32_t capture_points = 0;
+  std::int32_t defense_points = 0;
+  std::int32_t total_xp = 0;
+  std::int32_t avg_xp = 0;
+  std::int32_t max_xp = 0;
+  std::string stamp;  // Windows-1251, at most 21 characters when stored
+  std::int32_t rating_spotted = 0;
+  std::int32_t rating_integrated = 0;
+  std::int32_t rating_battle_wins = 0;
+  std::int32_t rating_battle_avg_performance = 0;
+  std::int32_t rating_battle_avg_xp = 0;
+  std::int32_t rating_battles = 0;
+  std::int32_t rating_ctf_points = 0;
+  std::int32_t rating_damage_dealt = 0;
+  std::int32_t rating_dropped_ctf_points = 0;
+  std::int32_t rating_frags = 0;
+  std::int32_t rating_xp = 0;
+  double er = 0.0;
+
+  bool operator==(const TStatRecord&) const = default;
+};
+
+inline constexpr size_t kStatRecordSize = 136;
+inline constexpr size_t kStampCapacity = 21;
+
+// Field by field into / out of the byte layout (stamp cut to 21 characters,
+// fillers and reserved bytes zero).
+std::array<std::uint8_t, kStatRecordSize> EncodeStatRecord(const TStatRecord& record);
+TStatRecord DecodeStatRecord(const std::uint8_t* bytes);
+
+// Every whole record of an account's snapshot file, oldest first; a trailing
+// piece shorter than 136 bytes is not a record. Throws FileAccessError when the
+// file is missing or unreadable, InvalidInputError for a non-decimal id.
+std::vector<TStatRecord> ReadSnapshots(std::string_view accountId);
+
+// `battles` of the newest record; nullopt when the file holds none.
+std::optional<std::int32_t> LastBattleCount(std::string_view accountId);
+
+// Replaces the last record whose stamp equals record.stamp (compared after the
+// cut to 21 characters) in its place, or appends after the last whole record.
+// The file must exist.
+void StoreSnapshot(std::string_view accountId, const TStatRecord& record);
+
+}  // namespace brontal

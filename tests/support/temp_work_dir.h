@@ -1,0 +1,44 @@
+#pragma once
+// Every test runs in a fresh working folder: the program's files live under the
+// current directory, so the fixture changes into a temporary one and removes
+// it afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brontal::test {
+
+class TempWorkDir {
+ public:
+  TempWorkDir();
+  ~TempWorkDir();
+  TempWorkDir(const TempWorkDir&) = delete;
+  TempWorkDir& operator=(const TempWorkDir&) = delete;
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+// Whole-file helpers for assertions on what the program left behind.
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+std::string FixturePath(std::string_view name);
+
+// Base fixture: a temporary working folder and a recorder for ShowError.
+class WorkDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Messages shown through ShowError since SetUp, as UTF-8 texts.
+  std::vector<std::string> messages;
+
+ private:
+  std::unique_ptr<TempWorkDir> dir_;
+};
+
+}  // namespace brontal::test
