@@ -1,0 +1,131 @@
+#include "platform/logon_start.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "platform/errors.h"
+
+namespace brontal {
+namespace {
+
+std::filesystem::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path LogonStartEntryPath() {
+  std::filesystem::path config;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    config = xdg;
+  } else {
+    config = HomeFolder() / ".config";
+  }
+  return config / "autostart" / "brontal.desktop";
+}
+
+std::filesystem::path RunningExecutable() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe;
+}
+
+std::string QuoteExecArgument(std::string_view argument) {
+  std::string out = "\"";
+  for (char c : argument) {
+    switch (c) {
+      case '"':
+      case '`':
+      case '$':
+      case '\\':
+        out += '\\';
+        out += c;
+        break;
+      case '%':
+        out += "%%";
+        break;
+      default:
+        out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string EscapeDesktopValue(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case ' ':
+        out += "\\s";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string LogonStartEntryText(const std::filesystem::path& executable, const std::filesystem::path& workingFolder) {
+  std::string text = "[Desktop Entry]\n";
+  text += "Type=Application\n";
+  text += "Name=Brontal\n";
+  text += "Exec=" + EscapeDesktopValue(QuoteExecArgument(executable.string())) + "\n";
+  text += "Path=" + EscapeDesktopValue(workingFolder.string()) + "\n";
+  text += "Terminal=false\n";
+  return text;
+}
+
+void WriteLogonStart(bool on, const std::filesystem::path& executable, const std::filesystem::path& workingFolder) {
+  const auto entry = LogonStartEntryPath();
+  std::error_code ec;
+  if (!on) {
+    if (!std::filesystem::remove(entry, ec) && ec && ec != std::errc::no_such_file_or_directory) {
+      throw FileAccessError(entry.string(), ec.message());
+    }
+    return;
+  }
+  std::filesystem::create_directories(entry.parent_path(), ec);
+  if (ec) throw FileAccessError(entry.parent_path().string(), ec.message());
+  // The scratch name does not end in .desktop, so no session reads it half-written.
+  const auto scratch = entry.parent_path() / ".brontal.desktop.new";
+  const std::string text = LogonStartEntryText(executable, workingFolder);
+  {
+    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    if (!out) throw FileAccessError(scratch.string(), std::strerror(errno));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(scratch, ec);
+      throw FileAccessError(scratch.string(), "write failed");
+    }
+  }
+  std::filesystem::rename(scratch, entry, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
+    throw FileAccessError(entry.string(), ec.message());
+  }
+}
+
+}  // namespace brontal
