@@ -1,5 +1,6 @@
 #pragma once
 // The chosen clan, its member document and its roster.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,17 @@ void FindSavedClan();
 // EnsureFolder("klans"), then the clan document into klans/kl_html.tmp.
 bool FetchClanDocument(std::string_view clanId);
 
+// The key of the member count line of the clan document.
+inline constexpr std::string_view kMembersCountKey = "\"members_count\":";
+
 // The digits after `key` on the first document line that yields any; empty
 // when none does. Shows "Ошибка открытия файла =\" and throws when the clan
 // document cannot be opened.
 std::string ExtractClanValue(std::string_view key);
+
+// The member count the clan document states, kept in 8 bits as the clan window
+// holds it. Throws ConversionError when the document states no usable count.
+std::uint8_t ClanMemberCount();
 
 // Role key of the document to the Windows-1251 title stored in the roster.
 std::string RoleTitle(std::string_view roleValue);

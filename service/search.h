@@ -27,4 +27,10 @@ std::string FindFoundId(SearchKind kind, std::string_view entry);
 // adds nothing and returns false.
 bool AddFoundEntry(SearchKind kind, const std::string& entry);
 
+// The settings window's add command: AddFoundEntry, then "Игрок успешно
+// добавлен!" / "Клан успешно добавлен!" or "Игрок НЕ добавлен!" / "Клан НЕ
+// добавлен!". `entry` is the chosen entry as the list shows it (Windows-1251,
+// upper case). Returns what AddFoundEntry returned.
+bool AddFoundEntryCommand(SearchKind kind, const std::string& entry);
+
 }  // namespace brontal

@@ -1,0 +1,158 @@
+#include "service/clan.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/codepage.h"
+#include "platform/errors.h"
+#include "platform/locale_text.h"
+#include "platform/message.h"
+#include "service/download.h"
+#include "service/refresh.h"
+#include "service/urls.h"
+#include "store/paths.h"
+#include "store/roster.h"
+#include "store/settings.h"
+#include "store/stat_record.h"
+#include "store/text_lines.h"
+
+namespace brontal {
+namespace {
+
+// The three member keys and how many characters close their value's line.
+constexpr std::string_view kAccountIdKey = "\"account_id\": ";
+constexpr size_t kAccountIdTail = 2;  // comma and blank
+constexpr std::string_view kRoleKey = "\"role_localised\": \"";
+constexpr size_t kRoleTail = 3;  // closing quote, comma and blank
+constexpr std::string_view kNameKey = "\"account_name\": \"";
+constexpr size_t kNameTail = 1;  // closing quote
+
+constexpr size_t kRosterNameCapacity = 24;
+constexpr size_t kRosterIdCapacity = 10;
+constexpr size_t kRosterRoleCapacity = 20;
+
+// Appends what stands between the key's first occurrence and the fixed tail of
+// the line; nothing when the line is too short for a value.
+void AppendValue(std::string_view line, std::string_view key, size_t tail, std::string& value) {
+  const size_t at = line.find(key);
+  if (at == std::string_view::npos) return;
+  const size_t begin = at + key.size();
+  if (line.size() < tail) return;
+  const size_t end = line.size() - tail;
+  if (end > begin) value.append(line.substr(begin, end - begin));
+}
+
+std::string Cut(std::string text, size_t capacity) {
+  if (text.size() > capacity) text.resize(capacity);
+  return text;
+}
+
+bool FileExists(const std::string& relative) {
+  std::error_code ec;
+  return std::filesystem::exists(WorkPath(relative), ec);
+}
+
+}  // namespace
+
+TListRecord& CurrentClan() {
+  static TListRecord clan;
+  return clan;
+}
+
+void FindSavedClan() {
+  const std::string wanted = ReadSetting(kSettingClan);
+  for (const TListRecord& record : ReadListRecords(kClanListFile)) {
+    CurrentClan() = record;
+    if (record.Name == wanted) return;
+  }
+}
+
+bool FetchClanDocument(std::string_view clanId) {
+  // The address is built (and the id checked) before anything is created.
+  const std::string url = ClanDocumentUrl(clanId);
+  EnsureFolder(kKlansFolder);
+  return DownloadToFile(url, kClanDocument);
+}
+
+std::string ExtractClanValue(std::string_view key) {
+  std::string bytes;
+  if (!TryReadFileBytes(kClanDocument, bytes)) {
+    ShowError("Ошибка открытия файла =\\");
+    throw FileAccessError(std::string(kClanDocument), "не удалось открыть файл");
+  }
+  const TextLines doc(std::move(bytes));
+  std::string digits;
+  for (const std::string_view line : doc.lines()) {
+    const size_t at = line.find(key);
+    if (at == std::string_view::npos) continue;
+    for (const char c : line.substr(at + key.size()))
+      if (c >= '0' && c <= '9') digits.push_back(c);
+    if (!digits.empty()) break;
+  }
+  return digits;
+}
+
+std::uint8_t ClanMemberCount() {
+  const std::int32_t count = ParseInt32(ExtractClanValue(kMembersCountKey));
+  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(count) % 256U);
+}
+
+std::string RoleTitle(std::string_view roleValue) {
+  // Compared in this order; the first equal key wins.
+  static const std::array<std::pair<std::string_view, std::string>, 8> kRoles = {{
+      {"vice_leader", Utf8ToCp1251("Заместитель командира")},
+      {"private", Utf8ToCp1251("Солдат")},
+      {"recruiter", Utf8ToCp1251("Вербовщик")},
+      {"recruit", Utf8ToCp1251("Новобранец")},
+      {"leader", Utf8ToCp1251("Командир")},
+      {"diplomat", Utf8ToCp1251("Дипломат")},
+      {"treasurer", Utf8ToCp1251("Казначей")},
+      {"commander", Utf8ToCp1251("Полевой командир")},
+  }};
+  for (const auto& [key, title] : kRoles)
+    if (roleValue == key) return title;
+  return std::string(roleValue);
+}
+
+void WriteClanRoster(std::string_view clanId) {
+  // The document is read before the roster is emptied, so a missing document
+  // leaves the previous roster in place.
+  const TextLines doc(ReadFileBytes(kClanDocument));
+  EmptyRoster(clanId);
+  std::string id;
+  std::string role;
+  std::string name;
+  for (const std::string_view line : doc.lines()) {
+    AppendValue(line, kAccountIdKey, kAccountIdTail, id);
+    AppendValue(line, kRoleKey, kRoleTail, role);
+    AppendValue(line, kNameKey, kNameTail, name);
+    if (id.empty() || role.empty() || name.empty()) continue;
+    AppendRosterRecord(clanId,
+                       TRosterRecord{Cut(std::move(name), kRosterNameCapacity), Cut(std::move(id), kRosterIdCapacity),
+                                     Cut(RoleTitle(role), kRosterRoleCapacity)});
+    id.clear();
+    role.clear();
+    name.clear();
+  }
+}
+
+double ClanRating(std::string_view clanId, unsigned memberCount) {
+  double sum = 0.0;
+  for (const TRosterRecord& member : ReadRoster(clanId)) {
+    // An id that is not decimal digits names no snapshot file and cannot be
+    // refreshed; such a member counts like one without snapshots.
+    if (!IsDecimalId(member.accountId)) continue;
+    const std::string file = SnapshotFile(member.accountId);
+    if (!FileExists(file)) RefreshPlayerStats(member.accountId, 0);
+    // Still missing (its download failed): no snapshots to count.
+    if (!FileExists(file)) continue;
+    const std::vector<TStatRecord> snapshots = ReadSnapshots(member.accountId);
+    if (!snapshots.empty()) sum += snapshots.back().er;
+  }
+  if (sum > 0.0 && memberCount > 0) return sum / memberCount;
+  return 0.0;
+}
+
+}  // namespace brontal

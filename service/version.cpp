@@ -1,0 +1,88 @@
+#include "service/version.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "service/download.h"
+#include "service/urls.h"
+#include "store/paths.h"
+#include "store/settings.h"
+#include "store/text_lines.h"
+
+namespace brontal {
+namespace {
+
+constexpr std::string_view kTitleTag = "<title>";
+constexpr std::string_view kTitleKey = "<title>Бронтал ";  // 22 bytes
+constexpr size_t kLinesRead = 5;
+constexpr size_t kTitleBytes = 31;  // the UTF-8 length of the program's own title
+
+// update.tmp goes away however the check ends, an exception included.
+class UpdateDocumentRemover {
+ public:
+  UpdateDocumentRemover() = default;
+  ~UpdateDocumentRemover() {
+    std::error_code ec;
+    std::filesystem::remove(WorkPath(kUpdateDocument), ec);
+  }
+  UpdateDocumentRemover(const UpdateDocumentRemover&) = delete;
+  UpdateDocumentRemover& operator=(const UpdateDocumentRemover&) = delete;
+};
+
+// Length of the UTF-8 sequence that starts with `lead`; 0 for a byte that
+// cannot start one.
+size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The title pieces are cut at a fixed byte count, so a letter may be cut in
+// two: incomplete or stray sequences are left out of the shown text.
+std::string CompleteSequencesOnly(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t len = SequenceLength(static_cast<unsigned char>(bytes[i]));
+    bool whole = len > 0 && i + len <= bytes.size();
+    for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+    if (whole) {
+      out.append(bytes.substr(i, len));
+      i += len;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CheckNewVersion() {
+  const UpdateDocumentRemover remover;
+  std::string found;
+  if (!DownloadToFile(ForumTopicUrl(), kUpdateDocument)) return found;
+  const TextLines page(ReadFileBytes(kUpdateDocument));
+  for (size_t i = 0; i < kLinesRead; ++i) {
+    const std::string_view line = page.line(i);
+    const size_t at = line.find(kTitleKey);
+    if (at == std::string_view::npos) continue;
+    found.append(line.substr(at + kTitleTag.size(), kTitleBytes));
+  }
+  return found;
+}
+
+std::string NewVersionAnnouncement(bool& newVersionShown) {
+  if (newVersionShown) return {};
+  if (ReadSetting(kSettingCheckUpdates) != "1") return {};
+  const std::string found = CheckNewVersion();
+  if (found.empty() || found == kOwnVersionTitle) return {};
+  newVersionShown = true;
+  return "Доступна новая версия программы!\n\r" + CompleteSequencesOnly(found);
+}
+
+}  // namespace brontal

@@ -1,0 +1,192 @@
+// The new version check: the forum topic's title, what the main window
+// announces, and update.tmp gone afterwards.
+#include "service/version.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "store/settings.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/temp_work_dir.h"
+
+namespace brontal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::WriteBytes;
+
+constexpr const char* kNews = "Доступна новая версия программы!\n\r";
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+class VersionTest : public test::WorkDirTest {
+ protected:
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    server_.server().Get("/index.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      targets_.push_back(req.target);
+      if (status_ != 200) {
+        res.status = status_;
+        return;
+      }
+      res.set_content(page_, "text/html; charset=utf-8");
+    });
+    setenv("BRONTAL_FORUM_HOST", server_.Start().c_str(), 1);
+  }
+  void TearDown() override {
+    server_.Stop();
+    unsetenv("BRONTAL_FORUM_HOST");
+    WorkDirTest::TearDown();
+  }
+
+  void Page(std::string body, int status = 200) {
+    std::lock_guard lock(mutex_);
+    page_ = std::move(body);
+    status_ = status;
+  }
+  std::vector<std::string> Targets() {
+    std::lock_guard lock(mutex_);
+    return targets_;
+  }
+  static void CheckUpdates(const std::string& line7) { WriteAllSettings({"0", "0", "0", "0", "-", "-", line7}); }
+
+ private:
+  test::HttpTestServer server_;
+  std::mutex mutex_;
+  std::string page_;
+  int status_ = 200;
+  std::vector<std::string> targets_;
+};
+
+std::string PageWithTitleOnLine(int line, const std::string& title) {
+  std::string page;
+  for (int i = 1; i < line; ++i) page += "<meta name=\"line" + std::to_string(i) + "\">\n";
+  page += "  <title>" + title + "</title>\n<body>Бронтал</body>\n";
+  return page;
+}
+
+struct PageCase {
+  const char* what;
+  std::string page;
+  int status;
+  std::string found;         // CheckNewVersion
+  std::string announcement;  // NewVersionAnnouncement with line 7 = "1"
+};
+
+TEST_F(VersionTest, TitlesOfTheForumPage) {
+  const std::string own = kOwnVersionTitle;
+  const std::vector<PageCase> cases = {
+      {"own title followed by more words", PageWithTitleOnLine(1, own + " - Моды - Форум"), 200, own, ""},
+      {"own title exactly", PageWithTitleOnLine(3, own), 200, own, ""},
+      {"version 1.3", PageWithTitleOnLine(2, "Бронтал 1.3 [01.05.2013]"), 200, "Бронтал 1.3 [01.05.2013]",
+       std::string(kNews) + "Бронтал 1.3 [01.05.2013]"},
+      // 31 bytes run into the rest of the title and cut the letter Ф in two;
+      // the shown text leaves the half letter out.
+      {"shorter version text", PageWithTitleOnLine(1, "Бронтал 1.3 [1.5.13] - Форум"), 200,
+       "Бронтал 1.3 [1.5.13] - \xD0", std::string(kNews) + "Бронтал 1.3 [1.5.13] - "},
+      {"short title line: to the line's end", "<title>Бронтал 2</title>\n", 200, "Бронтал 2</title>",
+       std::string(kNews) + "Бронтал 2</title>"},
+      {"title on line 5", PageWithTitleOnLine(5, "Бронтал 1.4 [01.06.2013]"), 200, "Бронтал 1.4 [01.06.2013]",
+       std::string(kNews) + "Бронтал 1.4 [01.06.2013]"},
+      {"title on line 6", PageWithTitleOnLine(6, "Бронтал 1.4 [01.06.2013]"), 200, "", ""},
+      {"two matching lines are joined", PageWithTitleOnLine(1, own) + "<title>Бронтал 1.5</title>\n", 200,
+       own + "Бронтал 1.5</title>", std::string(kNews) + own + "Бронтал 1.5</title>"},
+      {"the name without its blank", PageWithTitleOnLine(1, "Бронтал"), 200, "", ""},
+      {"another program's title", PageWithTitleOnLine(1, "Форум"), 200, "", ""},
+      {"empty page", "", 200, "", ""},
+      {"error page", PageWithTitleOnLine(1, "Бронтал 9.9 [01.01.2014]"), 500, "", ""},
+  };
+  CheckUpdates("1");
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page(c.page, c.status);
+    EXPECT_EQ(CheckNewVersion(), c.found);
+    EXPECT_FALSE(fs::exists("update.tmp"));
+
+    bool shown = false;
+    EXPECT_EQ(NewVersionAnnouncement(shown), c.announcement);
+    EXPECT_EQ(shown, !c.announcement.empty());
+    EXPECT_FALSE(fs::exists("update.tmp"));
+  }
+  EXPECT_EQ(Targets().size(), 2 * cases.size());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(VersionTest, ForumAddressCarriesTheWindows1251Letters) {
+  Page(PageWithTitleOnLine(1, kOwnVersionTitle));
+  CheckNewVersion();
+  const auto targets = Targets();
+  ASSERT_EQ(targets.size(), 1u);
+  // libcurl wants a valid URL, so the bytes travel percent-encoded.
+  EXPECT_EQ(targets[0], "/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB");
+  EXPECT_EQ(PercentDecode(targets[0]), "/index.php?/topic/567247-" + Utf8ToCp1251("бронтал"));
+}
+
+TEST_F(VersionTest, NoCheckUnlessLine7IsExactly1) {
+  Page(PageWithTitleOnLine(1, "Бронтал 1.3 [01.05.2013]"));
+  bool shown = false;
+  EXPECT_EQ(NewVersionAnnouncement(shown), "");  // no settings file: an empty text
+  EXPECT_TRUE(fs::exists("setting.stg"));
+  for (const char* line7 : {"0", "", " 1", "11"}) {
+    CheckUpdates(line7);
+    EXPECT_EQ(NewVersionAnnouncement(shown), "");
+  }
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(Targets().empty());
+}
+
+TEST_F(VersionTest, NothingIsDownloadedAfterOneAnnouncement) {
+  Page(PageWithTitleOnLine(1, "Бронтал 1.3 [01.05.2013]"));
+  CheckUpdates("1");
+  bool shown = false;
+  EXPECT_EQ(NewVersionAnnouncement(shown), std::string(kNews) + "Бронтал 1.3 [01.05.2013]");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(NewVersionAnnouncement(shown), "");
+  EXPECT_EQ(NewVersionAnnouncement(shown), "");
+  EXPECT_EQ(Targets().size(), 1u);
+
+  // Without news the page is fetched at every showing.
+  Page(PageWithTitleOnLine(1, kOwnVersionTitle));
+  bool again = false;
+  EXPECT_EQ(NewVersionAnnouncement(again), "");
+  EXPECT_EQ(NewVersionAnnouncement(again), "");
+  EXPECT_FALSE(again);
+  EXPECT_EQ(Targets().size(), 3u);
+}
+
+TEST_F(VersionTest, UpdateFileIsDeletedWhateverHappened) {
+  // A stale update.tmp from an earlier run goes too, when the forum cannot be reached.
+  WriteBytes("update.tmp", "<title>Бронтал 1.3 [01.05.2013]</title>\n");
+  setenv("BRONTAL_FORUM_HOST", "127.0.0.1:1", 1);
+  EXPECT_EQ(CheckNewVersion(), "");
+  EXPECT_FALSE(fs::exists("update.tmp"));
+}
+
+TEST_F(VersionTest, StrayBytesInTheTitleAreLeftOutOfTheShownText) {
+  Page("<title>Бронтал \xFF\xC3(1.3)\xE2\x82</title>\n");
+  CheckUpdates("1");
+  bool shown = false;
+  EXPECT_EQ(NewVersionAnnouncement(shown), std::string(kNews) + "Бронтал (1.3)</title");
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
+}  // namespace brontal
