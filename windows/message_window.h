@@ -1,0 +1,31 @@
+#pragma once
+// TForm3, the message window: a small dark dialog that shows one text and
+// waits until the user closes it. Created once at start and installed as the
+// presenter of ShowError; every message of the program goes through it.
+#include <QDialog>
+#include <QString>
+#include <string_view>
+
+class QLabel;
+
+namespace brontal {
+
+class TForm3 : public QDialog {
+  Q_OBJECT
+ public:
+  // mainMenu: the window the message is centred over (also while it is hidden).
+  explicit TForm3(QWidget* mainMenu);
+
+  // Sets lbl2's text, shows the window modally and returns when it was closed.
+  void ShowMessage(const QString& text);
+  // Installs ShowMessage as the presenter of ShowError (texts are UTF-8).
+  void InstallAsPresenter();
+
+ private:
+  void FormCreate();
+  void lbl1Click();
+
+  QWidget* mainMenu_;
+};
+
+}  // namespace brontal

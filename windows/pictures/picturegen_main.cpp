@@ -1,0 +1,43 @@
+// brontal-picturegen OUTPUT_FOLDER [NAME...]: writes every registered picture
+// (or only the named ones) as OUTPUT_FOLDER/NAME.png. --list prints the names.
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "windows/pictures/picturegen.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  const auto& registry = brontal::pictures::Registry();
+  if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
+    for (const auto& [name, draw] : registry) std::printf("%s\n", name.c_str());
+    return 0;
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: brontal-picturegen OUTPUT_FOLDER [NAME...] | --list\n");
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!folder.exists() && !QDir().mkpath(folder.path())) {
+    std::fprintf(stderr, "brontal-picturegen: cannot create %s\n", argv[1]);
+    return 1;
+  }
+  std::set<std::string> wanted(argv + 2, argv + argc);
+  int written = 0;
+  for (const auto& [name, draw] : registry) {
+    if (!wanted.empty() && !wanted.count(name)) continue;
+    const QString file = folder.filePath(QString::fromStdString(name) + QStringLiteral(".png"));
+    if (!draw().save(file, "PNG")) {
+      std::fprintf(stderr, "brontal-picturegen: cannot write %s\n", qPrintable(file));
+      return 1;
+    }
+    ++written;
+  }
+  std::printf("brontal-picturegen: %d pictures\n", written);
+  return 0;
+}

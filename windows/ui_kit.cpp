@@ -1,0 +1,259 @@
+#include "windows/ui_kit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <exception>
+
+#include "platform/errors.h"
+
+namespace brontal {
+
+ClickablePicture::ClickablePicture(QWidget* parent) : QLabel(parent) {
+  // The main menu's hover effect needs moves without a pressed button.
+  setMouseTracking(true);
+}
+
+void ClickablePicture::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressed_ = true;
+  event->accept();
+}
+
+void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  event->accept();
+  if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void ClickablePicture::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+void ClickablePicture::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  emit mouseMoved();
+}
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+QString& TahomaFamily() {
+  static QString family;
+  return family;
+}
+
+// Drop-down lists, edits and lists are black and flat; their text colour comes
+// from the palette (SetFontColour), so the sheet names no colour of the text.
+constexpr const char* kDateListSheet =
+    "QComboBox { background: black; border: none; padding-left: 3px; padding-right: 3px; }"
+    "QComboBox::drop-down { border: none; width: 14px; }"
+    "QComboBox QAbstractItemView { background: black; border: 1px solid rgb(60,60,60);"
+    " selection-background-color: rgb(60,60,60); }";
+constexpr const char* kFieldSheet = "background: black; border: none;";
+
+ErrorBoxPresenter& ErrorBox() {
+  static ErrorBoxPresenter presenter;
+  return presenter;
+}
+
+Quitter& QuitterSlot() {
+  static Quitter quitter;
+  return quitter;
+}
+
+}  // namespace
+
+QFont CarlitoFont(int pixelHeight, bool bold) {
+  QFont font(QStringLiteral("Carlito"));
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+void LoadApplicationFonts() {
+  if (!TahomaFamily().isEmpty()) return;
+  const QString path = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+  if (QFile::exists(path)) {
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty()) TahomaFamily() = families.first();
+  }
+  if (TahomaFamily().isEmpty()) TahomaFamily() = QStringLiteral("DejaVu Sans");
+}
+
+QFont WindowFont() {
+  LoadApplicationFonts();
+  QFont font(TahomaFamily());
+  font.setPointSize(8);
+  return font;
+}
+
+void SetFontColour(QWidget* control, const QColor& colour) {
+  if (!control) return;
+  QPalette palette = control->palette();
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+    palette.setColor(QPalette::Disabled, role, colour);
+  }
+  control->setPalette(palette);
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    // The popup list is a separate widget with its own palette.
+    combo->view()->setPalette(palette);
+  }
+}
+
+QColor FontColour(const QWidget* control) {
+  if (qobject_cast<const QComboBox*>(control) || qobject_cast<const QLineEdit*>(control) ||
+      qobject_cast<const QListWidget*>(control))
+    return control->palette().color(QPalette::Text);
+  return control->palette().color(QPalette::WindowText);
+}
+
+QPixmap LoadPicture(const QString& name) {
+  return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"));
+}
+
+void SetPicture(QLabel* control, const QString& name) {
+  const QPixmap picture = LoadPicture(name);
+  control->setPixmap(picture);
+  if (!picture.isNull()) control->resize(picture.size());
+}
+
+QWidget* BuildControl(QWidget* window, const ControlSpec& spec) {
+  QWidget* control = nullptr;
+  switch (spec.kind) {
+    case ControlKind::Picture: {
+      auto* picture = new ClickablePicture(window);
+      picture->setGeometry(spec.geometry);
+      if (*spec.picture) SetPicture(picture, Utf8(spec.picture));
+      control = picture;
+      break;
+    }
+    case ControlKind::Label:
+    case ControlKind::ClickLabel: {
+      QLabel* label = spec.kind == ControlKind::Label ? new QLabel(window) : new ClickablePicture(window);
+      label->setGeometry(spec.geometry);
+      label->setText(Utf8(spec.text));
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(false);
+      label->setAlignment(spec.alignment);
+      label->setAttribute(Qt::WA_TranslucentBackground);
+      label->setAutoFillBackground(false);
+      label->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      control = label;
+      break;
+    }
+    case ControlKind::DateList: {
+      auto* list = new QComboBox(window);
+      list->setEditable(false);
+      list->setGeometry(spec.geometry);
+      list->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      list->setStyleSheet(Utf8(kDateListSheet));
+      list->view()->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      list->setFocusPolicy(Qt::StrongFocus);
+      control = list;
+      break;
+    }
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(window);
+      edit->setGeometry(spec.geometry);
+      edit->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      edit->setFrame(false);
+      edit->setStyleSheet(Utf8(kFieldSheet));
+      edit->setText(Utf8(spec.text));
+      control = edit;
+      break;
+    }
+    case ControlKind::List: {
+      auto* list = new QListWidget(window);
+      list->setGeometry(spec.geometry);
+      list->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      list->setFrameShape(QFrame::NoFrame);
+      list->setStyleSheet(QStringLiteral("QListWidget { background: black; border: none; }"));
+      list->setSortingEnabled(true);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      control = list;
+      break;
+    }
+  }
+  control->setObjectName(Utf8(spec.name));
+  SetFontColour(control, spec.colour);
+  if (*spec.hint) control->setToolTip(Utf8(spec.hint));
+  if (!spec.visible) control->hide();
+  return control;
+}
+
+void BuildControls(QWidget* window, std::span<const ControlSpec> controls) {
+  for (const auto& spec : controls) BuildControl(window, spec);
+}
+
+void FixClientSize(QWidget* window, const QSize& size) {
+  window->setFixedSize(size);
+  window->resize(size);
+}
+
+void CentreOver(QWidget* window, const QWidget* over) {
+  QRect area;
+  if (over) {
+    area = over->frameGeometry();
+  } else if (auto* screen = QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+  }
+  if (area.isNull()) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(area.center());
+  window->move(frame.topLeft());
+}
+
+void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }
+
+void SetErrorBoxPresenter(ErrorBoxPresenter presenter) { ErrorBox() = std::move(presenter); }
+
+void ShowErrorBox(const QString& text) {
+  if (auto& presenter = ErrorBox()) {
+    presenter(text);
+    return;
+  }
+  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Бронтал"), text);
+}
+
+void RunGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const BrontalError& error) {
+    ShowErrorBox(QString::fromUtf8(error.what()));
+  } catch (const std::exception& error) {
+    ShowErrorBox(QString::fromUtf8(error.what()));
+  }
+}
+
+void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> handler) {
+  if (event->spontaneous()) return;
+  QTimer::singleShot(0, window, [handler = std::move(handler)] { RunGuarded(handler); });
+}
+
+void SetQuitter(Quitter quitter) { QuitterSlot() = std::move(quitter); }
+
+void QuitProgram() {
+  if (auto& quitter = QuitterSlot()) {
+    quitter();
+    return;
+  }
+  QCoreApplication::exit(0);
+}
+
+}  // namespace brontal
