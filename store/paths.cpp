@@ -8,6 +8,9 @@
 namespace brontal {
 
 std::filesystem::path WorkPath(std::string_view relative) {
+  // A leading separator ("/update.tmp") still means the working folder: an
+  // absolute right-hand side would make operator/ drop the folder.
+  while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
   return std::filesystem::current_path() / std::filesystem::path(std::string(relative));
 }
 

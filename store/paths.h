@@ -8,7 +8,8 @@
 
 namespace brontal {
 
-// current_path() / relative, asked afresh at each call.
+// current_path() / relative, asked afresh at each call; a leading '/' is
+// dropped, so "/update.tmp" is the working folder's update.tmp too.
 std::filesystem::path WorkPath(std::string_view relative);
 
 // Makes sure the folder (e.g. "players") exists, with missing parents. A

@@ -1,0 +1,99 @@
+#include "store/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "store/paths.h"
+
+namespace brontal {
+namespace {
+
+[[noreturn]] void Fail(std::string_view relative, int error) {
+  throw FileAccessError(std::string(relative), std::generic_category().message(error));
+}
+
+// Closes on every path out; a failed close is a failed write.
+class Fd {
+ public:
+  Fd(std::string_view relative, int flags) : relative_(relative) {
+    fd_ = ::open(WorkPath(relative).c_str(), flags | O_CLOEXEC, 0666);
+    if (fd_ < 0) Fail(relative_, errno);
+  }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+
+  void WriteAll(std::string_view bytes, std::uint64_t offset, bool positioned) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = positioned
+                            ? ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done))
+                            : ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail(relative_, errno);
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+  void Sync() {
+    if (::fsync(fd_) != 0) Fail(relative_, errno);
+  }
+  void Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail(relative_, errno);
+  }
+
+ private:
+  std::string_view relative_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+void WriteNewFile(std::string_view relative, std::string_view bytes) {
+  Fd fd(relative, O_WRONLY | O_CREAT | O_TRUNC);
+  fd.WriteAll(bytes, 0, false);
+  fd.Close();
+}
+
+void WriteAtOffset(std::string_view relative, std::uint64_t offset, std::string_view bytes) {
+  Fd fd(relative, O_WRONLY);
+  fd.WriteAll(bytes, offset, true);
+  fd.Close();
+}
+
+void AppendToFile(std::string_view relative, std::string_view bytes) {
+  Fd fd(relative, O_WRONLY | O_APPEND);
+  fd.WriteAll(bytes, 0, false);
+  fd.Close();
+}
+
+std::uint64_t ExistingFileSize(std::string_view relative) {
+  struct stat st {};
+  if (::stat(WorkPath(relative).c_str(), &st) != 0) Fail(relative, errno);
+  if (!S_ISREG(st.st_mode)) Fail(relative, EISDIR);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes) {
+  {
+    Fd fd(scratch, O_WRONLY | O_CREAT | O_TRUNC);
+    fd.WriteAll(bytes, 0, false);
+    fd.Sync();
+    fd.Close();
+  }
+  return ::rename(WorkPath(scratch).c_str(), WorkPath(target).c_str()) == 0;
+}
+
+}  // namespace brontal

@@ -1,0 +1,23 @@
+#pragma once
+// Small whole-file and positioned writes under the working folder. Every call
+// opens, writes and closes; a failure throws FileAccessError naming the file.
+#include <cstdint>
+#include <string_view>
+
+namespace brontal {
+
+// Creates the file or truncates it, then writes `bytes`.
+void WriteNewFile(std::string_view relative, std::string_view bytes);
+// Writes `bytes` at `offset` of an existing file (never creates it).
+void WriteAtOffset(std::string_view relative, std::uint64_t offset, std::string_view bytes);
+// Appends `bytes` to an existing file (never creates it).
+void AppendToFile(std::string_view relative, std::string_view bytes);
+// Size of an existing regular file; throws when it is missing or no file.
+std::uint64_t ExistingFileSize(std::string_view relative);
+
+// Writes `bytes` to `scratch` (flushed to disk), then renames it over
+// `target` in one step, so the target holds either the old or the new bytes.
+// Returns false when only the rename failed (the scratch file stays).
+bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes);
+
+}  // namespace brontal

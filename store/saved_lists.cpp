@@ -1,0 +1,101 @@
+#include "store/saved_lists.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/file_io.h"
+#include "store/paths.h"
+#include "store/text_lines.h"
+
+namespace brontal {
+namespace {
+
+constexpr size_t kNameCapacity = 64;
+constexpr size_t kIdCapacity = 32;
+constexpr size_t kIdOffset = 1 + kNameCapacity;
+
+void PutShortString(std::uint8_t* at, std::string_view text, size_t capacity) {
+  const std::string_view cut = text.substr(0, capacity);
+  at[0] = static_cast<std::uint8_t>(cut.size());
+  std::memcpy(at + 1, cut.data(), cut.size());
+}
+
+std::string GetShortString(const std::uint8_t* at, size_t capacity) {
+  const size_t length = std::min<size_t>(at[0], capacity);
+  return std::string(reinterpret_cast<const char*>(at + 1), length);
+}
+
+std::string_view RawName(const std::uint8_t* record) {
+  return {reinterpret_cast<const char*>(record + 1), std::min<size_t>(record[0], kNameCapacity)};
+}
+
+// Whole 98-byte records of the file; a trailing piece is not a record.
+std::string ReadList(std::string_view listFile, size_t& count) {
+  std::string bytes = ReadFileBytes(listFile);
+  count = bytes.size() / kListRecordSize;
+  return bytes;
+}
+
+const std::uint8_t* RecordAt(const std::string& bytes, size_t index) {
+  return reinterpret_cast<const std::uint8_t*>(bytes.data()) + index * kListRecordSize;
+}
+
+std::string_view AsChars(const std::array<std::uint8_t, kListRecordSize>& record) {
+  return {reinterpret_cast<const char*>(record.data()), record.size()};
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kListRecordSize> EncodeListRecord(const TListRecord& record) {
+  std::array<std::uint8_t, kListRecordSize> out{};
+  PutShortString(out.data(), record.Name, kNameCapacity);
+  PutShortString(out.data() + kIdOffset, record.Id, kIdCapacity);
+  return out;
+}
+
+TListRecord DecodeListRecord(const std::uint8_t* bytes) {
+  return TListRecord{GetShortString(bytes, kNameCapacity), GetShortString(bytes + kIdOffset, kIdCapacity)};
+}
+
+std::vector<TListRecord> ReadListRecords(std::string_view listFile) {
+  size_t count = 0;
+  const std::string bytes = ReadList(listFile, count);
+  std::vector<TListRecord> records;
+  records.reserve(count);
+  for (size_t i = 0; i < count; ++i) records.push_back(DecodeListRecord(RecordAt(bytes, i)));
+  return records;
+}
+
+AppendResult AppendListRecord(std::string_view listFile, const std::string& name, const std::string& id) {
+  size_t count = 0;
+  const std::string bytes = ReadList(listFile, count);
+  for (size_t i = 0; i < count; ++i)
+    if (RawName(RecordAt(bytes, i)) == name) return AppendResult::Duplicate;
+  const auto record = EncodeListRecord(TListRecord{name, id});
+  WriteAtOffset(listFile, static_cast<std::uint64_t>(count) * kListRecordSize, AsChars(record));
+  return AppendResult::Added;
+}
+
+void RemoveListRecords(std::string_view listFile, const std::string& name) {
+  size_t count = 0;
+  const std::string bytes = ReadList(listFile, count);
+  std::string kept;
+  kept.reserve(bytes.size());
+  for (size_t i = 0; i < count; ++i) {
+    const std::uint8_t* record = RecordAt(bytes, i);
+    if (RawName(record) != name) kept.append(reinterpret_cast<const char*>(record), kListRecordSize);
+  }
+  // One rename replaces the list; if it fails the list stays as it was and
+  // delete.tmp waits for the next removal, without a message.
+  ReplaceFileViaScratch(listFile, kDeleteScratchFile, kept);
+}
+
+std::optional<TListRecord> FindListRecord(std::string_view listFile, const std::string& name) {
+  size_t count = 0;
+  const std::string bytes = ReadList(listFile, count);
+  for (size_t i = 0; i < count; ++i)
+    if (RawName(RecordAt(bytes, i)) == name) return DecodeListRecord(RecordAt(bytes, i));
+  return std::nullopt;
+}
+
+}  // namespace brontal

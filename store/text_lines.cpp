@@ -1,0 +1,86 @@
+#include "store/text_lines.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "store/paths.h"
+
+namespace brontal {
+namespace {
+
+// 0 read, 1 could not open, 2 read error (errno kept in `error`).
+int ReadWhole(std::string_view relative, std::string& bytes, int& error) {
+  std::FILE* file = std::fopen(WorkPath(relative).c_str(), "rbe");
+  if (!file) {
+    error = errno;
+    return 1;
+  }
+  std::string out;
+  char buffer[65536];
+  for (;;) {
+    const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    out.append(buffer, n);
+    if (n < sizeof buffer) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  error = errno;
+  std::fclose(file);
+  if (failed) return 2;
+  bytes = std::move(out);
+  return 0;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(std::string_view relative) {
+  std::string bytes;
+  int error = 0;
+  if (ReadWhole(relative, bytes, error) != 0)
+    throw FileAccessError(std::string(relative), std::generic_category().message(error));
+  return bytes;
+}
+
+bool TryReadFileBytes(std::string_view relative, std::string& bytes) {
+  int error = 0;
+  const int result = ReadWhole(relative, bytes, error);
+  if (result == 1) return false;
+  if (result == 2) throw FileAccessError(std::string(relative), std::generic_category().message(error));
+  return true;
+}
+
+TextLines::TextLines(std::string text) {
+  // A 0x1A byte ends the text.
+  if (const size_t eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
+  // A CR not followed by LF is dropped; the copy is made only when one exists.
+  bool loneCr = false;
+  for (size_t i = text.find('\r'); i != std::string::npos; i = text.find('\r', i + 1)) {
+    if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      loneCr = true;
+      break;
+    }
+  }
+  if (loneCr) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n')) kept.push_back(text[i]);
+    text = std::move(kept);
+  }
+  text_ = std::make_shared<const std::string>(std::move(text));
+
+  const std::string_view all(*text_);
+  size_t pos = 0;
+  while (pos < all.size()) {
+    size_t end = all.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? all.size() : end + 1;
+    if (end == std::string_view::npos) end = all.size();
+    size_t stop = end;
+    if (stop > pos && all[stop - 1] == '\r') --stop;  // the CR of CR LF
+    lines_.push_back(all.substr(pos, stop - pos));
+    pos = next;
+  }
+}
+
+}  // namespace brontal

@@ -1,0 +1,203 @@
+#include "store/stat_record.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "store/paths.h"
+#include "tests/store/hex_fixture.h"
+#include "tests/support/temp_work_dir.h"
+
+namespace brontal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AsBytes;
+using test::AsString;
+using test::ReadBytes;
+using test::ReadHexFixture;
+using test::WriteBytes;
+
+// The values of tests/fixtures/store_stat_record.hex.
+TStatRecord FixtureRecord() {
+  TStatRecord r;
+  r.battles = 1000;
+  r.wins = 520;
+  r.losses = 460;
+  r.survived = 300;
+  r.destroyed = 800;
+  r.detected = 1200;
+  r.hit_percent = 44;
+  r.damage = 500000;
+  r.capture_points = 732;
+  r.defense_points = 500;
+  r.total_xp = 1234567;
+  r.avg_xp = 650;
+  r.max_xp = 2100;
+  r.stamp = "3/24/2013 [9:05:03 PM";
+  r.rating_spotted = 17;
+  r.rating_integrated = 2048;
+  r.rating_battle_wins = 5001;
+  r.rating_battle_avg_performance = 53;
+  r.rating_battle_avg_xp = 77;
+  r.rating_battles = 2;
+  r.rating_ctf_points = 9;
+  r.rating_damage_dealt = 11;
+  r.rating_dropped_ctf_points = 3;
+  r.rating_frags = 43;
+  r.rating_xp = -2;
+  r.er = 840.71;
+  return r;
+}
+
+TStatRecord Snapshot(std::int32_t battles, const std::string& stamp) {
+  TStatRecord r;
+  r.battles = battles;
+  r.wins = battles / 2;
+  r.stamp = stamp;
+  r.er = battles / 10.0;
+  return r;
+}
+
+std::string Encoded(const TStatRecord& r) { return AsString(EncodeStatRecord(r)); }
+
+TEST(StatRecordLayout, MatchesTheHandBuiltFixture) {
+  const std::string expected = ReadHexFixture("store_stat_record.hex");
+  ASSERT_EQ(expected.size(), kStatRecordSize);
+  TStatRecord record = FixtureRecord();
+  record.stamp = "3/24/2013 [9:05:03 PM]";  // 22 characters: cut to 21 when written
+  EXPECT_EQ(Encoded(record), expected);
+  EXPECT_EQ(DecodeStatRecord(AsBytes(expected)), FixtureRecord());
+}
+
+TEST(StatRecordLayout, StampOfExactly21FillsTheFieldAndShortOnesLeaveZeros) {
+  TStatRecord r;
+  r.stamp = "24.03.2013 [21:05:03]";
+  ASSERT_EQ(r.stamp.size(), 21u);
+  std::string bytes = Encoded(r);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[52]), 21);
+  EXPECT_EQ(bytes.substr(53, 21), r.stamp);
+  r.stamp = "1.1.2013 [1:02:03]";
+  bytes = Encoded(r);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[52]), 18);
+  EXPECT_EQ(bytes.substr(71, 5), std::string(5, '\0'));
+}
+
+TEST(StatRecordLayout, ReaderIgnoresFillersAndClampsAnOverlongStampLength) {
+  std::string bytes = ReadHexFixture("store_stat_record.hex");
+  bytes[25] = bytes[26] = bytes[27] = '\x7F';  // filler
+  bytes[74] = '\x55';
+  for (int i = 128; i < 136; ++i) bytes[i] = '\x01';  // reserved
+  bytes[52] = '\xFF';                                 // a corrupt length byte
+  const TStatRecord r = DecodeStatRecord(AsBytes(bytes));
+  EXPECT_EQ(r.stamp, "3/24/2013 [9:05:03 PM");
+  EXPECT_EQ(r.hit_percent, 44);
+  EXPECT_EQ(r.er, 840.71);
+}
+
+class SnapshotFileTest : public test::WorkDirTest {
+ protected:
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    fs::create_directory("players");
+  }
+  void Write(const std::vector<TStatRecord>& records, const std::string& tail = {}) {
+    std::string bytes;
+    for (const auto& r : records) bytes += Encoded(r);
+    WriteBytes("players/42.pst", bytes + tail);
+  }
+  std::string File() { return ReadBytes("players/42.pst"); }
+};
+
+TEST_F(SnapshotFileTest, EmptyFileHasNoBattleCountAndGrowsBy136) {
+  WriteBytes("players/42.pst", "");
+  EXPECT_EQ(LastBattleCount("42"), std::nullopt);
+  EXPECT_TRUE(ReadSnapshots("42").empty());
+  StoreSnapshot("42", Snapshot(10, "a"));
+  EXPECT_EQ(File(), Encoded(Snapshot(10, "a")));
+  EXPECT_EQ(LastBattleCount("42"), 10);
+}
+
+TEST_F(SnapshotFileTest, AppendsAfterTheNewestWhenNoStampMatches) {
+  Write({Snapshot(1, "s1"), Snapshot(2, "s2")});
+  StoreSnapshot("42", Snapshot(3, "s3"));
+  EXPECT_EQ(ReadSnapshots("42"), (std::vector{Snapshot(1, "s1"), Snapshot(2, "s2"), Snapshot(3, "s3")}));
+  EXPECT_EQ(LastBattleCount("42"), 3);
+}
+
+struct ReplaceCase {
+  const char* name;
+  size_t matching;  // index of the stored record whose stamp the new one has
+};
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
+class SnapshotReplace : public SnapshotFileTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(SnapshotReplace, ReplacesInPlaceAndKeepsTheOthers) {
+  std::vector<TStatRecord> records{Snapshot(1, "s0"), Snapshot(2, "s1"), Snapshot(3, "s2")};
+  Write(records);
+  const size_t i = GetParam().matching;
+  const TStatRecord replacement = Snapshot(99, records[i].stamp);
+  StoreSnapshot("42", replacement);
+  records[i] = replacement;
+  EXPECT_EQ(ReadSnapshots("42"), records);
+  EXPECT_EQ(File().size(), 3 * kStatRecordSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SnapshotReplace,
+                         ::testing::Values(ReplaceCase{"Newest", 2}, ReplaceCase{"Middle", 1},
+                                           ReplaceCase{"Oldest", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SnapshotFileTest, WithTwoEqualStampsTheLastOneIsReplaced) {
+  Write({Snapshot(1, "dup"), Snapshot(2, "x"), Snapshot(3, "dup")});
+  StoreSnapshot("42", Snapshot(4, "dup"));
+  EXPECT_EQ(ReadSnapshots("42"), (std::vector{Snapshot(1, "dup"), Snapshot(2, "x"), Snapshot(4, "dup")}));
+}
+
+TEST_F(SnapshotFileTest, StampsAreComparedAfterTheCutTo21) {
+  Write({Snapshot(1, "3/24/2013 [9:05:03 PM")});
+  StoreSnapshot("42", Snapshot(2, "3/24/2013 [9:05:03 PM]"));
+  EXPECT_EQ(ReadSnapshots("42"), (std::vector{Snapshot(2, "3/24/2013 [9:05:03 PM")}));
+}
+
+TEST_F(SnapshotFileTest, StampsAreComparedExactlyAndCaseSensitively) {
+  Write({Snapshot(1, "1.1.2013 [1:00:00 pm]")});
+  StoreSnapshot("42", Snapshot(2, "1.1.2013 [1:00:00 PM]"));
+  EXPECT_EQ(ReadSnapshots("42").size(), 2u);
+}
+
+TEST_F(SnapshotFileTest, TruncatedFileOf300BytesReadsTwoRecordsAndTheNextAppendMakes408) {
+  const std::vector records{Snapshot(5, "a"), Snapshot(6, "b")};
+  Write(records, std::string(300 - 2 * kStatRecordSize, '\x33'));
+  ASSERT_EQ(File().size(), 300u);
+  EXPECT_EQ(ReadSnapshots("42"), records);
+  EXPECT_EQ(LastBattleCount("42"), 6);
+  const std::string before = File().substr(0, 2 * kStatRecordSize);
+  StoreSnapshot("42", Snapshot(7, "c"));
+  const std::string after = File();
+  ASSERT_EQ(after.size(), 408u);
+  EXPECT_EQ(after.substr(0, 272), before);  // the two whole records are untouched
+  EXPECT_EQ(after.substr(272), Encoded(Snapshot(7, "c")));
+}
+
+TEST_F(SnapshotFileTest, MissingFileIsAFailureAndIsNotCreated) {
+  EXPECT_THROW(LastBattleCount("42"), FileAccessError);
+  EXPECT_THROW(ReadSnapshots("42"), FileAccessError);
+  EXPECT_THROW(StoreSnapshot("42", Snapshot(1, "a")), FileAccessError);
+  EXPECT_FALSE(fs::exists("players/42.pst"));
+}
+
+TEST_F(SnapshotFileTest, IdThatIsNotDigitsIsRefusedBeforeAnyFileIsTouched) {
+  WriteBytes("victim.pst", "keep");
+  for (const char* id : {"../victim", "abc", "", "1/2"}) {
+    EXPECT_THROW(StoreSnapshot(id, Snapshot(1, "a")), InvalidInputError) << id;
+    EXPECT_THROW(LastBattleCount(id), InvalidInputError) << id;
+  }
+  EXPECT_EQ(ReadBytes("victim.pst"), "keep");
+  EXPECT_TRUE(fs::is_empty("players"));
+}
+
+}  // namespace
+}  // namespace brontal
