@@ -1,0 +1,59 @@
+// brontal-statserver: the local statistics server the program talks to.
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <thread>
+
+#include "platform/build_values.h"
+#include "statserver/server.h"
+
+int main(int argc, char** argv) {
+  using namespace brontal::statserver;
+  ServerOptions options;
+  options.token = brontal::SourceToken();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto error = ParseOptions(args, options)) {
+    if (*error == "help") {
+      std::cout << UsageText();
+      return 0;
+    }
+    std::cerr << "brontal-statserver: " << *error << "\n" << UsageText();
+    return 2;
+  }
+
+  // Block the stop signals in every thread; one thread waits for them and
+  // stops the server, so no handler runs in signal context.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  try {
+    StatServer server(MakeWorld(options), options);
+    const int port = server.Bind();
+    if (port <= 0) {
+      std::cerr << "brontal-statserver: cannot listen on " << options.host << ":" << options.port << "\n";
+      return 1;
+    }
+    std::thread waiter([&server, &stopSignals] {
+      int received = 0;
+      sigwait(&stopSignals, &received);
+      if (received != 0) server.Stop();
+    });
+    const bool ipv6 = options.host.find(':') != std::string::npos;
+    std::cout << "listening on " << (ipv6 ? "[" + options.host + "]" : options.host) << ":" << port << std::endl;
+    const bool served = server.Run();
+    // Served to the end: wake the waiter if the stop did not come from it.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    std::cout << "stopped" << std::endl;
+    return served ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "brontal-statserver: " << e.what() << "\n";
+    return 1;
+  }
+}

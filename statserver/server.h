@@ -1,0 +1,77 @@
+#pragma once
+// brontal-statserver's HTTP side: the four API requests, the forum topic,
+// the profile pages and the loopback control requests, over cpp-httplib.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "statserver/world.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace brontal::statserver {
+
+inline constexpr const char* kDefaultPublishedVersion = "Бронтал 1.2 [24.03.2013]";
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  int port = 8480;  // 0: any free port
+  std::uint64_t seed = 1;
+  std::string dataFile;  // empty: the generated world
+  int latencyMs = 0;
+  double battlesPerMinute = 1.0;
+  std::string token;  // the source_token every API request must carry
+  std::string publishedVersion = kDefaultPublishedVersion;
+  int threads = 64;
+};
+
+// Fills `options` from the command line (token and the rest keep what the
+// caller put there when not given). Returns an error text, "help" for
+// --help, or nothing.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, ServerOptions& options);
+std::string UsageText();
+
+// The world the options ask for: loaded from options.dataFile or generated.
+// Throws std::runtime_error when the file cannot be read or is no world.
+World MakeWorld(const ServerOptions& options);
+
+class StatServer {
+ public:
+  StatServer(World world, ServerOptions options);
+  ~StatServer();
+  StatServer(const StatServer&) = delete;
+  StatServer& operator=(const StatServer&) = delete;
+
+  // Binds the listening socket; the port it got, or -1.
+  int Bind();
+  // Serves until Stop(); false when serving failed.
+  bool Run();
+  // Safe from any thread (not from a signal handler).
+  void Stop();
+
+  // Handlers, public for the HTTP glue in server.cpp.
+  void Dispatch(const httplib::Request& req, httplib::Response& res);
+  void Advance(const httplib::Request& req, httplib::Response& res);
+
+ private:
+  void Sync();
+  double ElapsedMinutes() const;
+
+  ServerOptions options_;
+  std::unique_ptr<httplib::Server> http_;
+  std::mutex worldMutex_;
+  World world_;
+  std::chrono::steady_clock::time_point start_;
+  int listenSocket_ = -1;
+};
+
+}  // namespace brontal::statserver
