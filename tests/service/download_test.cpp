@@ -1,0 +1,141 @@
+#include "service/download.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/http_test_server.h"
+#include "tests/support/temp_work_dir.h"
+
+namespace brontal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+class DownloadTest : public test::WorkDirTest {
+ protected:
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    auto& s = server_.server();
+    s.Get("/doc", [this](const httplib::Request&, httplib::Response& res) { res.set_content(body_, "text/plain"); });
+    s.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/doc"); });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("not found", "text/plain");
+    });
+    s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("{\"status\": \"error\"}", "application/json");
+    });
+    s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+      // Announces 1000 bytes, sends 10 and drops the connection.
+      res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset > 0) return false;
+        sink.write("0123456789", 10);
+        return false;
+      });
+    });
+    s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      // The headers go out, then no body byte, until the client gives up or
+      // the test ends. (libcurl averages its speed over a few seconds, so a
+      // stall after some bytes would be noticed only seconds later.)
+      res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+        while (!stop_ && sink.is_writable()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return false;
+      });
+    });
+    host_ = "http://" + server_.Start();
+    WriteBytes("previous.tmp", kPrevious);
+  }
+  void TearDown() override {
+    stop_ = true;
+    server_.Stop();
+    SetDownloadTimeouts(DownloadTimeouts{});
+    WorkDirTest::TearDown();
+  }
+  // Nothing but the target (and the folders the test made) is left behind.
+  static void ExpectNoScratchFiles() {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::current_path()))
+      EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  }
+
+  static constexpr std::string_view kPrevious = "previous content, longer than the new body";
+  test::HttpTestServer server_;
+  std::string host_;
+  std::string body_ = "new";
+  std::atomic<bool> stop_{false};
+};
+
+TEST_F(DownloadTest, ShorterBodyReplacesTheWholeFile) {
+  EXPECT_TRUE(DownloadToFile(host_ + "/doc", "previous.tmp"));
+  EXPECT_EQ(ReadBytes("previous.tmp"), "new");
+  ExpectNoScratchFiles();
+}
+
+TEST_F(DownloadTest, BodyIsStoredByteForByteInASubfolder) {
+  body_.clear();
+  for (int round = 0; round < 400; ++round)
+    for (int c = 0; c < 256; ++c) body_.push_back(static_cast<char>(c));
+  fs::create_directory("players");
+  EXPECT_TRUE(DownloadToFile(host_ + "/doc", "players/pl_html.tmp"));
+  EXPECT_EQ(ReadBytes("players/pl_html.tmp"), body_);
+}
+
+TEST_F(DownloadTest, EmptyBodyGivesAnEmptyFile) {
+  body_.clear();
+  EXPECT_TRUE(DownloadToFile(host_ + "/doc", "previous.tmp"));
+  EXPECT_EQ(ReadBytes("previous.tmp"), "");
+}
+
+TEST_F(DownloadTest, RedirectIsFollowed) {
+  EXPECT_TRUE(DownloadToFile(host_ + "/moved", "previous.tmp"));
+  EXPECT_EQ(ReadBytes("previous.tmp"), "new");
+}
+
+TEST_F(DownloadTest, FailuresReturnFalseAndLeaveThePreviousTargetUntouched) {
+  test::HttpTestServer closed;
+  const std::string closedHost = "http://" + closed.Start();
+  closed.Stop();  // nothing listens on that port any more
+  struct Case {
+    const char* what;
+    std::string url;
+  };
+  for (const Case& c :
+       {Case{"404", host_ + "/missing"}, Case{"500", host_ + "/broken"}, Case{"unreachable port", closedHost + "/doc"},
+        Case{"cut body", host_ + "/cut"}, Case{"not http", "file:///etc/hostname"}, Case{"no URL", ""}}) {
+    EXPECT_FALSE(DownloadToFile(c.url, "previous.tmp")) << c.what;
+    EXPECT_EQ(ReadBytes("previous.tmp"), kPrevious) << c.what;
+  }
+  EXPECT_FALSE(DownloadToFile(host_ + "/missing", "fresh.tmp"));
+  EXPECT_FALSE(fs::exists("fresh.tmp"));
+  ExpectNoScratchFiles();
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DownloadTest, MissingFolderReturnsFalseWithoutRaising) {
+  EXPECT_FALSE(DownloadToFile(host_ + "/doc", "klans/kl_html.tmp"));
+  EXPECT_FALSE(fs::exists("klans"));
+}
+
+TEST_F(DownloadTest, StallingServerIsGivenUpAfterTheStallTimeOut) {
+  SetDownloadTimeouts(DownloadTimeouts{2, 1});
+  EXPECT_EQ(CurrentDownloadTimeouts().stallSeconds, 1);
+  // The server never ends this answer by itself: only the stall time-out does.
+  EXPECT_FALSE(DownloadToFile(host_ + "/stall", "previous.tmp"));
+  EXPECT_EQ(ReadBytes("previous.tmp"), kPrevious);
+  ExpectNoScratchFiles();
+}
+
+TEST(DownloadTimeoutsTest, DefaultsAreTenAndThirtySeconds) {
+  const DownloadTimeouts defaults = CurrentDownloadTimeouts();
+  EXPECT_EQ(defaults.connectSeconds, 10);
+  EXPECT_EQ(defaults.stallSeconds, 30);
+}
+
+}  // namespace
+}  // namespace brontal
