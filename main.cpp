@@ -1,0 +1,53 @@
+// Program entry: the application object, the windows that live for the whole
+// run (main menu, message window, settings window, about window) and the
+// message loop. The player and clan windows are made by the main menu.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/message.h"
+#include "platform/shell.h"
+#include "windows/about_window.h"
+#include "windows/main_menu_window.h"
+#include "windows/message_window.h"
+#include "windows/ui_kit.h"
+
+#ifdef BRONTAL_HAVE_SETTINGS_WINDOW
+#include "windows/settings_window.h"
+#endif
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // The task bar title. Not the application display name: Qt would append
+  // that to every window caption.
+  QApplication::setApplicationName(QStringLiteral("Бронтал"));
+  QApplication::setWindowIcon(brontal::LoadPicture(QStringLiteral("app_icon")));
+  // Hidden windows (the main menu while the player window is open) must not
+  // end the program; the exit button and the close boxes do.
+  QApplication::setQuitOnLastWindowClosed(false);
+  brontal::LoadApplicationFonts();
+  brontal::SetUrlOpener(
+      [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
+
+  brontal::TForm1 mainMenu;
+  brontal::TForm3 messages(&mainMenu);
+  messages.InstallAsPresenter();
+#ifdef BRONTAL_HAVE_SETTINGS_WINDOW
+  brontal::TForm4 settings(&mainMenu);
+  mainMenu.SetSettingsWindow(&settings);
+#endif
+  brontal::TForm6 about(&mainMenu);
+  mainMenu.SetAboutWindow(&about);
+
+  mainMenu.show();
+  const int result = QApplication::exec();
+  brontal::SetMessagePresenter(nullptr);
+  brontal::SetUrlOpener(nullptr);
+  return result;
+}
