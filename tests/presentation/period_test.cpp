@@ -1,0 +1,225 @@
+// Period selection: the date lists' defaults, loading the period, and the
+// period rule, on a small window that carries the controls the routines look up.
+#include "presentation/period.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/locale_text.h"
+#include "presentation/tabs.h"
+#include "store/paths.h"
+#include "store/stat_record.h"
+#include "tests/support/temp_work_dir.h"
+
+namespace brontal {
+namespace {
+
+TStatRecord Snapshot(int battles, std::string stamp) {
+  TStatRecord r;
+  r.battles = battles;
+  r.wins = battles / 2;
+  r.stamp = std::move(stamp);
+  return r;
+}
+
+// The snapshot file exactly as the store encodes it, records in the given order.
+void WriteSnapshots(const std::string& id, const std::vector<TStatRecord>& records) {
+  std::string bytes;
+  for (const auto& r : records) {
+    const auto encoded = EncodeStatRecord(r);
+    bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+  }
+  test::WriteBytes(SnapshotFile(id), bytes);
+}
+
+std::string Stamp(int i) { return "0" + std::to_string(i) + ".03.2013 [9:05:0" + std::to_string(i) + "]"; }
+
+std::vector<TStatRecord> Series(int n) {
+  std::vector<TStatRecord> records;
+  for (int i = 0; i < n; ++i) records.push_back(Snapshot(1000 + 10 * i, Stamp(i + 1)));
+  return records;
+}
+
+class PeriodTest : public test::WorkDirTest {
+ protected:
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    SetLocale(QLocale::c());
+    PeriodStart = TStatRecord{};
+    PeriodEnd = TStatRecord{};
+    window = std::make_unique<QWidget>();
+    for (const char* name : {"cbb1", "cbb2"}) {
+      auto* list = new QComboBox(window.get());
+      list->setObjectName(QString::fromLatin1(name));
+    }
+    for (const char* name : {"img_tabon_1", "img_tabon_2", "img_tabon_3", "img_tabon_4", "lbl1", "lbl2", "lbl3", "lbl4",
+                             "lbl5", "lbl6", "lbl11", "lbl12", "lbl13", "lbl14", "lbl15", "lbl16", "lblr112"}) {
+      auto* label = new QLabel(window.get());
+      label->setObjectName(QString::fromLatin1(name));
+    }
+    for (const char* name : {"img_tabon_2", "img_tabon_3", "img_tabon_4"}) Find(name)->hide();
+  }
+  void TearDown() override {
+    window.reset();
+    PeriodStart = TStatRecord{};
+    PeriodEnd = TStatRecord{};
+    WorkDirTest::TearDown();
+  }
+  QWidget* Find(const char* name) { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
+  QComboBox* List(const char* name) { return window->findChild<QComboBox*>(QString::fromLatin1(name)); }
+  QString Text(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+
+  std::unique_ptr<QWidget> window;
+};
+
+struct DefaultCase {
+  int snapshots;
+  int startIndex;
+  int endIndex;
+};
+
+class DefaultSelectionTest : public PeriodTest, public ::testing::WithParamInterface<DefaultCase> {};
+
+TEST_P(DefaultSelectionTest, FillDateListsPicksNextToLastAndNewest) {
+  const auto& c = GetParam();
+  WriteSnapshots("100", Series(c.snapshots));
+  FillDateLists(window.get(), "100");
+  for (const char* name : {"cbb1", "cbb2"}) {
+    ASSERT_EQ(List(name)->count(), c.snapshots) << name;
+    for (int i = 0; i < c.snapshots; ++i) EXPECT_EQ(List(name)->itemText(i).toStdString(), Stamp(i + 1));
+  }
+  EXPECT_EQ(List("cbb1")->currentIndex(), c.startIndex);
+  EXPECT_EQ(List("cbb2")->currentIndex(), c.endIndex);
+  LoadPeriod(window.get(), "100");
+  if (c.snapshots == 0) {
+    EXPECT_EQ(PeriodStart, TStatRecord{});
+    EXPECT_EQ(PeriodEnd, TStatRecord{});
+  } else {
+    EXPECT_EQ(PeriodStart.battles, 1000 + 10 * c.startIndex);
+    EXPECT_EQ(PeriodEnd.battles, 1000 + 10 * c.endIndex);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshots, DefaultSelectionTest,
+                         ::testing::Values(DefaultCase{0, -1, -1}, DefaultCase{1, 0, 0}, DefaultCase{2, 0, 1},
+                                           DefaultCase{5, 3, 4}),
+                         [](const auto& info) { return std::to_string(info.param.snapshots) + "snapshots"; });
+
+TEST_F(PeriodTest, RefillReplacesTheEntries) {
+  WriteSnapshots("100", Series(5));
+  FillDateLists(window.get(), "100");
+  WriteSnapshots("100", Series(2));
+  FillDateLists(window.get(), "100");
+  EXPECT_EQ(List("cbb1")->count(), 2);
+  EXPECT_EQ(List("cbb2")->count(), 2);
+}
+
+TEST_F(PeriodTest, MissingFileFailsAndLeavesListsAndPeriod) {
+  WriteSnapshots("100", Series(3));
+  FillDateLists(window.get(), "100");
+  LoadPeriod(window.get(), "100");
+  const TStatRecord start = PeriodStart;
+  EXPECT_THROW(FillDateLists(window.get(), "200"), FileAccessError);
+  EXPECT_EQ(List("cbb1")->count(), 3);
+  EXPECT_THROW(LoadPeriod(window.get(), "200"), FileAccessError);
+  EXPECT_EQ(PeriodStart, start);
+}
+
+TEST_F(PeriodTest, TwoSnapshotsWithOneStampLoadTheLaterOne) {
+  WriteSnapshots("100", {Snapshot(1000, "same"), Snapshot(2000, "same")});
+  FillDateLists(window.get(), "100");
+  for (int index : {0, 1}) {
+    PeriodStart = PeriodEnd = TStatRecord{};
+    List("cbb1")->setCurrentIndex(index);
+    List("cbb2")->setCurrentIndex(index);
+    LoadPeriod(window.get(), "100");
+    EXPECT_EQ(PeriodStart.battles, 2000) << index;
+    EXPECT_EQ(PeriodEnd.battles, 2000) << index;
+  }
+}
+
+TEST_F(PeriodTest, AnotherAccountsListsKeepThePreviousPeriodUntilLoaded) {
+  WriteSnapshots("100", Series(2));
+  WriteSnapshots("200", {Snapshot(7, "x"), Snapshot(9, "y")});
+  FillDateLists(window.get(), "100");
+  LoadPeriod(window.get(), "100");
+  FillDateLists(window.get(), "200");
+  EXPECT_EQ(PeriodEnd.battles, 1010);
+  LoadPeriod(window.get(), "200");
+  EXPECT_EQ(PeriodEnd.battles, 9);
+}
+
+TEST_F(PeriodTest, NoSelectionKeepsTheRecord) {
+  WriteSnapshots("100", Series(2));
+  FillDateLists(window.get(), "100");
+  LoadPeriod(window.get(), "100");
+  WriteSnapshots("300", {});
+  FillDateLists(window.get(), "300");
+  LoadPeriod(window.get(), "300");
+  EXPECT_EQ(PeriodStart.battles, 1000);
+  EXPECT_EQ(PeriodEnd.battles, 1010);
+}
+
+// The period rule: the user's choice in one list, and where both lists end up.
+struct RuleCase {
+  const char* what;
+  bool startChosen;  // the user chose in cbb1 (else in cbb2)
+  int startBefore, endBefore, chosen;
+  int startAfter, endAfter;
+};
+
+class PeriodRuleTest : public PeriodTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(PeriodRuleTest, StartNeverPassesEnd) {
+  const auto& c = GetParam();
+  WriteSnapshots("100", Series(5));
+  FillDateLists(window.get(), "100");
+  List("cbb1")->setCurrentIndex(c.startBefore);
+  List("cbb2")->setCurrentIndex(c.endBefore);
+  if (c.startChosen) {
+    List("cbb1")->setCurrentIndex(c.chosen);
+    StartDateChosen(window.get(), "100");
+  } else {
+    List("cbb2")->setCurrentIndex(c.chosen);
+    EndDateChosen(window.get(), "100");
+  }
+  EXPECT_EQ(List("cbb1")->currentIndex(), c.startAfter) << c.what;
+  EXPECT_EQ(List("cbb2")->currentIndex(), c.endAfter) << c.what;
+  EXPECT_EQ(PeriodStart.battles, 1000 + 10 * c.startAfter) << c.what;
+  EXPECT_EQ(PeriodEnd.battles, 1000 + 10 * c.endAfter) << c.what;
+  // The active tab (general) was redrawn for the new period.
+  EXPECT_EQ(Text("lbl1").toStdString(),
+            std::to_string(1000 + 10 * c.startAfter) + " +" + std::to_string(10 * (c.endAfter - c.startAfter)))
+      << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeriodRuleTest,
+                         ::testing::Values(RuleCase{"start before end stays", true, 3, 4, 1, 1, 4},
+                                           RuleCase{"start after end moves the end", true, 1, 2, 4, 4, 4},
+                                           RuleCase{"start on the end", true, 1, 2, 2, 2, 2},
+                                           RuleCase{"end after start stays", false, 1, 2, 4, 1, 4},
+                                           RuleCase{"end before start moves the start", false, 3, 4, 0, 0, 0},
+                                           RuleCase{"end on the start", false, 3, 4, 3, 3, 3}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(PeriodTest, APeriodChangeWhileTheRatingTabIsActiveRedrawsIt) {
+  auto records = Series(3);
+  records[0].er = 1023.5;
+  records[2].er = 1031.25;
+  WriteSnapshots("100", records);
+  FillDateLists(window.get(), "100");
+  HideTabHighlights(window.get());
+  Find("img_tabon_4")->show();
+  List("cbb1")->setCurrentIndex(0);
+  StartDateChosen(window.get(), "100");
+  EXPECT_EQ(ActiveTab(window.get()), 4);
+  EXPECT_EQ(Text("lblr112").toStdString(), "1023.5 +7.75");
+}
+
+}  // namespace
+}  // namespace brontal

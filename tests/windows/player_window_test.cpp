@@ -1,0 +1,413 @@
+// The player window: its controls, the four tabs on real snapshot files, tab
+// switching, and refreshing against the real brontal-statserver.
+#include "windows/player_window.h"
+
+#include <httplib.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/locale_text.h"
+#include "presentation/period.h"
+#include "presentation/tabs.h"
+#include "service/download.h"
+#include "store/paths.h"
+#include "store/saved_lists.h"
+#include "store/settings.h"
+#include "store/stat_record.h"
+#include "tests/support/temp_work_dir.h"
+#include "tests/windows/statserver_process.h"
+#include "windows/main_menu_window.h"
+#include "windows/stat_controls.h"
+#include "windows/ui_kit.h"
+
+namespace brontal {
+namespace {
+
+// The worked examples of the four tabs, as one start and one end snapshot.
+TStatRecord StartSnapshot() {
+  TStatRecord s;
+  s.battles = 1500, s.wins = 800, s.losses = 650, s.survived = 500;
+  s.destroyed = 2000, s.detected = 1800, s.hit_percent = 64, s.damage = 1500000;
+  s.capture_points = 300, s.defense_points = 400;
+  s.total_xp = 1200000, s.avg_xp = 800, s.max_xp = 2500;
+  s.rating_integrated = 1234, s.rating_battle_avg_performance = 50, s.rating_battle_avg_xp = 60;
+  s.rating_battle_wins = 70, s.rating_battles = 80, s.rating_ctf_points = 90, s.rating_damage_dealt = 100;
+  s.rating_dropped_ctf_points = 110, s.rating_frags = 120, s.rating_spotted = 130, s.rating_xp = 140;
+  s.er = 1023.5;
+  s.stamp = "23.03.2013 [9:05:03]";
+  return s;
+}
+
+TStatRecord EndSnapshot() {
+  TStatRecord e = StartSnapshot();
+  e.battles = 1525, e.wins = 812, e.losses = 662, e.survived = 505;
+  e.destroyed = 2030, e.detected = 1807, e.hit_percent = 63, e.damage = 1520000;
+  e.capture_points = 300, e.defense_points = 0;
+  e.total_xp = 1215010, e.avg_xp = 796, e.max_xp = 2650;
+  e.rating_integrated = 1240, e.rating_battle_avg_performance = 45;
+  e.er = 1031.25;
+  e.stamp = "24.03.2013 [9:05:03]";
+  return e;
+}
+
+void WriteSnapshots(const std::string& id, const std::vector<TStatRecord>& records) {
+  std::string bytes;
+  for (const auto& r : records) {
+    const auto encoded = EncodeStatRecord(r);
+    bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+  }
+  test::WriteBytes(SnapshotFile(id), bytes);
+}
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class PlayerWindowTest : public test::WorkDirTest {
+ protected:
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    SetLocale(QLocale::c());
+    PeriodStart = PeriodEnd = TStatRecord{};
+    CurrentPlayer() = TListRecord{};
+    SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
+    SetQuitter([this] { ++quits; });
+    SetDownloadTimeouts({2, 5});
+    menu = std::make_unique<TForm1>();
+  }
+  void TearDown() override {
+    windows.clear();
+    menu.reset();
+    SetErrorBoxPresenter(nullptr);
+    SetQuitter(nullptr);
+    SetDownloadTimeouts({});
+    SetLocale(QLocale::c());
+    PeriodStart = PeriodEnd = TStatRecord{};
+    WorkDirTest::TearDown();
+  }
+
+  // pl_list.lst with the player and settings lines 3 and 5.
+  static void ChoosePlayer(const std::string& name, const std::string& id, const char* refreshAtOpening = "0") {
+    test::WriteBytes(kPlayerListFile, "");
+    AppendListRecord(kPlayerListFile, "someone", "1");
+    AppendListRecord(kPlayerListFile, name, id);
+    WriteAllSettings({"0", "0", refreshAtOpening, "0", name, "-", "0"});
+  }
+
+  TForm2* Open() {
+    windows.push_back(std::make_unique<TForm2>(menu.get()));
+    TForm2* window = windows.back().get();
+    window->show();
+    Settle();
+    return window;
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  template <typename T = QWidget>
+  static T* Find(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+  }
+  static std::string Text(QWidget* window, const char* name) {
+    return Find<QLabel>(window, name)->text().toStdString();
+  }
+  static bool Shown(QWidget* window, const char* name) { return !Find(window, name)->isHidden(); }
+
+  // A click where the user would click: on whatever lies on top at the tab's centre.
+  static void ClickTab(QWidget* window, int n) {
+    const QWidget* tab = TabPicture(window, n);
+    const QPoint centre = tab->geometry().center();
+    QWidget* target = window->childAt(centre);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, centre));
+  }
+
+  std::unique_ptr<TForm1> menu;
+  std::vector<std::unique_ptr<TForm2>> windows;
+  std::vector<std::string> errorBoxes;
+  int quits = 0;
+};
+
+TEST_F(PlayerWindowTest, EveryControlThePresentationUsesResolves) {
+  TForm2 window(menu.get());
+  QStringList names = StatControlNames();
+  names << QStringLiteral("img1") << QStringLiteral("lbl7") << QStringLiteral("img5") << QStringLiteral("img9");
+  EXPECT_EQ(names.size(), 50);
+  for (const QString& name : names) EXPECT_NE(window.findChild<QWidget*>(name), nullptr) << name.toStdString();
+  EXPECT_EQ(window.size(), QSize(600, 325));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.windowTitle(), U("Бронтал | Игрок: "));
+  // At creation: the general tab is active, the rating set hidden, design texts.
+  EXPECT_EQ(ActiveTab(&window), 1);
+  EXPECT_TRUE(Find(&window, "lblr_1")->isHidden());
+  EXPECT_EQ(Text(&window, "lbl1"), "result");
+  EXPECT_EQ(Text(&window, "lbl11"), "text");
+  EXPECT_EQ(Text(&window, "lblr12"), U("Рейтинг эфф.:").toStdString());
+  EXPECT_EQ(FontColour(Find(&window, "lblr112")), QColor(51, 153, 255));
+  EXPECT_EQ(FontColour(Find(&window, "lblr12")), QColor(166, 202, 240));
+  EXPECT_EQ(FontColour(Find(&window, "cbb2")), QColor(148, 148, 148));
+}
+
+TEST_F(PlayerWindowTest, OpeningShowsTheWorkedExamplesOnEveryTab) {
+  ChoosePlayer("abc", "100");
+  WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
+  TForm2* w = Open();
+  ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(w->windowTitle(), U("Бронтал  |  Игрок: ABC"));
+  EXPECT_EQ(Find<QComboBox>(w, "cbb1")->currentIndex(), 0);
+  EXPECT_EQ(Find<QComboBox>(w, "cbb2")->currentIndex(), 1);
+
+  // General tab (drawn by the opening).
+  EXPECT_EQ(Text(w, "lbl11"), U("Боев:").toStdString());
+  EXPECT_EQ(Text(w, "lbl1"), "1500 +25");
+  EXPECT_EQ(Text(w, "lbl2"), "800 +12 [ 53.33% -0.09% ]");
+  EXPECT_EQ(Text(w, "lbl3"), "650 +12 [ 43.33% +0.08% ]");
+  EXPECT_EQ(Text(w, "lbl4"), "50 +1 [ 3.33% +0.01% ]");
+  EXPECT_EQ(Text(w, "lbl5"), "500 +5 [ 33.33% -0.22% ]");
+  EXPECT_EQ(FontColour(Find(w, "lbl1")), QColor(179, 105, 105));
+  EXPECT_EQ(FontColour(Find(w, "lbl11")), QColor(189, 79, 79));
+
+  ClickTab(w, 2);
+  EXPECT_EQ(ActiveTab(w), 2);
+  EXPECT_EQ(Text(w, "lbl1"), U("2000 +30   [ 1.20 за бой ]").toStdString());
+  EXPECT_EQ(Text(w, "lbl2"), U("1800 +7   [ 0.28 за бой ]").toStdString());
+  EXPECT_EQ(Text(w, "lbl3"), "64% -1%");
+  EXPECT_EQ(Text(w, "lbl4"), U("1500000 +20000   [ 800 за бой ]").toStdString());
+  EXPECT_EQ(Text(w, "lbl5"), U("300 +0   [ 0.00 за бой ]").toStdString());
+  EXPECT_EQ(Text(w, "lbl6"), "0");  // the end snapshot's field is 0
+  EXPECT_EQ(Text(w, "lbl14"), U("Нанес. повреждения:").toStdString());
+
+  ClickTab(w, 3);
+  EXPECT_EQ(Text(w, "lbl1"), "1200000 +15010  =  1215010");
+  EXPECT_EQ(Text(w, "lbl2"), "800 -4  =  796");
+  EXPECT_EQ(Text(w, "lbl3"), "600");
+  EXPECT_EQ(Text(w, "lbl4"), "2500 +150  =  2650");
+  EXPECT_EQ(Text(w, "lbl12"), U("Средний опыт\\бой:").toStdString());
+
+  ClickTab(w, 4);
+  EXPECT_EQ(Text(w, "lblr_11"), "1234 +6");
+  EXPECT_EQ(Text(w, "lblr_12"), "50 -5");
+  EXPECT_EQ(Text(w, "lblr_20"), "130 +0");
+  EXPECT_EQ(Text(w, "lblr112"), "1023.5 +7.75");
+  EXPECT_EQ(FontColour(Find(w, "lblr_1")), QColor(96, 139, 184));
+  EXPECT_EQ(FontColour(Find(w, "lblr112")), QColor(52, 119, 185));
+}
+
+TEST_F(PlayerWindowTest, RussianLocaleWritesCommas) {
+  SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  ChoosePlayer("abc", "100");
+  WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
+  TForm2* w = Open();
+  EXPECT_EQ(Text(w, "lbl2"), "800 +12 [ 53,33% -0,09% ]");
+  ClickTab(w, 2);
+  EXPECT_EQ(Text(w, "lbl1"), U("2000 +30   [ 1,20 за бой ]").toStdString());
+  ClickTab(w, 4);
+  EXPECT_EQ(Text(w, "lblr112"), "1023,5 +7,75");
+}
+
+TEST_F(PlayerWindowTest, OneSnapshotComparesWithItself) {
+  ChoosePlayer("abc", "100");
+  WriteSnapshots("100", {EndSnapshot()});
+  TForm2* w = Open();
+  EXPECT_EQ(Text(w, "lbl1"), "1525 +0");
+  EXPECT_EQ(Text(w, "lbl2"), "812 +0 [ 53.25% +0.00% ]");
+  ClickTab(w, 2);
+  EXPECT_EQ(Text(w, "lbl1"), U("2030 +0   [ 0 за бой ]").toStdString());
+  EXPECT_EQ(Text(w, "lbl3"), "63% +0%");
+  ClickTab(w, 3);
+  EXPECT_EQ(Text(w, "lbl3"), "0");
+  ClickTab(w, 4);
+  EXPECT_EQ(Text(w, "lblr112"), "1031.25 +0.00");
+}
+
+// Tab switching: the tabs clicked in turn, then which rows and sets show.
+struct TabCase {
+  const char* what;
+  std::vector<int> clicks;
+  int active;
+  bool row5, row6, general, rating;
+};
+
+class TabSwitchTest : public PlayerWindowTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabSwitchTest, RowsAndSetsFollowTheActiveTab) {
+  const auto& c = GetParam();
+  TForm2 w(menu.get());
+  for (int tab : c.clicks) ClickTab(&w, tab);
+  EXPECT_EQ(ActiveTab(&w), c.active) << c.what;
+  int highlights = 0;
+  for (const char* name : {"img_tabon_1", "img_tabon_2", "img_tabon_3", "img_tabon_4"}) highlights += Shown(&w, name);
+  EXPECT_EQ(highlights, 1) << c.what;
+  EXPECT_EQ(Shown(&w, "lbl5") && Shown(&w, "lbl15"), c.row5) << c.what;
+  EXPECT_EQ(Shown(&w, "lbl6") || Shown(&w, "lbl16"), c.row6) << c.what;
+  for (const char* name : {"lbl1", "lbl11", "lbl4", "lbl14"}) EXPECT_EQ(Shown(&w, name), c.general) << c.what << name;
+  int ratingShown = 0;
+  for (const QString& name : StatControlNames())
+    if (name.startsWith(QStringLiteral("lblr")) && !w.findChild<QWidget*>(name)->isHidden()) ++ratingShown;
+  EXPECT_EQ(ratingShown, c.rating ? 24 : 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TabSwitchTest,
+                         ::testing::Values(TabCase{"general", {2, 1}, 1, true, false, true, false},
+                                           TabCase{"battle", {2}, 2, true, true, true, false},
+                                           TabCase{"experience", {3}, 3, false, false, true, false},
+                                           TabCase{"rating", {4}, 4, false, false, false, true},
+                                           TabCase{"rating to general", {4, 1}, 1, true, false, true, false},
+                                           TabCase{"battle to experience", {2, 3}, 3, false, false, true, false},
+                                           TabCase{"experience back to battle", {2, 3, 2}, 2, true, true, true, false},
+                                           TabCase{"rating clicked twice", {4, 4}, 4, false, false, false, true}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(PlayerWindowTest, AClickOnTheActiveTabDoesNothing) {
+  TForm2 w(menu.get());
+  ClickTab(&w, 2);
+  Find<QLabel>(&w, "lbl1")->setText(QStringLiteral("marker"));
+  ClickTab(&w, 2);
+  EXPECT_EQ(Text(&w, "lbl1"), "marker");
+  ClickTab(&w, 1);
+  EXPECT_EQ(Text(&w, "lbl1"), "0");
+}
+
+TEST_F(PlayerWindowTest, ChoosingAnEndBeforeTheStartMovesTheStart) {
+  ChoosePlayer("abc", "100");
+  TStatRecord middle = EndSnapshot();
+  middle.stamp = "23.03.2013 [12:00:00]";
+  middle.battles = 1510;
+  WriteSnapshots("100", {StartSnapshot(), middle, EndSnapshot()});
+  TForm2* w = Open();
+  EXPECT_EQ(Find<QComboBox>(w, "cbb1")->currentIndex(), 1);
+  Find<QComboBox>(w, "cbb2")->setCurrentIndex(0);
+  w->cbb2Change();
+  EXPECT_EQ(Find<QComboBox>(w, "cbb1")->currentIndex(), 0);
+  EXPECT_EQ(Text(w, "lbl1"), "1500 +0");
+}
+
+TEST_F(PlayerWindowTest, AMissingPlayerListIsAFileErrorAndKeepsTheDesignTexts) {
+  WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
+  TForm2* w = Open();
+  ASSERT_EQ(errorBoxes.size(), 1u);
+  EXPECT_NE(errorBoxes[0].find("pl_list.lst"), std::string::npos) << errorBoxes[0];
+  EXPECT_EQ(Text(w, "lbl1"), "result");
+}
+
+TEST_F(PlayerWindowTest, CloseBoxEndsTheProgramAndBackReturnsToTheMenu) {
+  ChoosePlayer("abc", "100");
+  WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
+  TForm2* w = Open();
+  w->img9Click();
+  EXPECT_TRUE(w->isHidden());
+  EXPECT_FALSE(menu->isHidden());
+  EXPECT_EQ(quits, 0);
+  w->show();
+  Settle();
+  w->close();
+  EXPECT_EQ(quits, 1);
+}
+
+// Against the real statistics server.
+class PlayerWindowServerTest : public PlayerWindowTest {
+ protected:
+  void SetUp() override {
+    PlayerWindowTest::SetUp();
+    server = std::make_unique<test::StatServerProcess>();
+    ASSERT_TRUE(server->ok()) << "brontal-statserver did not start: " << test::StatServerPath();
+    env.Set("BRONTAL_API_HOST", server->hostPort());
+    httplib::Client client("127.0.0.1", server->port());
+    const auto world = client.Get("/_sim/world");
+    ASSERT_TRUE(world && world->status == 200);
+    const auto players = nlohmann::json::parse(world->body).at("players");
+    ASSERT_FALSE(players.empty());
+    name = players.at(0).at("name").get<std::string>();
+    id = std::to_string(players.at(0).at("id").get<long long>());
+  }
+  void TearDown() override {
+    SetClock(nullptr);
+    PlayerWindowTest::TearDown();
+    server.reset();
+  }
+  // Each refresh one minute later, so two snapshots never share a stamp.
+  void NextMinute() {
+    now = now.addSecs(60);
+    SetClock([this] { return now; });
+  }
+  QDateTime now{QDate(2013, 3, 24), QTime(9, 5, 3)};
+  void Advance(int battles) {
+    httplib::Client client("127.0.0.1", server->port());
+    const auto reply = client.Post(("/_sim/advance?battles=" + std::to_string(battles) + "&account_id=" + id).c_str());
+    ASSERT_TRUE(reply && reply->status == 200);
+  }
+
+  std::unique_ptr<test::StatServerProcess> server;
+  test::ScopedEnv env;
+  std::string name;
+  std::string id;
+};
+
+TEST_F(PlayerWindowServerTest, FirstOpeningRefreshesThenARefreshStoresTheChange) {
+  NextMinute();
+  ChoosePlayer(name, id);
+  TForm2* w = Open();
+  ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Статистика игрока " + name + " обновлена и сохраненна!");
+  EXPECT_EQ(w->windowTitle(), U("Бронтал  |  Игрок: ") + QString::fromStdString(UpperLatin(name)));
+  EXPECT_EQ(Find<QComboBox>(w, "cbb1")->count(), 1);
+  EXPECT_EQ(ReadSnapshots(id).size(), 1u);
+  const int battles = ReadSnapshots(id)[0].battles;
+  EXPECT_EQ(Text(w, "lbl1"), std::to_string(battles) + " +0");
+
+  // An unchanged battle count stores nothing and says so.
+  w->img5Click();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Количество боев не изменилось");
+
+  Advance(7);
+  NextMinute();
+  ClickTab(w, 4);
+  w->img5Click();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2], messages[0]);
+  ASSERT_EQ(ReadSnapshots(id).size(), 2u);
+  EXPECT_EQ(Find<QComboBox>(w, "cbb2")->currentIndex(), 1);
+  EXPECT_EQ(ActiveTab(w), 4);  // the rating tab was redrawn and stays active
+  ClickTab(w, 1);
+  EXPECT_EQ(Text(w, "lbl1"), std::to_string(battles) + " +7");
+}
+
+TEST_F(PlayerWindowServerTest, RefreshAtOpeningRunsASecondTime) {
+  ChoosePlayer(name, id, "1");
+  Open();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Количество боев не изменилось");
+}
+
+TEST_F(PlayerWindowTest, WithoutAServerTheFailureIsShownAndTheMenuReturns) {
+  test::ScopedEnv env;
+  env.Set("BRONTAL_API_HOST", "127.0.0.1:1");
+  ChoosePlayer("abc", "100");
+  menu->show();
+  Settle();
+  menu->img2Click();
+  Settle();
+  ASSERT_EQ(menu->OpenedWindows().size(), 1u);
+  QWidget* player = menu->OpenedWindows()[0].get();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0],
+            "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
+            "правильно указан URL игрока\n\r3. Нет доступа к сайту WOT");
+  EXPECT_TRUE(player->isHidden());
+  EXPECT_FALSE(menu->isHidden());
+  EXPECT_TRUE(ReadSnapshots("100").empty());
+}
+
+}  // namespace
+}  // namespace brontal
