@@ -322,7 +322,7 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
     if (!IsLoopback(req.remote_addr)) return SendError(res, 403, "FORBIDDEN", "control requests only from loopback");
     std::lock_guard lock(worldMutex_);
     Sync();
-    return SendJson(res, 200, LayoutJson(world_.ToJson()));
+    return SendJson(res, 200, LayoutJson(world_.ToJsonWithPlaces()));
   }
   if (seg.size() == 2 && seg[0] == "_sim" && seg[1] == "advance") {
     return SendError(res, 405, "METHOD_NOT_ALLOWED", "use POST");

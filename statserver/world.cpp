@@ -469,6 +469,18 @@ Json World::ToJson() const {
   return Json{{"clans", std::move(clans)}, {"players", std::move(players)}};
 }
 
+Json World::ToJsonWithPlaces() {
+  Json doc = ToJson();
+  auto& players = doc["players"];
+  for (size_t i = 0; i < players_.size(); ++i) {
+    const RatingPlaces& places = Places(players_[i]);
+    Json rating = Json::object();
+    for (size_t k = 0; k < kRatingKeys.size(); ++k) rating[std::string(kRatingKeys[k])] = places[k];
+    players[i]["rating"] = std::move(rating);
+  }
+  return doc;
+}
+
 bool World::Consistent(const Player& p, std::string* why) {
   auto fail = [why](const char* text) {
     if (why) *why = text;

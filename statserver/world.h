@@ -94,6 +94,8 @@ class World {
   // naming the first inconsistency.
   static World FromJson(const nlohmann::json& doc, std::uint64_t seed);
   Json ToJson() const;
+  // ToJson plus each player's current rating places (which loading ignores).
+  Json ToJsonWithPlaces();
 
   void SetBattlesPerMinute(double rate) { battlesPerMinute_ = rate; }
   // Plays the battles the clock has brought up to this elapsed time.
