@@ -26,6 +26,16 @@ class TextLines {
   // Line i, or an empty line past the end.
   std::string_view line(size_t i) const { return i < lines_.size() ? lines_[i] : std::string_view(); }
 
+  // The whole text the lines lie in, in order (lone CRs dropped, cut at 0x1A):
+  // a search over it finds what a search line by line finds, since no key
+  // holds a CR or LF.
+  std::string_view text() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+  // Offset of line i in text(); text().size() past the last line.
+  size_t LineStart(size_t i) const;
+  // Index of the line that holds text() offset `offset` (lines.size() past the
+  // last line; a line's CR LF counts as its own).
+  size_t LineOf(size_t offset) const;
+
  private:
   std::shared_ptr<const std::string> text_;
   std::vector<std::string_view> lines_;
