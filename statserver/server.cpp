@@ -258,9 +258,18 @@ StatServer::StatServer(World world, ServerOptions options)
         return Server::HandlerResponse::Handled;
       }
     }
-    // POST goes through the library's own routing, which reads (and bounds)
-    // the body first; everything else is answered here.
-    if (req.method == "POST") return Server::HandlerResponse::Unhandled;
+    if (req.method == "POST") {
+      // A POST with a body goes through the library's own routing, which reads
+      // (and bounds) it first. Without one, answer here: the library would
+      // otherwise wait for a body until the read time-out.
+      if (HasBody(req)) return Server::HandlerResponse::Unhandled;
+      if (req.path == "/_sim/advance") {
+        Advance(req, res);
+      } else {
+        SendError(res, 404, "NOT_FOUND", "no such page");
+      }
+      return Server::HandlerResponse::Handled;
+    }
     if (req.method != "GET" && req.method != "HEAD") {
       SendError(res, 405, "METHOD_NOT_ALLOWED", "only GET (and POST for control requests)");
       return Server::HandlerResponse::Handled;
