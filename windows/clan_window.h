@@ -14,7 +14,7 @@ namespace brontal {
 
 // The window's state, one set for the whole program.
 struct ClanWindowState {
-  std::string clanName;       // Windows-1251, as saved
+  std::string clanName;  // Windows-1251, as saved
   std::string clanId;
   std::string currentMember;  // account id of the member on show
   std::uint8_t memberCount = 0;

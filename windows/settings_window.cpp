@@ -28,36 +28,110 @@ constexpr QSize kClientSize(460, 370);
 // The control table, bottom to top.
 const ControlSpec kControls[] = {
     {ControlKind::Picture, "img1", {0, 0, 460, 370}, "", 16, kDesignGrey, "settings_bg"},
-    {ControlKind::Picture, "imgoff", {440, 272, 13, 13}, "", 16, kDesignGrey, "box_off",
-     Qt::AlignLeft | Qt::AlignVCenter, false},
-    {ControlKind::Picture, "imgon", {424, 272, 13, 13}, "", 16, kDesignGrey, "box_on",
-     Qt::AlignLeft | Qt::AlignVCenter, false},
+    {ControlKind::Picture,
+     "imgoff",
+     {440, 272, 13, 13},
+     "",
+     16,
+     kDesignGrey,
+     "box_off",
+     Qt::AlignLeft | Qt::AlignVCenter,
+     false},
+    {ControlKind::Picture,
+     "imgon",
+     {424, 272, 13, 13},
+     "",
+     16,
+     kDesignGrey,
+     "box_on",
+     Qt::AlignLeft | Qt::AlignVCenter,
+     false},
     // Clan column.
-    {ControlKind::Edit, "txtklan", {8, 72, 153, 19}, "", 11, kDesignGrey, "", Qt::AlignLeft | Qt::AlignVCenter, true,
-     false, "Введите абривиатуру клана"},
+    {ControlKind::Edit,
+     "txtklan",
+     {8, 72, 153, 19},
+     "",
+     11,
+     kDesignGrey,
+     "",
+     Qt::AlignLeft | Qt::AlignVCenter,
+     true,
+     false,
+     "Введите абривиатуру клана"},
     {ControlKind::ClickLabel, "lbl1", {168, 74, 60, 17}, "Искать", 13},
-    {ControlKind::DateList, "cbb3", {8, 96, 153, 21}, "", 11, kDesignGrey, "", Qt::AlignLeft | Qt::AlignVCenter, true,
-     false, "Список найденных кланов"},
+    {ControlKind::DateList,
+     "cbb3",
+     {8, 96, 153, 21},
+     "",
+     11,
+     kDesignGrey,
+     "",
+     Qt::AlignLeft | Qt::AlignVCenter,
+     true,
+     false,
+     "Список найденных кланов"},
     {ControlKind::ClickLabel, "lbl2", {168, 99, 60, 17}, "Добавить", 13},
-    {ControlKind::DateList, "cbb1", {8, 150, 153, 21}, "", 11, kDesignGrey, "", Qt::AlignLeft | Qt::AlignVCenter, true,
-     false, "Список сохраненных кланов"},
+    {ControlKind::DateList,
+     "cbb1",
+     {8, 150, 153, 21},
+     "",
+     11,
+     kDesignGrey,
+     "",
+     Qt::AlignLeft | Qt::AlignVCenter,
+     true,
+     false,
+     "Список сохраненных кланов"},
     {ControlKind::ClickLabel, "lbl6", {168, 153, 60, 17}, "Удалить", 13},
     // Player column.
-    {ControlKind::Edit, "txt1", {240, 72, 153, 19}, "", 11, kDesignGrey, "", Qt::AlignLeft | Qt::AlignVCenter, true,
-     false, "Введите ник игрока"},
+    {ControlKind::Edit,
+     "txt1",
+     {240, 72, 153, 19},
+     "",
+     11,
+     kDesignGrey,
+     "",
+     Qt::AlignLeft | Qt::AlignVCenter,
+     true,
+     false,
+     "Введите ник игрока"},
     {ControlKind::ClickLabel, "lbl4", {400, 74, 60, 17}, "Искать", 13},
-    {ControlKind::DateList, "cbb4", {240, 96, 153, 21}, "", 11, kDesignGrey, "", Qt::AlignLeft | Qt::AlignVCenter, true,
-     false, "Список найденных игроков"},
+    {ControlKind::DateList,
+     "cbb4",
+     {240, 96, 153, 21},
+     "",
+     11,
+     kDesignGrey,
+     "",
+     Qt::AlignLeft | Qt::AlignVCenter,
+     true,
+     false,
+     "Список найденных игроков"},
     {ControlKind::ClickLabel, "lbl3", {400, 96, 60, 17}, "Добавить", 13},
-    {ControlKind::DateList, "cbb2", {240, 150, 153, 21}, "", 11, kDesignGrey, "", Qt::AlignLeft | Qt::AlignVCenter, true,
-     false, "Список сохраненных игроков"},
+    {ControlKind::DateList,
+     "cbb2",
+     {240, 150, 153, 21},
+     "",
+     11,
+     kDesignGrey,
+     "",
+     Qt::AlignLeft | Qt::AlignVCenter,
+     true,
+     false,
+     "Список сохраненных игроков"},
     {ControlKind::ClickLabel, "lbl7", {400, 153, 60, 17}, "Удалить", 13},
     // Options.
     {ControlKind::Picture, "imgch2", {8, 212, 13, 13}, "", 16, kDesignGrey, "box_off"},
     {ControlKind::ClickLabel, "lblch2", {32, 208, 193, 21}, "Обновить при запуске", 16},
     {ControlKind::Picture, "imgch3", {8, 244, 13, 13}, "", 16, kDesignGrey, "box_off"},
-    {ControlKind::ClickLabel, "lblch3", {32, 240, 193, 49}, "Выбрать случайного игрока \r\nпри запуске", 16,
-     kDesignGrey, "", Qt::AlignLeft | Qt::AlignTop},
+    {ControlKind::ClickLabel,
+     "lblch3",
+     {32, 240, 193, 49},
+     "Выбрать случайного игрока \r\nпри запуске",
+     16,
+     kDesignGrey,
+     "",
+     Qt::AlignLeft | Qt::AlignTop},
     {ControlKind::Picture, "imgch1", {440, 212, 13, 13}, "", 16, kDesignGrey, "box_off"},
     {ControlKind::ClickLabel, "lblch1", {280, 208, 153, 21}, "Обновить при запуске", 16},
     {ControlKind::Picture, "imgch4", {8, 312, 13, 13}, "", 16, kDesignGrey, "box_off"},
@@ -117,8 +191,12 @@ void SelectLastEqual(QComboBox* list, const std::string& cp1251) {
 
 std::array<std::string, 7> SettingsLines(const SettingsChoice& c) {
   auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-  return {flag(c.LogonStart),          flag(c.RefreshClanAtStart), flag(c.RefreshPlayerAtStart),
-          flag(c.RandomMemberAtStart), c.player,                   c.clan,
+  return {flag(c.LogonStart),
+          flag(c.RefreshClanAtStart),
+          flag(c.RefreshPlayerAtStart),
+          flag(c.RandomMemberAtStart),
+          c.player,
+          c.clan,
           flag(c.CheckUpdatesAtStart)};
 }
 
@@ -128,8 +206,8 @@ struct TForm4::Side {
   std::string_view listFile;
 };
 
-const TForm4::Side TForm4::kClanSide{SearchKind::Clan, "txtklan", "lbl1", "cbb3", "lbl2", "cbb1", "lbl6",
-                                     kClanListFile};
+const TForm4::Side TForm4::kClanSide{SearchKind::Clan, "txtklan", "lbl1", "cbb3",
+                                     "lbl2",           "cbb1",    "lbl6", kClanListFile};
 const TForm4::Side TForm4::kPlayerSide{SearchKind::Player, "txt1", "lbl4", "cbb4", "lbl3", "cbb2", "lbl7",
                                        kPlayerListFile};
 
@@ -164,7 +242,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
   const struct {
     const char* box;
     const char* label;
-    bool TForm4::* flag;
+    bool TForm4::*flag;
   } options[] = {
       {"imgch1", "lblch1", &TForm4::RefreshPlayerAtStart}, {"imgch2", "lblch2", &TForm4::RefreshClanAtStart},
       {"imgch3", "lblch3", &TForm4::RandomMemberAtStart},  {"imgch4", "lblch4", &TForm4::LogonStart},
@@ -244,9 +322,9 @@ void TForm4::FormShow() {
 }
 
 void TForm4::FormHide() {
-  SettingsChoice choice{LogonStart,          RefreshClanAtStart,         RefreshPlayerAtStart,
-                        RandomMemberAtStart, CheckUpdatesAtStart,        SelectedText(combo("cbb2")),
-                        SelectedText(combo("cbb1"))};
+  SettingsChoice choice{
+      LogonStart,          RefreshClanAtStart,          RefreshPlayerAtStart,       RandomMemberAtStart,
+      CheckUpdatesAtStart, SelectedText(combo("cbb2")), SelectedText(combo("cbb1"))};
   WriteAllSettings(SettingsLines(choice));
   // The program file as it really is, not as if it lay in the working folder.
   std::filesystem::path exe = RunningExecutable();

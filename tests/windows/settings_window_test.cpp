@@ -79,10 +79,10 @@ TEST_F(SettingsWindowTest, ControlsAndCaption) {
   Open();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Бронтал  |  Настройки"));
   EXPECT_EQ(window->size(), QSize(460, 370));
-  for (const char* name : {"img1", "imgon", "imgoff", "txtklan", "lbl1", "cbb3", "lbl2", "cbb1", "lbl6", "txt1",
-                           "lbl4", "cbb4", "lbl3", "cbb2", "lbl7", "imgch1", "imgch2", "imgch3", "imgch4", "imgch5",
-                           "lblch1", "lblch2", "lblch3", "lblch4", "lbl5", "shp1", "shp2", "shp3", "shp4", "shp5",
-                           "shp6"}) {
+  for (const char* name :
+       {"img1",   "imgon",  "imgoff", "txtklan", "lbl1",   "cbb3",   "lbl2",   "cbb1",   "lbl6",   "txt1",   "lbl4",
+        "cbb4",   "lbl3",   "cbb2",   "lbl7",    "imgch1", "imgch2", "imgch3", "imgch4", "imgch5", "lblch1", "lblch2",
+        "lblch3", "lblch4", "lbl5",   "shp1",    "shp2",   "shp3",   "shp4",   "shp5",   "shp6"}) {
     Control(name);
   }
   EXPECT_FALSE(Control("imgon")->isVisible());
@@ -106,8 +106,8 @@ TEST_F(SettingsWindowTest, ShowThenHideRewritesAllSevenLines) {
       {"short file", "1\r\n", "1\r\n0\r\n0\r\n0\r\n\r\n\r\n0\r\n", true},
       {"LF only, line 5 names no saved player", "0\n1\n1\n1\nGHOST\nBETA\n1\n", "0\r\n1\r\n1\r\n1\r\n\r\nBETA\r\n1\r\n",
        false},
-      {"both choices saved", "0\r\n0\r\n0\r\n0\r\nXNICKX\r\nALPHA\r\n0\r\n", "0\r\n0\r\n0\r\n0\r\nXNICKX\r\nALPHA\r\n0\r\n",
-       false},
+      {"both choices saved", "0\r\n0\r\n0\r\n0\r\nXNICKX\r\nALPHA\r\n0\r\n",
+       "0\r\n0\r\n0\r\n0\r\nXNICKX\r\nALPHA\r\n0\r\n", false},
       {"flags other than 1 read as off", "2\r\nyes\r\n\r\n-\r\n-\r\n-\r\n01\r\n", "0\r\n0\r\n0\r\n0\r\n\r\n\r\n0\r\n",
        false},
   };
@@ -228,7 +228,9 @@ TEST_F(SettingsWindowTest, FailedSearchShowsTheDisabledPlaceholder) {
     const char* search;
     const char* found;
     bool byEnter;
-  } cases[] = {{"txt1", "lbl4", "cbb4", false}, {"txtklan", "lbl1", "cbb3", false}, {"txt1", "", "cbb4", true},
+  } cases[] = {{"txt1", "lbl4", "cbb4", false},
+               {"txtklan", "lbl1", "cbb3", false},
+               {"txt1", "", "cbb4", true},
                {"txtklan", "", "cbb3", true}};
   Open();
   for (const auto& c : cases) {

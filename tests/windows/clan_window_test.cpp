@@ -1,0 +1,415 @@
+#include "windows/clan_window.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/build_values.h"
+#include "platform/codepage.h"
+#include "platform/locale_text.h"
+#include "platform/shell.h"
+#include "store/paths.h"
+#include "store/roster.h"
+#include "store/saved_lists.h"
+#include "store/stat_record.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/temp_work_dir.h"
+#include "tests/windows/statserver_runner.h"
+#include "windows/ui_kit.h"
+
+namespace brontal {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::WriteBytes;
+
+struct Member {
+  long long id;
+  std::string name;
+  std::string role;
+};
+
+class ClanWindowTest : public test::WorkDirTest {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new test::StatServerRunner();
+    world_ = new json(server_->World());
+  }
+  static void TearDownTestSuite() {
+    delete world_;
+    delete server_;
+    world_ = nullptr;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    for (const char* name : {"BRONTAL_API_HOST", "BRONTAL_SITE_HOST"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      setenv(name, server_->hostPort().c_str(), 1);
+    }
+    SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
+    // The main menu makes the players folder when the program starts.
+    fs::create_directory("players");
+    SetQuitter([this] { ++quits; });
+    SetUrlOpener([this](const std::string& url) { urls.push_back(url); });
+  }
+  void TearDown() override {
+    window.reset();
+    SetMemberPicker(nullptr);
+    SetClock(nullptr);
+    SetErrorBoxPresenter(nullptr);
+    SetQuitter(nullptr);
+    SetUrlOpener(nullptr);
+    SetLocale(QLocale::c());
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    WorkDirTest::TearDown();
+  }
+
+  static long long ClanId(const std::string& abbreviation) {
+    for (const auto& c : (*world_)["clans"])
+      if (c["abbreviation"] == abbreviation) return c["id"].get<long long>();
+    ADD_FAILURE() << "no clan " << abbreviation;
+    return 0;
+  }
+  static std::vector<Member> Members(long long clanId) {
+    std::vector<Member> members;
+    for (const auto& p : (*world_)["players"])
+      if (!p["clan_id"].is_null() && p["clan_id"].get<long long>() == clanId)
+        members.push_back({p["id"].get<long long>(), p["name"].get<std::string>(), p["role"].get<std::string>()});
+    return members;
+  }
+
+  // The saved clan list and the settings lines the window reads.
+  void ChooseClan(const std::string& abbreviation, long long id, bool randomPick, bool refreshAll = false) {
+    WriteBytes("kl_list.lst", "");
+    AppendListRecord(kClanListFile, "OTHER", "1");
+    AppendListRecord(kClanListFile, abbreviation, std::to_string(id));
+    WriteBytes("setting.stg", std::string("0\r\n") + (refreshAll ? "1" : "0") + "\r\n0\r\n" + (randomPick ? "1" : "0") +
+                                  "\r\n\r\n" + abbreviation + "\r\n0\r\n");
+  }
+
+  TForm5& Open() {
+    window = std::make_unique<TForm5>(nullptr);
+    window->show();
+    // The show handler is queued until the window is on screen.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return *window;
+  }
+  template <typename T = QWidget>
+  T* Control(const char* name) {
+    auto* control = window->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  QString Text(const char* label) { return Control<QLabel>(label)->text(); }
+  QListWidget* List() { return Control<QListWidget>("lst1"); }
+  void Click(const char* name) { QTest::mouseClick(Control(name), Qt::LeftButton); }
+  void ClickRow(int row) {
+    QListWidget* list = List();
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  }
+  std::string RowName(int row) { return ToCp1251(List()->item(row)->text()); }
+  static double NewestEr(long long id) { return ReadSnapshots(std::to_string(id)).back().er; }
+
+  static test::StatServerRunner* server_;
+  static json* world_;
+  std::unique_ptr<TForm5> window;
+  std::vector<std::string> errorBoxes;
+  std::vector<std::string> urls;
+  int quits = 0;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+test::StatServerRunner* ClanWindowTest::server_ = nullptr;
+json* ClanWindowTest::world_ = nullptr;
+
+TEST_F(ClanWindowTest, EmptyClanShowsZeroRatingAndRefreshesNobody) {
+  const struct {
+    QLocale locale;
+    const char* rating;
+  } cases[] = {{QLocale::c(), "РЭ - 0.00"}, {QLocale(QLocale::Russian, QLocale::Russia), "РЭ - 0,00"}};
+  const long long id = ClanId("VOID");
+  ASSERT_TRUE(Members(id).empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rating);
+    SetLocale(c.locale);
+    ChooseClan("void", id, true);
+    messages.clear();
+    Open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Бронтал  |  Клан: VOID"));
+    EXPECT_EQ(Text("lblklan_name"), QStringLiteral("VOID"));
+    EXPECT_EQ(Text("lblallpl"), QStringLiteral("Игроков: 0"));
+    EXPECT_EQ(List()->count(), 0);
+    EXPECT_EQ(Text("lbl_re"), QString::fromUtf8(c.rating));
+    EXPECT_EQ(Text("lbl7"), QString()) << "the role label is not touched";
+    EXPECT_EQ(test::ReadBytes(WorkPath(RosterFile(std::to_string(id)))), "");
+    window->img4Click();
+    EXPECT_EQ(messages, std::vector<std::string>{"Статистика 0\\0 игроков клана VOID\n\rобновлена и сохраненна!"});
+    Click("img3");
+    Click("img2");
+    EXPECT_EQ(List()->currentRow(), -1);
+  }
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(ClanWindowTest, FortyFiveMembersFirstOrRandomPick) {
+  const long long id = ClanId("IRONW");
+  const auto members = Members(id);
+  ASSERT_EQ(members.size(), 45u);
+  std::map<std::string, Member> byName;
+  for (const auto& m : members) byName[m.name] = m;
+
+  ChooseClan("IRONW", id, false);
+  Open();
+  EXPECT_EQ(Text("lblallpl"), QStringLiteral("Игроков: 45"));
+  ASSERT_EQ(List()->count(), 45);
+  // Sorted ignoring case, as the list box of the original system.
+  for (int i = 1; i < 45; ++i)
+    EXPECT_LE(List()->item(i - 1)->text().compare(List()->item(i)->text(), Qt::CaseInsensitive), 0);
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_EQ(ClanState().currentMember, std::to_string(byName.at(RowName(0)).id));
+  // The first opening loads every member's statistics for the rating.
+  double sum = 0;
+  for (const auto& m : members) {
+    ASSERT_TRUE(fs::exists(WorkPath(SnapshotFile(std::to_string(m.id))))) << m.name;
+    sum += NewestEr(m.id);
+  }
+  EXPECT_EQ(Text("lbl_re"), QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(sum / 45, 2)));
+  EXPECT_GT(sum, 0);
+  EXPECT_EQ(Control<QComboBox>("cbb2")->count(), 1) << "the member's one snapshot is on show";
+  EXPECT_TRUE(messages.empty());
+
+  // Random pick: the picker's choice is selected and shown.
+  ChooseClan("IRONW", id, true);
+  SetMemberPicker([](int count) {
+    EXPECT_EQ(count, 45);
+    return 17;
+  });
+  Open();
+  EXPECT_EQ(List()->currentRow(), 17);
+  EXPECT_EQ(ClanState().currentMember, std::to_string(byName.at(RowName(17)).id));
+  // The clock's generator stays within the list.
+  SetMemberPicker(nullptr);
+  std::set<int> rows;
+  for (int i = 0; i < 6; ++i) {
+    Open();
+    ASSERT_GE(List()->currentRow(), 0);
+    rows.insert(List()->currentRow());
+  }
+  EXPECT_GT(rows.size(), 1u) << "six random picks out of 45 all fell on one member";
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(ClanWindowTest, RolesSearchAndStepping) {
+  const long long id = ClanId("IRONW");
+  ChooseClan("IRONW", id, false);
+  Open();
+  const auto members = Members(id);
+  auto rowOf = [&](const std::string& name) {
+    const auto found = List()->findItems(QString::fromStdString(name), Qt::MatchExactly);
+    return found.isEmpty() ? -1 : List()->row(found.first());
+  };
+  const auto vice =
+      std::find_if(members.begin(), members.end(), [](const Member& m) { return m.role == "vice_leader"; });
+  ASSERT_NE(vice, members.end());
+  ClickRow(rowOf(vice->name));
+  EXPECT_EQ(Text("lbl7"), QStringLiteral("Должность: Заместитель командир"));
+  EXPECT_EQ(ClanState().currentMember, std::to_string(vice->id));
+
+  // The search box: the first click removes "Поиск", then the typed text finds XNICKX.
+  auto* search = Control<QLineEdit>("txt1");
+  EXPECT_EQ(search->text(), QStringLiteral("Поиск"));
+  QTest::mouseClick(search, Qt::LeftButton);
+  EXPECT_EQ(search->text(), QString());
+  EXPECT_EQ(List()->currentRow(), 0) << "an empty search text selects the first entry";
+  EXPECT_EQ(ClanState().currentMember, std::to_string(vice->id)) << "... without showing it";
+  QTest::keyClicks(search, QStringLiteral("nick"));
+  const int xnickx = rowOf("XNICKX");
+  ASSERT_GE(xnickx, 0);
+  EXPECT_EQ(List()->currentRow(), xnickx);
+  EXPECT_EQ(Text("lbl7"), QStringLiteral("Должность: Полевой командир"));
+  QTest::keyClicks(search, QStringLiteral("qqq"));
+  EXPECT_EQ(List()->currentRow(), xnickx) << "no match changes nothing";
+  QTest::mouseClick(search, Qt::LeftButton);
+  EXPECT_EQ(search->text(), QStringLiteral("nickqqq")) << "only the placeholder is removed by a click";
+
+  // Previous on the first entry and next on the last change nothing.
+  const int last = List()->count() - 1;
+  ClickRow(last);
+  const std::string lastMember = ClanState().currentMember;
+  Click("img3");
+  Click("lbl9");
+  EXPECT_EQ(List()->currentRow(), last);
+  EXPECT_EQ(ClanState().currentMember, lastMember);
+  Click("img2");
+  EXPECT_EQ(List()->currentRow(), last - 1);
+  EXPECT_NE(ClanState().currentMember, lastMember);
+  ClickRow(0);
+  const std::string firstMember = ClanState().currentMember;
+  Click("img2");
+  Click("lbl111");
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_EQ(ClanState().currentMember, firstMember);
+  Click("lbl9");
+  EXPECT_EQ(List()->currentRow(), 1);
+  EXPECT_TRUE(errorBoxes.empty());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ClanWindowTest, MemberWithoutSnapshotIsDownloadedWhenSelected) {
+  const long long id = ClanId("RUST");
+  ChooseClan("RUST", id, false);
+  Open();
+  ASSERT_EQ(List()->count(), 7);
+  const std::string member = RosterAccountId(std::to_string(id), RowName(3));
+  fs::remove(WorkPath(SnapshotFile(member)));
+  ClickRow(3);
+  EXPECT_TRUE(fs::exists(WorkPath(SnapshotFile(member))));
+  EXPECT_EQ(ReadSnapshots(member).size(), 1u);
+  EXPECT_EQ(Control<QComboBox>("cbb1")->count(), 1);
+
+  // A double click refreshes the member: new battles give a second snapshot
+  // (a minute later, so its stamp differs).
+  server_->Advance(std::stoll(member), 2);
+  SetClock([] { return QDateTime::currentDateTime().addSecs(60); });
+  QListWidget* list = List();
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+  EXPECT_EQ(ReadSnapshots(member).size(), 2u);
+  EXPECT_EQ(Control<QComboBox>("cbb2")->count(), 2);
+  EXPECT_EQ(Control<QComboBox>("cbb2")->currentIndex(), 1);
+  EXPECT_TRUE(messages.empty()) << "the unchanged count is never told here";
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(ClanWindowTest, RefreshAllReportsTheStoredSnapshots) {
+  const long long id = ClanId("OWLS");
+  ChooseClan("owls", id, false);
+  Open();
+  ASSERT_EQ(List()->count(), 12);
+  ClickRow(4);
+  const std::string shown = ClanState().currentMember;
+  const auto members = Members(id);
+  server_->Advance(members[0].id, 1);
+  server_->Advance(members[5].id, 3);
+  messages.clear();
+  Click("img4");
+  EXPECT_EQ(messages, std::vector<std::string>{"Статистика 2\\12 игроков клана OWLS\n\rобновлена и сохраненна!"});
+  EXPECT_EQ(List()->currentRow(), 4) << "the remembered entry is shown again";
+  EXPECT_EQ(ClanState().currentMember, shown);
+  double sum = 0;
+  for (const auto& m : members) sum += NewestEr(m.id);
+  EXPECT_EQ(Text("lbl_re"), QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(sum / 12, 2)));
+
+  // Line 2 set: the opening refreshes all and reports it.
+  ChooseClan("owls", id, false, true);
+  server_->Advance(members[1].id, 1);
+  messages.clear();
+  Open();
+  EXPECT_EQ(messages, std::vector<std::string>{"Статистика 1\\12 игроков клана OWLS\n\rобновлена и сохраненна!"});
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(ClanWindowTest, ProfileBackAndClose) {
+  const long long id = ClanId("TRAK");
+  ChooseClan("TRAK", id, false);
+  QWidget mainMenu;
+  window = std::make_unique<TForm5>(&mainMenu);
+  window->show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ClickRow(2);
+  Click("img10");
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_EQ(urls[0], "http://" + server_->hostPort() + "/community/accounts/" + ClanState().currentMember);
+  Click("img9");
+  EXPECT_TRUE(mainMenu.isVisible());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(quits, 0);
+  window->show();
+  QCoreApplication::processEvents();
+  window->close();
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ClanWindowTest, FailedClanDownloadIsReported) {
+  ChooseClan("GONE", 99999999, false);
+  Open();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт http://" +
+                             server_->hostPort() + "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
+  EXPECT_EQ(Text("lblallpl"), QStringLiteral("PL_NUM"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Бронтал  |  Клан: GONE"));
+}
+
+// A clan whose second member's account cannot be downloaded: the rating is
+// still computed, that member counting like one without snapshots.
+TEST_F(ClanWindowTest, MemberWhoseDownloadFailsDoesNotStopTheRating) {
+  const long long rustId = ClanId("RUST");
+  const Member good = Members(rustId).front();
+  httplib::Client real("http://" + server_->hostPort());
+  const auto account =
+      real.Get("/community/accounts/" + std::to_string(good.id) + "/api/1.0/?source_token=" + SourceToken());
+  ASSERT_TRUE(account && account->status == 200);
+  const std::string accountDoc = account->body;
+
+  test::HttpTestServer fake;
+  fake.server().Get(R"(/community/clans/555/api/1.0/)", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(
+        "{\n  \"data\": {\n    \"members_count\": 2, \n    \"members\": [\n      {\n"
+        "        \"account_id\": " +
+            std::to_string(good.id) +
+            ", \n        \"role_localised\": \"leader\", \n"
+            "        \"account_name\": \"AAA_good\"\n      }, \n      {\n"
+            "        \"account_id\": 999, \n        \"role_localised\": \"private\", \n"
+            "        \"account_name\": \"ZZZ_gone\"\n      }\n    ]\n  }\n}\n",
+        "application/json");
+  });
+  fake.server().Get(R"(/community/accounts/(\d+)/api/1.0/)", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.matches[1] == std::to_string(good.id)) {
+      res.set_content(accountDoc, "application/json");
+    } else {
+      res.status = 404;
+    }
+  });
+  const std::string host = fake.Start();
+  setenv("BRONTAL_API_HOST", host.c_str(), 1);
+  ChooseClan("MIX", 555, false);
+  Open();
+  ASSERT_EQ(List()->count(), 2);
+  EXPECT_TRUE(fs::exists(WorkPath(SnapshotFile(std::to_string(good.id)))));
+  EXPECT_FALSE(fs::exists(WorkPath(SnapshotFile("999"))));
+  EXPECT_EQ(Text("lbl_re"), QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(NewestEr(good.id) / 2, 2)));
+  EXPECT_TRUE(errorBoxes.empty());
+  // Selecting the member whose download fails tells so; the rest stays.
+  messages.clear();
+  ClickRow(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Не удалось обновить статистику!", 0), 0u);
+  EXPECT_EQ(Text("lbl7"), QStringLiteral("Должность: Солдат"));
+  EXPECT_EQ(ClanState().currentMember, "999");
+}
+
+}  // namespace
+}  // namespace brontal
