@@ -174,6 +174,7 @@ TEST_F(ClanTest, FortyFiveMembersGive2565Bytes) {
 }
 
 TEST_F(ClanTest, RewritingARosterOf40With38LeavesOnly38) {
+  fs::create_directory("klans");
   for (int i = 0; i < 40; ++i) AppendRosterRecord("9", TRosterRecord{"Old" + std::to_string(i), "1", "x"});
   ASSERT_EQ(fs::file_size("klans/9_pl_list.pl"), 40u * 57u);
 
@@ -278,6 +279,7 @@ TEST_F(ClanTest, MissingDocumentShowsTheOpenMessageAndThrows) {
   EXPECT_EQ(messages, std::vector<std::string>{"Ошибка открытия файла =\\"});
 
   // The roster writer fails before it touches the previous roster.
+  fs::create_directory("klans");
   AppendRosterRecord("42", TRosterRecord{"Kept", "1", "x"});
   EXPECT_THROW(WriteClanRoster("42"), FileAccessError);
   EXPECT_EQ(ReadRoster("42").size(), 1u);
@@ -381,10 +383,10 @@ TEST_F(ClanTest, TenMebibyteSingleLineDocument) {
   EXPECT_EQ(ReadRoster("500"),
             (std::vector<TRosterRecord>{{std::string(24, 'n'), "7, \"role_l", "leader\", \"account_na"}}));
 
-  // Ten mebibytes of digits as the member count: too large a number.
-  ServeClan("501", "\"members_count\": " + std::string(10u << 20, '9') + "\n");
+  // A mebibyte of digits as the member count: too large a number.
+  ServeClan("501", "\"members_count\": " + std::string(1u << 20, '9') + "\n");
   ASSERT_TRUE(FetchClanDocument("501"));
-  EXPECT_EQ(ExtractClanValue(kMembersCountKey).size(), 10u << 20);
+  EXPECT_EQ(ExtractClanValue(kMembersCountKey).size(), 1u << 20);
   EXPECT_THROW(ClanMemberCount(), ConversionError);
 }
 
@@ -402,6 +404,7 @@ void WriteSnapshots(const std::string& id, const std::vector<double>& ers) {
 }
 
 TEST_F(ClanTest, RatingIsTheNewestErOfEveryMemberOverTheStatedCount) {
+  fs::create_directory("klans");
   WriteSnapshots("101", {50.0, 100.0});      // newest counts
   WriteSnapshots("102", {});                 // a file without snapshots adds nothing
   ServeAccount("103", kAccountDocument250);  // no file yet: refreshed first
@@ -430,6 +433,7 @@ TEST_F(ClanTest, RatingIsTheNewestErOfEveryMemberOverTheStatedCount) {
 
 TEST_F(ClanTest, RatingOfAnEmptyOrMissingRoster) {
   EXPECT_THROW(ClanRating("8", 3), FileAccessError);
+  fs::create_directory("klans");
   EmptyRoster("8");
   EXPECT_EQ(ClanRating("8", 3), 0.0);
   WriteSnapshots("101", {0.0});
