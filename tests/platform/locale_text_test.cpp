@@ -1,0 +1,121 @@
+#include "platform/locale_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/build_config.h"
+#include "platform/build_values.h"
+#include "platform/errors.h"
+#include "platform/message.h"
+
+namespace brontal {
+namespace {
+
+const QLocale kRussian(QLocale::Russian, QLocale::Russia);
+const QLocale kEnglishUs(QLocale::English, QLocale::UnitedStates);
+
+class LocaleTextTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetLocale(QLocale::c());
+    SetClock(nullptr);
+  }
+};
+
+struct FixedCase {
+  double value;
+  int decimals;
+  const char* point;
+  const char* comma;
+};
+
+TEST_F(LocaleTextTest, FixedPointUsesTheLocaleSeparatorWithoutGrouping) {
+  for (const FixedCase& c : {FixedCase{840.714285, 2, "840.71", "840,71"}, FixedCase{0.0, 2, "0.00", "0,00"},
+                             FixedCase{0.5, 2, "0.50", "0,50"}, FixedCase{-3.456, 2, "-3.46", "-3,46"},
+                             FixedCase{1234567.891, 2, "1234567.89", "1234567,89"}, FixedCase{7.75, 0, "8", "8"},
+                             FixedCase{2.4, 0, "2", "2"}, FixedCase{1031.25, 1, "1031.2", "1031,2"}}) {
+    SetLocale(QLocale::c());
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
+    SetLocale(kRussian);
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
+  }
+}
+
+TEST_F(LocaleTextTest, GeneralTextIsShortestWithoutTrailingZeros) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  for (const Case& c : {Case{1023.5, "1023.5"}, Case{840.71, "840.71"}, Case{2.0, "2"}, Case{0.0, "0"},
+                        Case{0.1 + 0.2, "0.3"}, Case{1031.25, "1031.25"}, Case{123456789.125, "123456789.125"}}) {
+    SetLocale(QLocale::c());
+    EXPECT_EQ(FormatGeneral(c.value), c.text);
+    SetLocale(kRussian);
+    std::string comma = c.text;
+    for (char& ch : comma)
+      if (ch == '.') ch = ',';
+    EXPECT_EQ(FormatGeneral(c.value), comma);
+  }
+}
+
+TEST_F(LocaleTextTest, DecimalSeparatorAndParsing) {
+  SetLocale(QLocale::c());
+  EXPECT_EQ(DecimalSeparator(), '.');
+  EXPECT_EQ(ParseFloat("840.71"), 840.71);
+  EXPECT_THROW(ParseFloat("840,71"), ConversionError);
+  SetLocale(kRussian);
+  EXPECT_EQ(DecimalSeparator(), ',');
+  EXPECT_EQ(ParseFloat("840,71"), 840.71);
+  EXPECT_EQ(ParseFloat("-1,5"), -1.5);
+  EXPECT_EQ(ParseFloat("0"), 0.0);
+  for (const char* bad : {"840.71", "", "-", ",", "1,2,3", "1e5", " 1", "abc"})
+    EXPECT_THROW(ParseFloat(bad), ConversionError) << bad;
+}
+
+TEST_F(LocaleTextTest, Int32ConversionRefusesWhatDoesNotFit) {
+  EXPECT_EQ(ParseInt32("0"), 0);
+  EXPECT_EQ(ParseInt32("007"), 7);
+  EXPECT_EQ(ParseInt32("2147483647"), 2147483647);
+  for (const char* bad : {"2147483648", "10002147483", "99999999999999999999999999", "", "12a", "-1", " 1"})
+    EXPECT_THROW(ParseInt32(bad), ConversionError) << bad;
+}
+
+TEST_F(LocaleTextTest, StampWithAFixedClock) {
+  struct Case {
+    QLocale locale;
+    QTime time;
+    const char* stamp;
+  };
+  for (const Case& c : {Case{kRussian, QTime(21, 5, 3), "24.03.2013 [21:05:03]"},
+                        Case{kRussian, QTime(9, 5, 3), "24.03.2013 [09:05:03]"},
+                        Case{kEnglishUs, QTime(21, 5, 3), "3/24/2013 [9:05:03 PM]"},
+                        Case{kEnglishUs, QTime(9, 5, 3), "3/24/2013 [9:05:03 AM]"}}) {
+    SetLocale(c.locale);
+    SetClock([&] { return QDateTime(QDate(2013, 3, 24), c.time); });
+    EXPECT_EQ(StampText(), c.stamp);
+  }
+}
+
+TEST(BuildValues, EnvironmentOverridesTheBuildDefault) {
+  unsetenv("BRONTAL_API_HOST");
+  EXPECT_EQ(ApiHost(), BRONTAL_DEFAULT_API_HOST);
+  EXPECT_EQ(SourceToken(), BRONTAL_DEFAULT_SOURCE_TOKEN);
+  setenv("BRONTAL_API_HOST", "127.0.0.1:9999", 1);
+  EXPECT_EQ(ApiHost(), "127.0.0.1:9999");
+  setenv("BRONTAL_API_HOST", "", 1);  // empty counts as unset
+  EXPECT_EQ(ApiHost(), BRONTAL_DEFAULT_API_HOST);
+  unsetenv("BRONTAL_API_HOST");
+}
+
+TEST(Message, ShowErrorGoesToTheInstalledPresenter) {
+  std::vector<std::string> shown;
+  SetMessagePresenter([&](std::string_view text) { shown.emplace_back(text); });
+  ShowError("Количество боев не изменилось");
+  SetMessagePresenter(nullptr);
+  ShowError("to standard error");
+  EXPECT_EQ(shown, std::vector<std::string>{"Количество боев не изменилось"});
+}
+
+}  // namespace
+}  // namespace brontal
