@@ -59,6 +59,7 @@ QString& TahomaFamily() {
 constexpr const char* kDateListSheet =
     "QComboBox { background: black; border: none; padding-left: 3px; padding-right: 3px; }"
     "QComboBox::drop-down { border: none; width: 14px; }"
+    "QComboBox::down-arrow { image: url(:/pictures/list_arrow.png); width: 9px; height: 6px; }"
     "QComboBox QAbstractItemView { background: black; border: 1px solid rgb(60,60,60);"
     " selection-background-color: rgb(60,60,60); }";
 constexpr const char* kFieldSheet = "background: black; border: none;";
