@@ -1,0 +1,77 @@
+// Clan-wide refresh of the 100-member clan, each member through
+// RefreshPlayerStats, against brontal-statserver answering after 20 ms: wall
+// time as a ratio to 100 x 20 ms (budget: at most 1.15).
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/statserver_process.h"
+#include "service/clan.h"
+#include "service/refresh.h"
+#include "store/paths.h"
+#include "store/roster.h"
+
+int main() {
+  constexpr int kLatencyMs = 20;
+  constexpr int kRounds = 5;
+  brontal::bench::StatServerChild server({"--latency-ms", std::to_string(kLatencyMs)});
+  setenv("BRONTAL_API_HOST", server.hostPort().c_str(), 1);
+
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  const fs::path work = fs::temp_directory_path() / ("brontal-bench-" + std::to_string(std::random_device{}()));
+  fs::create_directories(work);
+  fs::current_path(work);
+  brontal::EnsureFolder(brontal::kPlayersFolder);
+
+  // The 100-member clan's roster, as the clan window builds it.
+  httplib::Client control("127.0.0.1", server.port());
+  std::string clanId;
+  {
+    const auto world = control.Get("/_sim/world");
+    if (!world) return 1;
+    const auto j = nlohmann::json::parse(world->body);
+    for (const auto& c : j["clans"]) {
+      if (c["abbreviation"] == "STEEL") clanId = std::to_string(c["id"].get<long long>());
+    }
+  }
+  if (clanId.empty() || !brontal::FetchClanDocument(clanId)) return 1;
+  brontal::WriteClanRoster(clanId);
+  const auto roster = brontal::ReadRoster(clanId);
+  if (roster.size() != 100) {
+    std::fprintf(stderr, "roster holds %zu members\n", roster.size());
+    return 1;
+  }
+
+  std::vector<double> ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    // Everybody plays a battle first, so that every refresh stores a snapshot.
+    control.Post("/_sim/advance?battles=1");
+    int stored = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& member : roster) stored += brontal::RefreshPlayerStats(member.accountId, 0) ? 1 : 0;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ratio = ms / (100.0 * kLatencyMs);
+    ratios.push_back(ratio);
+    std::printf("round %d: %d of 100 stored, %.1f ms, ratio %.3f\n", round + 1, stored, ms, ratio);
+    if (stored != 100) return 1;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios[ratios.size() / 2];
+  std::printf("clan refresh (100 members, %d ms latency): median ratio %.3f, best %.3f, worst %.3f; budget 1.15: %s\n",
+              kLatencyMs, median, ratios.front(), ratios.back(), median <= 1.15 ? "within" : "OVER BUDGET");
+
+  fs::current_path(previous);
+  std::error_code ec;
+  fs::remove_all(work, ec);
+  // A slow figure is reported, not fatal: scripts/bench goes on with the rest.
+  return 0;
+}
