@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "platform/errors.h"
@@ -21,13 +24,68 @@ constexpr std::string_view kRatingOpening = "\"rating\": {";
 constexpr std::string_view kLevelKey = "\"level\": ";
 constexpr std::string_view kBattleCountKey = "\"battle_count\": ";
 
-// glibc's memmem: the same answer as std::string_view::find, faster on
-// texts where the key's first byte is common.
+// Where `key` first occurs in text[from..]. Every key of a refresh is
+// searched over the whole document, so this is the hot loop: 16 positions at a
+// time are filtered on the key's first and last byte (both must match at the
+// key's length apart, which is rare even where the first byte, such as the
+// lead byte of Cyrillic letters, is common), and only survivors are compared.
 size_t Find(std::string_view text, std::string_view key, size_t from) {
   if (from > text.size() || text.size() - from < key.size()) return std::string_view::npos;
   if (key.empty()) return from;
-  const void* hit = ::memmem(text.data() + from, text.size() - from, key.data(), key.size());
-  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+  const char* const base = text.data();
+  const size_t n = text.size();
+  const size_t k = key.size();
+  if (k == 1) {
+    const void* hit = std::memchr(base + from, key[0], n - from);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - base) : std::string_view::npos;
+  }
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(key.front());
+  const __m128i last = _mm_set1_epi8(key.back());
+  for (; i + k - 1 + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + k - 1));
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    while (mask != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (std::memcmp(base + i + bit + 1, key.data() + 1, k - 2) == 0) return i + bit;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i + k <= n; ++i)
+    if (base[i] == key.front() && std::memcmp(base + i + 1, key.data() + 1, k - 1) == 0) return i;
+  return std::string_view::npos;
+}
+
+// Lines found from a position in the text: the text holds no lone CR, so a
+// line is what lies between two LFs, less the CR of a CR LF.
+size_t LineBegin(std::string_view text, size_t pos) {
+  while (pos > 0 && text[pos - 1] != '\n') --pos;
+  return pos;
+}
+
+// Offset of the LF that ends the line holding `pos`, or text.size().
+size_t LineTerminator(std::string_view text, size_t pos) {
+  const size_t lf = text.find('\n', pos);
+  return lf == std::string_view::npos ? text.size() : lf;
+}
+
+// The line starting at `begin` (empty at the end of the text).
+std::string_view LineFrom(std::string_view text, size_t begin) {
+  if (begin >= text.size()) return {};
+  size_t end = LineTerminator(text, begin);
+  if (end > begin && text[end - 1] == '\r') --end;
+  return text.substr(begin, end - begin);
+}
+
+// Start of the line after the one holding `pos` (text.size() + 1 past the
+// last line, so that "no more lines" stays distinct from an empty last line).
+size_t NextLine(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return text.size() + 1;
+  return LineTerminator(text, pos) + 1;
 }
 
 void AppendDigits(std::string_view from, std::string& out, size_t limit = std::string::npos) {
@@ -47,48 +105,48 @@ void AppendDigitsAfter(std::string_view line, std::string_view key, std::string&
 // Which lines a line-by-line reader of the rating region tests for a key.
 // The reader replaces a line that opens the region by the next one, so an
 // opening line is tested only when it was itself such a replacement; nothing
-// up to the first opening is tested. Openings are found lazily, only as far as
-// the lines asked about.
+// up to the first opening is tested. Lines are named by their start offset;
+// openings are found lazily, only as far as the lines asked about.
 class RatingRegion {
  public:
-  explicit RatingRegion(const TextLines& doc) : doc_(doc) {}
+  explicit RatingRegion(std::string_view text) : text_(text) {}
 
-  // The first line that may be tested (the one after the first opening), or
-  // doc.size() when the document opens no region.
+  // Start of the first line that may be tested (the one after the first
+  // opening), or past the text when no region opens.
   size_t FirstTested() {
     if (openings_.empty()) ScanNextOpening();
-    return openings_.empty() ? doc_.size() : openings_.front().line + 1;
+    return openings_.empty() ? text_.size() + 1 : NextLine(text_, openings_.front().begin);
   }
 
   // Lines must be asked about in increasing order.
-  bool Tested(size_t line) {
-    if (FirstTested() > line) return false;
-    while (searchFrom_ < doc_.LineStart(line + 1)) ScanNextOpening();
-    for (auto it = openings_.rbegin(); it != openings_.rend() && it->line >= line; ++it)
-      if (it->line == line) return it->replacement;
+  bool Tested(size_t begin) {
+    if (FirstTested() > begin) return false;
+    while (searchFrom_ <= begin) ScanNextOpening();
+    for (auto it = openings_.rbegin(); it != openings_.rend() && it->begin >= begin; ++it)
+      if (it->begin == begin) return it->replacement;
     return true;
   }
 
  private:
   struct Opening {
-    size_t line;
+    size_t begin;
+    size_t next;       // start of the line after it
     bool replacement;  // read in place of the opening line before it
   };
 
   void ScanNextOpening() {
-    const std::string_view text = doc_.text();
-    const size_t hit = Find(text, kRatingOpening, searchFrom_);
+    const size_t hit = Find(text_, kRatingOpening, searchFrom_);
     if (hit == std::string_view::npos) {
-      searchFrom_ = text.size() + 1;
+      searchFrom_ = text_.size() + 2;
       return;
     }
-    const size_t line = doc_.LineOf(hit);
-    const bool replacement = !openings_.empty() && openings_.back().line + 1 == line && !openings_.back().replacement;
-    openings_.push_back({line, replacement});
-    searchFrom_ = doc_.LineStart(line + 1);
+    const size_t begin = LineBegin(text_, hit);
+    const bool replacement = !openings_.empty() && openings_.back().next == begin && !openings_.back().replacement;
+    openings_.push_back({begin, NextLine(text_, hit), replacement});
+    searchFrom_ = openings_.back().next;
   }
 
-  const TextLines& doc_;
+  std::string_view text_;
   std::vector<Opening> openings_;
   size_t searchFrom_ = 0;
 };
@@ -102,25 +160,25 @@ std::string FindLabelValue(const TextLines& doc, std::string_view key) {
   for (;;) {
     const size_t hit = Find(text, key, from);
     if (hit == std::string_view::npos) break;
-    const size_t line = doc.LineOf(hit);
-    AppendDigits(doc.line(line + 1), result);
+    const size_t valueLine = NextLine(text, hit);
+    AppendDigits(LineFrom(text, valueLine), result);
     // The value line is read, not tested for the key; the scan goes on after it.
-    from = doc.LineStart(line + 2);
+    from = NextLine(text, valueLine);
   }
   return result.empty() ? std::string("0") : result;
 }
 
 std::string FindRatingValue(const TextLines& doc, std::string_view key) {
   std::string result;
-  RatingRegion region(doc);
   const std::string_view text = doc.text();
-  size_t from = doc.LineStart(region.FirstTested());
+  RatingRegion region(text);
+  size_t from = region.FirstTested();
   while (result.empty()) {
     const size_t hit = Find(text, key, from);
     if (hit == std::string_view::npos) break;
-    const size_t line = doc.LineOf(hit);
-    if (region.Tested(line)) AppendDigitsAfter(doc.line(line), key, result);
-    from = doc.LineStart(line + 1);
+    const size_t begin = LineBegin(text, hit);
+    if (region.Tested(begin)) AppendDigitsAfter(LineFrom(text, begin), key, result);
+    from = NextLine(text, hit);
   }
   return result.empty() ? std::string("0") : result;
 }
@@ -133,19 +191,20 @@ double AverageTier(const TextLines& doc, std::int32_t battles) {
   size_t levelHit = Find(text, kLevelKey, 0);
   size_t countHit = Find(text, kBattleCountKey, 0);
   while (levelHit != std::string_view::npos || countHit != std::string_view::npos) {
-    const size_t line = doc.LineOf(std::min(levelHit, countHit));
-    const std::string_view current = doc.line(line);
-    AppendDigitsAfter(current, kLevelKey, tier, 2);
-    AppendDigitsAfter(current, kBattleCountKey, count, 10);
+    const size_t hit = std::min(levelHit, countHit);
+    const size_t begin = LineBegin(text, hit);
+    const std::string_view line = LineFrom(text, begin);
+    AppendDigitsAfter(line, kLevelKey, tier, 2);
+    AppendDigitsAfter(line, kBattleCountKey, count, 10);
     if (!tier.empty() && !count.empty()) {
       if (battles == 0) throw ArithmeticError("Деление на ноль: средний уровень при 0 боев");
       sum += static_cast<double>(ParseInt32(tier)) * static_cast<double>(ParseInt32(count)) / battles;
       tier.clear();
       count.clear();
     }
-    const size_t next = doc.LineStart(line + 1);
-    if (levelHit != std::string_view::npos && levelHit < next) levelHit = Find(text, kLevelKey, next);
-    if (countHit != std::string_view::npos && countHit < next) countHit = Find(text, kBattleCountKey, next);
+    const size_t next = NextLine(text, hit);
+    if (levelHit < next) levelHit = Find(text, kLevelKey, next);
+    if (countHit < next) countHit = Find(text, kBattleCountKey, next);
   }
   return sum;
 }

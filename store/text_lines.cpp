@@ -83,25 +83,4 @@ TextLines::TextLines(std::string text) {
   }
 }
 
-size_t TextLines::LineStart(size_t i) const {
-  if (i >= lines_.size()) return text().size();
-  return static_cast<size_t>(lines_[i].data() - text_->data());
-}
-
-size_t TextLines::LineOf(size_t offset) const {
-  // The last line that starts at or before `offset`.
-  size_t low = 0;
-  size_t high = lines_.size();
-  while (low < high) {
-    const size_t mid = low + (high - low) / 2;
-    if (LineStart(mid) <= offset)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  if (low == 0) return lines_.size();
-  if (offset >= text().size()) return lines_.size();
-  return low - 1;
-}
-
 }  // namespace brontal

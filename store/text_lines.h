@@ -30,11 +30,6 @@ class TextLines {
   // a search over it finds what a search line by line finds, since no key
   // holds a CR or LF.
   std::string_view text() const { return text_ ? std::string_view(*text_) : std::string_view(); }
-  // Offset of line i in text(); text().size() past the last line.
-  size_t LineStart(size_t i) const;
-  // Index of the line that holds text() offset `offset` (lines.size() past the
-  // last line; a line's CR LF counts as its own).
-  size_t LineOf(size_t offset) const;
 
  private:
   std::shared_ptr<const std::string> text_;

@@ -146,7 +146,10 @@ std::string Rating(const TextLines& d, std::string_view key) {
   return r.empty() ? "0" : r;
 }
 
-std::optional<double> TierOf(const TextLines& d, std::int32_t battles) {
+// nullopt where the routine must raise: 0 battles with a pair (arithmetic)
+// or a count beyond 32 bits (conversion, flagged in `conversion`).
+std::optional<double> TierOf(const TextLines& d, std::int32_t battles, bool& conversion) {
+  conversion = false;
   double sum = 0;
   std::string t, c;
   for (size_t i = 0; i < d.size(); ++i) {
@@ -155,6 +158,10 @@ std::optional<double> TierOf(const TextLines& d, std::int32_t battles) {
     if (Has(l, "\"battle_count\": ")) Digits(l.substr(l.find("\"battle_count\": ") + 16), c, 10);
     if (!t.empty() && !c.empty()) {
       if (battles == 0) return std::nullopt;
+      if (std::stod(c) > 2147483647.0) {
+        conversion = true;
+        return std::nullopt;
+      }
       sum += std::stod(t) * std::stod(c) / battles;
       t.clear();
       c.clear();
@@ -166,6 +173,8 @@ std::optional<double> TierOf(const TextLines& d, std::int32_t battles) {
 }  // namespace reference
 
 TEST(ExtractAgreesWithALineByLineReader, OnRandomDocuments) {
+  // Pieces include halves of keys and long fillers, so that keys fall at
+  // every position of the 16-byte blocks the search works in.
   const std::vector<std::string> pieces{kOpen,
                                         kXp + " 3",
                                         kXp,
@@ -179,25 +188,48 @@ TEST(ExtractAgreesWithALineByLineReader, OnRandomDocuments) {
                                         "x",
                                         kOpen + " " + kXp + " 1",
                                         "\"level\": 1, \"battle_count\": 2",
-                                        kLabel + " 5"};
-  const std::vector<std::string> ends{"\r\n", "\n", "\r", "\r\r\n"};
+                                        kLabel + " 5",
+                                        "\"x",
+                                        "p:",
+                                        "\"rating\":",
+                                        "По",
+                                        "\"level\":"};
+  const std::vector<std::string> ends{"\r\n", "\n", "\r", "\r\r\n", ""};
   std::mt19937 random(20130324);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 4000; ++round) {
     std::string text;
-    const int lines = static_cast<int>(random() % 12);
-    for (int i = 0; i < lines; ++i) text += pieces[random() % pieces.size()] + ends[random() % ends.size()];
+    const int lines = static_cast<int>(random() % (round < 2000 ? 12 : 40));
+    for (int i = 0; i < lines; ++i) {
+      if (random() % 3 == 0) text += std::string(random() % 40, "ab\"\xD0"[random() % 4]);
+      text += pieces[random() % pieces.size()] + ends[random() % ends.size()];
+    }
     if (random() % 2) text.resize(text.size() - std::min<size_t>(text.size(), random() % 3));
     const TextLines doc(text);
     SCOPED_TRACE(testing::PrintToString(text));
     ASSERT_EQ(FindLabelValue(doc, kLabel), reference::Label(doc, kLabel));
     ASSERT_EQ(FindRatingValue(doc, kXp), reference::Rating(doc, kXp));
     const std::int32_t battles = static_cast<std::int32_t>(random() % 3);
-    const auto expected = reference::TierOf(doc, battles);
+    bool conversion = false;
+    const auto expected = reference::TierOf(doc, battles, conversion);
     if (expected) {
       ASSERT_DOUBLE_EQ(AverageTier(doc, battles), *expected);
+    } else if (conversion) {
+      ASSERT_THROW(AverageTier(doc, battles), ConversionError);
     } else {
       ASSERT_THROW(AverageTier(doc, battles), ArithmeticError);
     }
+  }
+}
+
+TEST(ExtractSearch, FindsKeysAtEveryOffsetOfALongLine) {
+  for (size_t pad = 0; pad < 70; ++pad) {
+    const std::string doc = kOpen + "\r\n" + std::string(pad, '"') + kXp + std::string(pad % 5, ' ') + "42";
+    EXPECT_EQ(FindRatingValue(TextLines(doc), kXp), "42") << pad;
+    const std::string label = std::string(pad, '\xD0') + kLabel + "\n7";
+    EXPECT_EQ(FindLabelValue(TextLines(label), kLabel), "7") << pad;
+    // A key cut off by the end of the text is not found.
+    const std::string cut = std::string(pad, 'a') + kLabel.substr(0, kLabel.size() - 1);
+    EXPECT_EQ(FindLabelValue(TextLines(cut), kLabel), "0") << pad;
   }
 }
 
