@@ -3,10 +3,37 @@
 namespace brontal::statserver {
 namespace {
 
-std::string Scalar(const Json& value) {
+// Plain ASCII needs no escaping; everything else goes through the library.
+bool Plain(const std::string& text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+void Quoted(const std::string& text, std::string& out) {
+  if (Plain(text)) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
   // Invalid UTF-8 cannot come from our own world, but a loaded one is only as
   // good as its file: replace rather than throw while answering.
-  return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+  out += Json(text).dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+}
+
+void Scalar(const Json& value, std::string& out) {
+  if (value.is_number_unsigned()) {
+    out += std::to_string(value.get<std::uint64_t>());
+  } else if (value.is_number_integer()) {
+    out += std::to_string(value.get<std::int64_t>());
+  } else if (value.is_string()) {
+    Quoted(value.get_ref<const std::string&>(), out);
+  } else {
+    out += value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+  }
 }
 
 void Write(const Json& value, int depth, std::string& out) {
@@ -17,7 +44,7 @@ void Write(const Json& value, int depth, std::string& out) {
     size_t left = value.size();
     for (auto it = value.begin(); it != value.end(); ++it) {
       out += inner;
-      out += Scalar(Json(it.key()));
+      Quoted(it.key(), out);
       out += ": ";
       Write(it.value(), depth + 1, out);
       out += --left ? ", \n" : "\n";
@@ -35,7 +62,7 @@ void Write(const Json& value, int depth, std::string& out) {
     out += closing;
     out += ']';
   } else {
-    out += Scalar(value);
+    Scalar(value, out);
   }
 }
 

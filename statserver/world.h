@@ -38,6 +38,7 @@ struct Counters {
 
   std::int64_t HitPercent() const { return shots > 0 ? (hits * 100 + shots / 2) / shots : 0; }
   std::int64_t AverageXp() const { return battles > 0 ? total_xp / battles : 0; }
+  bool operator==(const Counters&) const = default;
 };
 
 struct Vehicle {
@@ -47,6 +48,7 @@ struct Vehicle {
   int level = 1;
   std::int64_t battles = 0;
   std::int64_t wins = 0;
+  bool operator==(const Vehicle&) const = default;
 };
 
 struct Player {
@@ -62,6 +64,7 @@ struct Player {
   std::vector<Vehicle> garage;
   std::int64_t played = 0;        // battles played since the world was made or loaded
   std::int64_t played_timed = 0;  // of those, the ones the clock brought
+  bool operator==(const Player&) const = default;
 };
 
 struct Clan {
@@ -71,6 +74,7 @@ struct Clan {
   std::string motto;
   std::int64_t created_at = 0;
   std::vector<size_t> members;  // indices into World::players(), roster order
+  bool operator==(const Clan&) const = default;
 };
 
 // The eleven rating places of an account, in the order of kRatingKeys.

@@ -78,26 +78,30 @@ TEST(WorldTest, GeneratedWorldHasTheClansAndPlayersTheWindowsNeed) {
 }
 
 TEST(WorldTest, SameSeedGivesTheSameWorldAndAnotherSeedAnother) {
-  EXPECT_EQ(World::Generate(7).ToJson(), World::Generate(7).ToJson());
-  EXPECT_NE(World::Generate(7).ToJson(), World::Generate(8).ToJson());
+  const World a = World::Generate(7), b = World::Generate(7), c = World::Generate(8);
+  EXPECT_EQ(a.players(), b.players());
+  EXPECT_EQ(a.clans(), b.clans());
+  EXPECT_NE(a.players(), c.players());
 }
 
 TEST(WorldTest, TheClockPlaysTheSameBattlesHoweverOftenItIsAsked) {
   World once = World::Generate(3);
   World steps = World::Generate(3);
-  const auto before = once.ToJson();
+  const auto before = once.players();
   once.SetBattlesPerMinute(2.0);
   steps.SetBattlesPerMinute(2.0);
   once.SyncTo(10.0);
   for (const double t : {0.5, 1.0, 2.25, 2.3, 7.0, 10.0}) steps.SyncTo(t);
-  EXPECT_EQ(once.ToJson(), steps.ToJson());
-  EXPECT_NE(once.ToJson(), before);
+  EXPECT_EQ(once.players(), steps.players());
+  std::int64_t grown = 0;
+  for (size_t i = 0; i < before.size(); ++i) grown += once.players()[i].counters.battles - before[i].counters.battles;
+  EXPECT_GT(grown, static_cast<std::int64_t>(before.size()));
   ExpectAllConsistent(once);
 
   World frozen = World::Generate(3);
   frozen.SetBattlesPerMinute(0.0);
   frozen.SyncTo(1000.0);
-  EXPECT_EQ(frozen.ToJson(), before);
+  EXPECT_EQ(frozen.players(), before);
 }
 
 TEST(WorldTest, AdvanceGrowsOneAccountOrAllAndKeepsCountersConsistent) {
