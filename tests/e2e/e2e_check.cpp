@@ -1,0 +1,194 @@
+// Checks the files the end-to-end run left in its working folder against the
+// world of the statistics server: e2e_check WORK_FOLDER HOST:PORT PLAYER CLAN.
+// Every fixed part of the layouts is compared byte for byte; the bytes behind
+// a text field's length are not significant and are not compared.
+#include <httplib.h>
+#include <iconv.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+int failures = 0;
+
+#define CHECK(cond, ...)                               \
+  do {                                                 \
+    if (!(cond)) {                                     \
+      ++failures;                                      \
+      std::fprintf(stderr, "e2e_check: " __VA_ARGS__); \
+      std::fprintf(stderr, "\n");                      \
+    }                                                  \
+  } while (0)
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string Cp1251(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP1251", "UTF-8");
+  std::string out(utf8.size(), '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  char* o = out.data();
+  iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// A length byte followed by `capacity` characters.
+std::string Field(const std::string& bytes, size_t at, size_t capacity) {
+  const size_t length = static_cast<unsigned char>(bytes[at]);
+  if (length > capacity) return "<length " + std::to_string(length) + " over " + std::to_string(capacity) + ">";
+  return bytes.substr(at + 1, length);
+}
+
+std::int32_t Int32(const std::string& bytes, size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+  return static_cast<std::int32_t>(v);
+}
+
+bool Zero(const std::string& bytes, size_t at, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (bytes[at + i] != '\0') return false;
+  return true;
+}
+
+void CheckList(const fs::path& file, const std::string& name, const std::string& id) {
+  const std::string bytes = Read(file);
+  CHECK(bytes.size() == 98, "%s holds %zu bytes, not one 98-byte record", file.c_str(), bytes.size());
+  if (bytes.size() != 98) return;
+  CHECK(Field(bytes, 0, 64) == name, "%s: name \"%s\"", file.c_str(), Field(bytes, 0, 64).c_str());
+  CHECK(Field(bytes, 65, 32) == id, "%s: id \"%s\", want %s", file.c_str(), Field(bytes, 65, 32).c_str(), id.c_str());
+}
+
+const std::map<std::string, std::string> kRoleTitles = {{"leader", "Командир"},
+                                                        {"vice_leader", "Заместитель командир"},
+                                                        {"treasurer", "Казначей"},
+                                                        {"diplomat", "Дипломат"},
+                                                        {"commander", "Полевой командир"},
+                                                        {"recruiter", "Вербовщик"},
+                                                        {"recruit", "Новобранец"},
+                                                        {"private", "Солдат"}};
+
+}  // namespace
+
+// e2e_check --advance HOST:PORT PLAYER N: the player plays N battles.
+int Advance(const std::string& host, const std::string& player, const std::string& battles) {
+  httplib::Client client("http://" + host);
+  const auto reply = client.Get("/_sim/world");
+  if (!reply || reply->status != 200) {
+    std::fprintf(stderr, "e2e_check: no world from the server\n");
+    return 1;
+  }
+  const auto world = nlohmann::json::parse(reply->body);
+  for (const auto& p : world["players"]) {
+    if (p["name"] != player) continue;
+    const auto played =
+        client.Post("/_sim/advance?battles=" + battles + "&account_id=" + std::to_string(p["id"].get<long long>()));
+    if (played && played->status == 200) return 0;
+    std::fprintf(stderr, "e2e_check: advance refused: %s\n", played ? played->body.c_str() : "no answer");
+    return 1;
+  }
+  std::fprintf(stderr, "e2e_check: no player %s\n", player.c_str());
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--advance") return Advance(argv[2], argv[3], argv[4]);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: e2e_check WORK_FOLDER HOST:PORT PLAYER CLAN\n");
+    return 2;
+  }
+  const fs::path work = argv[1];
+  const std::string player = argv[3], clan = argv[4];
+  httplib::Client client(std::string("http://") + argv[2]);
+  const auto reply = client.Get("/_sim/world");
+  if (!reply || reply->status != 200) {
+    std::fprintf(stderr, "e2e_check: no world from the server\n");
+    return 1;
+  }
+  const auto world = nlohmann::json::parse(reply->body);
+  long long clanId = 0, playerId = 0;
+  for (const auto& c : world["clans"])
+    if (c["abbreviation"] == clan) clanId = c["id"].get<long long>();
+  nlohmann::json playerData;
+  std::vector<nlohmann::json> members;
+  for (const auto& p : world["players"]) {
+    if (p["name"] == player) {
+      playerId = p["id"].get<long long>();
+      playerData = p;
+    }
+    if (!p["clan_id"].is_null() && p["clan_id"].get<long long>() == clanId) members.push_back(p);
+  }
+  CHECK(clanId && playerId, "no clan %s or player %s in the world", clan.c_str(), player.c_str());
+
+  // setting.stg: the seven lines the settings window wrote when it closed.
+  const std::string settings = Read(work / "setting.stg");
+  const std::string wanted = "0\r\n0\r\n0\r\n0\r\n" + player + "\r\n" + clan + "\r\n0\r\n";
+  CHECK(settings == wanted, "setting.stg differs: [%s]", settings.c_str());
+
+  CheckList(work / "pl_list.lst", player, std::to_string(playerId));
+  CheckList(work / "kl_list.lst", clan, std::to_string(clanId));
+
+  // The clan's roster: one 57-byte record per member, in the document's order.
+  const std::string roster = Read(work / "klans" / (std::to_string(clanId) + "_pl_list.pl"));
+  CHECK(roster.size() == members.size() * 57, "the roster holds %zu bytes for %zu members", roster.size(),
+        members.size());
+  for (size_t i = 0; i < members.size() && (i + 1) * 57 <= roster.size(); ++i) {
+    const std::string record = roster.substr(i * 57, 57);
+    const auto& m = members[i];
+    CHECK(Field(record, 0, 24) == m["name"].get<std::string>(), "roster %zu: name %s", i, Field(record, 0, 24).c_str());
+    CHECK(Field(record, 25, 10) == std::to_string(m["id"].get<long long>()), "roster %zu: id", i);
+    CHECK(Field(record, 36, 20) == Cp1251(kRoleTitles.at(m["role"].get<std::string>())), "roster %zu: role of %s", i,
+          m["role"].get<std::string>().c_str());
+    // The clan window's rating loaded every member's statistics.
+    CHECK(fs::exists(work / "players" / (std::to_string(m["id"].get<long long>()) + ".pst")), "no snapshots of %s",
+          m["name"].get<std::string>().c_str());
+  }
+
+  // The player's snapshot: the counters of the world, fillers zero.
+  const std::string snapshots = Read(work / "players" / (std::to_string(playerId) + ".pst"));
+  CHECK(!snapshots.empty() && snapshots.size() % 136 == 0, "players/%lld.pst holds %zu bytes", playerId,
+        snapshots.size());
+  if (snapshots.size() >= 136) {
+    const std::string r = snapshots.substr(snapshots.size() - 136);
+    const auto& c = playerData["counters"];
+    const std::pair<size_t, const char*> fields[] = {
+        {0, "battles"},         {4, "wins"},      {8, "losses"},  {12, "survived"},
+        {16, "destroyed"},      {20, "detected"}, {28, "damage"}, {32, "capture_points"},
+        {36, "defense_points"}, {40, "total_xp"}, {48, "max_xp"}};
+    for (const auto& [at, key] : fields)
+      CHECK(Int32(r, at) == c[key].get<long long>(), "snapshot %s: %d, world %lld", key, Int32(r, at),
+            c[key].get<long long>());
+    const long long battles = c["battles"].get<long long>();
+    CHECK(Int32(r, 44) == (battles ? c["total_xp"].get<long long>() / battles : 0), "snapshot avg_xp %d", Int32(r, 44));
+    CHECK(Zero(r, 25, 3) && Zero(r, 74, 2) && Zero(r, 128, 8), "snapshot fillers are not zero");
+    const std::string stamp = Field(r, 52, 21);
+    // Short date, blank, long time in brackets, cut to 21 characters (the C
+    // locale's date is long enough to lose the closing bracket).
+    CHECK(std::regex_match(stamp, std::regex(R"(.+ \[\d{1,2}:\d\d(:\d\d\]?)?)")) && stamp.size() <= 21,
+          "snapshot stamp \"%s\"", stamp.c_str());
+    double er = 0;
+    std::memcpy(&er, r.data() + 120, 8);
+    CHECK(er > 0 && std::fabs(er * 100 - std::round(er * 100)) < 1e-6, "snapshot er %f", er);
+  }
+  if (failures == 0) std::printf("e2e_check: all files as expected\n");
+  return failures == 0 ? 0 : 1;
+}
