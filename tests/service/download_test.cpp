@@ -122,6 +122,13 @@ TEST_F(DownloadTest, MissingFolderReturnsFalseWithoutRaising) {
   EXPECT_FALSE(fs::exists("klans"));
 }
 
+TEST_F(DownloadTest, TargetThatIsAFolderReturnsFalseAndKeepsIt) {
+  fs::create_directories("update.tmp/inside");
+  EXPECT_FALSE(DownloadToFile(host_ + "/doc", "update.tmp"));
+  EXPECT_TRUE(fs::is_directory("update.tmp/inside"));
+  ExpectNoScratchFiles();
+}
+
 TEST_F(DownloadTest, StallingServerIsGivenUpAfterTheStallTimeOut) {
   SetDownloadTimeouts(DownloadTimeouts{2, 1});
   EXPECT_EQ(CurrentDownloadTimeouts().stallSeconds, 1);
