@@ -1,0 +1,104 @@
+// The clan-wide refresh as the user starts it: the clan window's refresh-all
+// icon (img4Click) on the 100-member clan, against brontal-statserver
+// answering after 20 ms. Wall time as a ratio to 100 x 20 ms (budget: at most
+// 1.15). The window's own work (selecting each entry, showing the remembered
+// member, the clan rating) is inside the figure.
+#include <httplib.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/statserver_process.h"
+#include "platform/message.h"
+#include "store/paths.h"
+#include "store/saved_lists.h"
+#include "windows/clan_window.h"
+#include "windows/ui_kit.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  constexpr int kLatencyMs = 20;
+  constexpr int kRounds = 5;
+  brontal::bench::StatServerChild server({"--latency-ms", std::to_string(kLatencyMs)});
+  setenv("BRONTAL_API_HOST", server.hostPort().c_str(), 1);
+  setenv("BRONTAL_SITE_HOST", server.hostPort().c_str(), 1);
+
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  const fs::path work = fs::temp_directory_path() / ("brontal-bench-" + std::to_string(std::random_device{}()));
+  fs::create_directories(work);
+  fs::current_path(work);
+  brontal::EnsureFolder(brontal::kPlayersFolder);
+
+  httplib::Client control("127.0.0.1", server.port());
+  std::string clanId;
+  {
+    const auto world = control.Get("/_sim/world");
+    if (!world) return 1;
+    const auto j = nlohmann::json::parse(world->body);
+    for (const auto& c : j["clans"])
+      if (c["abbreviation"] == "STEEL") clanId = std::to_string(c["id"].get<long long>());
+  }
+  if (clanId.empty()) return 1;
+  // The chosen clan, first member at opening, no refresh at opening.
+  brontal::EnsureFile(brontal::kClanListFile);
+  brontal::AppendListRecord(brontal::kClanListFile, "STEEL", clanId);
+  {
+    std::FILE* settings = std::fopen("setting.stg", "wb");
+    std::fputs("0\r\n0\r\n0\r\n0\r\n\r\nSTEEL\r\n0\r\n", settings);
+    std::fclose(settings);
+  }
+  std::vector<std::string> messages;
+  brontal::SetMessagePresenter([&](std::string_view text) { messages.emplace_back(text); });
+  brontal::SetErrorBoxPresenter([&](const QString& text) { messages.push_back("error box: " + text.toStdString()); });
+
+  // The opening loads every member's statistics for the clan rating.
+  brontal::TForm5 window(nullptr);
+  window.show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  if (!messages.empty()) {
+    std::fprintf(stderr, "opening: %s\n", messages.front().c_str());
+    return 1;
+  }
+
+  const std::string expected = "Статистика 100\\100 игроков клана STEEL\n\rобновлена и сохраненна!";
+  std::vector<double> ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    // Everybody plays a battle first, so that every refresh stores a snapshot.
+    control.Post("/_sim/advance?battles=1");
+    messages.clear();
+    const auto start = std::chrono::steady_clock::now();
+    window.img4Click();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ratio = ms / (100.0 * kLatencyMs);
+    ratios.push_back(ratio);
+    std::printf("round %d: %.1f ms, ratio %.3f\n", round + 1, ms, ratio);
+    if (messages != std::vector<std::string>{expected}) {
+      std::fprintf(stderr, "unexpected report: %s\n", messages.empty() ? "(none)" : messages.front().c_str());
+      return 1;
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios[ratios.size() / 2];
+  std::printf(
+      "clan window refresh-all (100 members, %d ms latency): median ratio %.3f, best %.3f, worst %.3f; budget 1.15: "
+      "%s\n",
+      kLatencyMs, median, ratios.front(), ratios.back(), median <= 1.15 ? "within" : "OVER BUDGET");
+
+  brontal::SetMessagePresenter(nullptr);
+  brontal::SetErrorBoxPresenter(nullptr);
+  fs::current_path(previous);
+  std::error_code ec;
+  fs::remove_all(work, ec);
+  return 0;
+}
