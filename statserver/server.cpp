@@ -329,9 +329,16 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
 
   if (seg.size() == 2 && seg[0] == "_sim" && seg[1] == "world") {
     if (!IsLoopback(req.remote_addr)) return SendError(res, 403, "FORBIDDEN", "control requests only from loopback");
+    const bool vehicles = req.get_param_value("vehicles") != "0";
+    std::optional<std::int64_t> only;
+    if (req.has_param("account_id")) {
+      only = ParseDigits(req.get_param_value("account_id"), 18);
+      if (!only) return SendError(res, 400, "INVALID_ACCOUNT_ID", "the id is not a number");
+    }
     std::lock_guard lock(worldMutex_);
     Sync();
-    return SendJson(res, 200, LayoutJson(world_.ToJsonWithPlaces()));
+    if (only && !world_.FindPlayer(*only)) return SendError(res, 404, "ACCOUNT_NOT_FOUND", "no such account");
+    return SendJson(res, 200, LayoutJson(world_.ToJsonWithPlaces(vehicles, only)));
   }
   if (seg.size() == 2 && seg[0] == "_sim" && seg[1] == "advance") {
     return SendError(res, 405, "METHOD_NOT_ALLOWED", "use POST");

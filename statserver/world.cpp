@@ -418,7 +418,7 @@ World World::FromJson(const nlohmann::json& doc, std::uint64_t seed) {
   return world;
 }
 
-Json World::ToJson() const {
+Json World::ToJson(bool withVehicles, std::optional<std::int64_t> only) const {
   Json clans = Json::array();
   for (const auto& c : clans_) {
     clans.push_back({{"id", c.id},
@@ -429,6 +429,7 @@ Json World::ToJson() const {
   }
   Json players = Json::array();
   for (const auto& p : players_) {
+    if (only && p.id != *only) continue;
     Json j = {{"id", p.id}, {"name", p.name}};
     if (p.clan_id) {
       j["clan_id"] = p.clan_id;
@@ -454,6 +455,10 @@ Json World::ToJson() const {
                      {"defense_points", c.defense_points},
                      {"total_xp", c.total_xp},
                      {"max_xp", c.max_xp}};
+    if (!withVehicles) {
+      players.push_back(std::move(j));
+      continue;
+    }
     Json vehicles = Json::array();
     for (const auto& v : p.garage) {
       vehicles.push_back({{"name", v.name},
@@ -469,14 +474,16 @@ Json World::ToJson() const {
   return Json{{"clans", std::move(clans)}, {"players", std::move(players)}};
 }
 
-Json World::ToJsonWithPlaces() {
-  Json doc = ToJson();
+Json World::ToJsonWithPlaces(bool withVehicles, std::optional<std::int64_t> only) {
+  Json doc = ToJson(withVehicles, only);
   auto& players = doc["players"];
-  for (size_t i = 0; i < players_.size(); ++i) {
-    const RatingPlaces& places = Places(players_[i]);
+  size_t out = 0;
+  for (const auto& p : players_) {
+    if (only && p.id != *only) continue;
+    const RatingPlaces& places = Places(p);
     Json rating = Json::object();
     for (size_t k = 0; k < kRatingKeys.size(); ++k) rating[std::string(kRatingKeys[k])] = places[k];
-    players[i]["rating"] = std::move(rating);
+    players[out++]["rating"] = std::move(rating);
   }
   return doc;
 }

@@ -97,9 +97,11 @@ class World {
   // A world from the JSON that ToJson writes. Throws std::runtime_error
   // naming the first inconsistency.
   static World FromJson(const nlohmann::json& doc, std::uint64_t seed);
-  Json ToJson() const;
+  // `withVehicles` false leaves the garages out and `only` keeps one account:
+  // smaller dumps for tests and tools that need no more.
+  Json ToJson(bool withVehicles = true, std::optional<std::int64_t> only = std::nullopt) const;
   // ToJson plus each player's current rating places (which loading ignores).
-  Json ToJsonWithPlaces();
+  Json ToJsonWithPlaces(bool withVehicles = true, std::optional<std::int64_t> only = std::nullopt);
 
   void SetBattlesPerMinute(double rate) { battlesPerMinute_ = rate; }
   // Plays the battles the clock has brought up to this elapsed time.

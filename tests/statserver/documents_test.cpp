@@ -13,22 +13,32 @@ namespace {
 
 class DocumentsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new StatServerProcess();
-    world_ = new nlohmann::json(WorldOf(server_->port()));
-  }
+  static void SetUpTestSuite() { server_ = new StatServerProcess(); }
   static void TearDownTestSuite() {
     delete world_;
+    delete summary_;
     delete server_;
+    world_ = summary_ = nullptr;
   }
   static int port() { return server_->port(); }
-  static const nlohmann::json& world() { return *world_; }
+  // The whole world, and the world without garages (a smaller dump), fetched
+  // once a test asks for them.
+  static const nlohmann::json& world() {
+    if (!world_) world_ = new nlohmann::json(WorldOf(port()));
+    return *world_;
+  }
+  static const nlohmann::json& summary() {
+    if (!summary_) summary_ = new nlohmann::json(WorldOf(port(), "?vehicles=0"));
+    return *summary_;
+  }
 
   static StatServerProcess* server_;
   static nlohmann::json* world_;
+  static nlohmann::json* summary_;
 };
 StatServerProcess* DocumentsTest::server_ = nullptr;
 nlohmann::json* DocumentsTest::world_ = nullptr;
+nlohmann::json* DocumentsTest::summary_ = nullptr;
 
 std::int64_t Counter(const nlohmann::json& player, const char* key) {
   return player["counters"][key].get<std::int64_t>();
@@ -141,8 +151,8 @@ TEST_F(DocumentsTest, EveryAccountDocumentKeepsTheLayoutAndCarriesTheWorldsCount
 }
 
 TEST_F(DocumentsTest, EveryClanDocumentKeepsTheMemberLinesTheRosterReads) {
-  const auto players = PlayersById(world());
-  for (const auto& clan : world()["clans"]) {
+  const auto players = PlayersById(summary());
+  for (const auto& clan : summary()["clans"]) {
     const auto clanId = clan["id"].get<std::int64_t>();
     const Reply r = HttpGet(port(), ClanPath(clanId));
     ASSERT_EQ(r.status, 200);
@@ -150,7 +160,7 @@ TEST_F(DocumentsTest, EveryClanDocumentKeepsTheMemberLinesTheRosterReads) {
     const auto lines = SplitLines(r.body);
 
     std::vector<std::int64_t> expectedMembers;
-    for (const auto& p : world()["players"]) {
+    for (const auto& p : summary()["players"]) {
       if (p["clan_id"] == clanId) expectedMembers.push_back(p["id"].get<std::int64_t>());
     }
     int countLines = 0;
@@ -246,7 +256,7 @@ TEST_F(DocumentsTest, SearchRepliesCarryResultLinesFollowedByTheirIds) {
       }
       // The id is the world's id of that name.
       bool known = false;
-      for (const auto& item : world()[c.clans ? "clans" : "players"]) {
+      for (const auto& item : summary()[c.clans ? "clans" : "players"]) {
         const auto& nameKey = c.clans ? item["abbreviation"] : item["name"];
         if (nameKey == value) known = std::to_string(item["id"].get<std::int64_t>()) == id;
       }
@@ -263,7 +273,7 @@ TEST_F(DocumentsTest, SearchRepliesCarryResultLinesFollowedByTheirIds) {
 }
 
 TEST_F(DocumentsTest, ErrorsGetAStatusAndASmallJsonBody) {
-  const auto someone = world()["players"][0]["id"].get<std::int64_t>();
+  const auto someone = summary()["players"][0]["id"].get<std::int64_t>();
   struct Case {
     std::string path;
     int status;
@@ -328,7 +338,7 @@ TEST_F(DocumentsTest, ForumTopicAndProfilePages) {
   EXPECT_EQ(HttpGet(port(), "/index.php?/topic/567248-%E1%F0%EE%ED%F2%E0%EB").status, 404);
   EXPECT_EQ(HttpGet(port(), "/index.php").status, 404);
 
-  const auto& xnickx = PlayerNamed(world(), "XNICKX");
+  const auto& xnickx = PlayerNamed(summary(), "XNICKX");
   const Reply page = HttpGet(port(), "/community/accounts/" + std::to_string(xnickx["id"].get<std::int64_t>()));
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("<h1>XNICKX</h1>"), std::string::npos);

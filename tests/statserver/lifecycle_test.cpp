@@ -24,7 +24,7 @@ std::int64_t BattlesInDocument(const std::string& doc) {
 
 TEST(LifecycleTest, AdvancePlaysBattlesForOneAccountOrAll) {
   StatServerProcess server;
-  const auto world = WorldOf(server.port());
+  const auto world = WorldOf(server.port(), "?vehicles=0");
   const auto& a = world["players"][3];
   const auto& b = world["players"][4];
   const auto idA = a["id"].get<std::int64_t>();
@@ -64,7 +64,7 @@ TEST(LifecycleTest, TheSameSeedServesTheSameDocuments) {
   StatServerProcess first({"--seed", "42"});
   StatServerProcess second({"--seed", "42"});
   StatServerProcess other({"--seed", "43"});
-  const auto id = WorldOf(first.port())["players"][20]["id"].get<std::int64_t>();
+  const auto id = WorldOf(first.port(), "?vehicles=0")["players"][20]["id"].get<std::int64_t>();
   const auto cut = [](std::string doc) {  // the "updated_at" line follows the clock
     const auto at = doc.find("\"updated_at\"");
     return at == std::string::npos ? doc : doc.erase(at, doc.find('\n', at) - at);
@@ -119,7 +119,7 @@ TEST_F(DataFileTest, BadOptionsAndBadWorldsEndTheProgramWithAnError) {
 
 TEST(LifecycleTest, TokenAndPublishedVersionOptions) {
   StatServerProcess server({"--token", "Another-Token", "--published-version", "Бронтал 1.3 [01.05.2013]"});
-  const auto id = WorldOf(server.port())["players"][0]["id"].get<std::int64_t>();
+  const auto id = WorldOf(server.port(), "?vehicles=0")["players"][0]["id"].get<std::int64_t>();
   EXPECT_EQ(HttpGet(server.port(), AccountPath(id)).status, 403);
   EXPECT_EQ(HttpGet(server.port(), AccountPath(id, "Another-Token")).status, 200);
   const Reply page = HttpGet(server.port(), "/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB");

@@ -140,9 +140,9 @@ TEST_F(RoundTripTest, TheClientsExtractionReadsEveryAccountDocumentAsTheWorldHol
 }
 
 TEST_F(RoundTripTest, RefreshStoresTheWorldsCountersAndAfterAdvanceASecondSnapshot) {
-  const auto world = WorldOf(port());
-  const auto& player = PlayerNamed(world, "XNICKX");
-  const std::string id = std::to_string(player["id"].get<std::int64_t>());
+  const auto summary = WorldOf(port(), "?vehicles=0");
+  const std::string id = std::to_string(PlayerNamed(summary, "XNICKX")["id"].get<std::int64_t>());
+  const auto player = WorldOf(port(), "?account_id=" + id)["players"][0];
 
   ASSERT_TRUE(RefreshPlayerStats(id, 1));
   auto snapshots = ReadSnapshots(id);
@@ -164,13 +164,14 @@ TEST_F(RoundTripTest, RefreshStoresTheWorldsCountersAndAfterAdvanceASecondSnapsh
   EXPECT_EQ(snapshots[1].battles, snapshots[0].battles + 5);
   EXPECT_GE(snapshots[1].wins + snapshots[1].losses, snapshots[0].wins + snapshots[0].losses);
   EXPECT_GT(snapshots[1].damage, snapshots[0].damage);
-  const auto after = WorldOf(port());
-  ExpectCountersEqual(snapshots[1], Expected(PlayerNamed(after, "XNICKX")), "second refresh");
+  const auto after = WorldOf(port(), "?account_id=" + id)["players"][0];
+  ExpectCountersEqual(snapshots[1], Expected(after), "second refresh");
+  EXPECT_NEAR(snapshots[1].er, ExpectedRating(after), 0.005 + 1e-9);
   EXPECT_NE(snapshots[1].stamp, snapshots[0].stamp);
 }
 
 TEST_F(RoundTripTest, RosterMembersAndRolesAreTheWorldsClanAndEveryMemberRefreshes) {
-  const auto world = WorldOf(port());
+  const auto world = WorldOf(port(), "?vehicles=0");
   const std::map<std::string, std::string> titles = {{"vice_leader", "Заместитель командир"},
                                                      {"private", "Солдат"},
                                                      {"recruiter", "Вербовщик"},
@@ -212,7 +213,7 @@ TEST_F(RoundTripTest, RosterMembersAndRolesAreTheWorldsClanAndEveryMemberRefresh
 }
 
 TEST_F(RoundTripTest, BothSearchesFindTheWorldsNamesAndTheirIds) {
-  const auto world = WorldOf(port());
+  const auto world = WorldOf(port(), "?vehicles=0");
   EXPECT_EQ(RunSearch(SearchKind::Player, "XNICKX"), (std::vector<std::string>{"XNICKX", "XNICKX_Junior"}));
   EXPECT_EQ(FindFoundId(SearchKind::Player, "XNICKX"),
             std::to_string(PlayerNamed(world, "XNICKX")["id"].get<std::int64_t>()));

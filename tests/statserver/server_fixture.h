@@ -49,8 +49,9 @@ inline std::string SearchPath(bool clans, const std::string& text, int limit = 1
 }
 
 // The server's world as GET /_sim/world gives it.
-inline nlohmann::json WorldOf(int port) {
-  const Reply r = HttpGet(port, "/_sim/world");
+// `query` may ask for less: "?vehicles=0" (no garages), "?account_id=ID".
+inline nlohmann::json WorldOf(int port, const std::string& query = "") {
+  const Reply r = HttpGet(port, "/_sim/world" + query);
   EXPECT_EQ(r.status, 200);
   return nlohmann::json::parse(r.body);
 }
