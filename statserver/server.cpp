@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -25,8 +26,9 @@ constexpr size_t kMaxPayload = 64 * 1024;
 constexpr size_t kMaxHeaders = 64;
 constexpr size_t kMaxHeaderBytes = 32 * 1024;
 
+// At most 18 digits, so the value always fits 64 bits.
 std::optional<std::int64_t> ParseDigits(std::string_view text, size_t maxDigits) {
-  if (text.empty() || text.size() > maxDigits) return std::nullopt;
+  if (text.empty() || text.size() > std::min<size_t>(maxDigits, 18)) return std::nullopt;
   std::int64_t value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -149,7 +151,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
     const auto v = take();
     if (!v) return "missing value for " + name;
     auto number = [&](std::int64_t lo, std::int64_t hi) -> std::optional<std::int64_t> {
-      const auto n = ParseDigits(*v, 19);
+      const auto n = ParseDigits(*v, 18);
       if (!n || *n < lo || *n > hi) return std::nullopt;
       return n;
     };

@@ -105,6 +105,8 @@ TEST_F(DataFileTest, BadOptionsAndBadWorldsEndTheProgramWithAnError) {
   EXPECT_EQ(exitCode(RunStatServerToEnd({"--battles-per-minute", "-1"})), 2);
   EXPECT_EQ(exitCode(RunStatServerToEnd({"--latency-ms"})), 2);
   EXPECT_EQ(exitCode(RunStatServerToEnd({"--frobnicate", "1"})), 2);
+  EXPECT_EQ(exitCode(RunStatServerToEnd({"--seed", "99999999999999999999"})), 2);
+  EXPECT_EQ(exitCode(RunStatServerToEnd({"--threads", "0"})), 2);
   EXPECT_EQ(exitCode(RunStatServerToEnd({"--help"})), 0);
   EXPECT_EQ(exitCode(RunStatServerToEnd(
                 {"--port", "0", "--data", (std::filesystem::current_path() / "missing.json").string()})),
