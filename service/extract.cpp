@@ -121,7 +121,9 @@ class RatingRegion {
   // Lines must be asked about in increasing order.
   bool Tested(size_t begin) {
     if (FirstTested() > begin) return false;
-    while (searchFrom_ <= begin) ScanNextOpening();
+    // Openings in lines up to this one lie wholly before the next line.
+    const size_t limit = std::min(NextLine(text_, begin), text_.size());
+    while (searchFrom_ < limit) ScanNextOpening(limit);
     for (auto it = openings_.rbegin(); it != openings_.rend() && it->begin >= begin; ++it)
       if (it->begin == begin) return it->replacement;
     return true;
@@ -134,10 +136,13 @@ class RatingRegion {
     bool replacement;  // read in place of the opening line before it
   };
 
-  void ScanNextOpening() {
-    const size_t hit = Find(text_, kRatingOpening, searchFrom_);
+  // Finds the next opening that lies before `limit`; without one, everything
+  // before `limit` has been searched.
+  void ScanNextOpening(size_t limit = std::string_view::npos) {
+    limit = std::min(limit, text_.size());
+    const size_t hit = Find(text_.substr(0, limit), kRatingOpening, searchFrom_);
     if (hit == std::string_view::npos) {
-      searchFrom_ = text_.size() + 2;
+      searchFrom_ = limit < text_.size() ? limit : text_.size() + 2;
       return;
     }
     const size_t begin = LineBegin(text_, hit);
