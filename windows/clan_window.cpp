@@ -203,7 +203,14 @@ void TForm5::FormCreate() {
   SetFontColour(findChild<QWidget*>(QStringLiteral("lbl7")), kTextGrey);
   // Every list entry is 15 pixels high.
   list()->setUniformItemSizes(true);
-  list()->setStyleSheet(list()->styleSheet() + QStringLiteral(" QListWidget::item { height: 15px; }"));
+  list()->setStyleSheet(
+      list()->styleSheet() +
+      QStringLiteral(" QListWidget::item { height: 15px; }"
+                     " QListWidget::item:selected { background: rgb(64,64,64); color: rgb(220,220,220); }"
+                     " QScrollBar:vertical { background: rgb(24,24,24); width: 10px; margin: 0; }"
+                     " QScrollBar::handle:vertical { background: rgb(72,72,72); min-height: 20px; }"
+                     " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                     " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
   if (mainMenu_) CentreOver(this, mainMenu_);
 }
 
