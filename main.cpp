@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QTimer>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
@@ -38,15 +39,25 @@ int main(int argc, char** argv) {
   brontal::TForm1 mainMenu;
   brontal::TForm3 messages(&mainMenu);
   messages.InstallAsPresenter();
-#ifdef BRONTAL_HAVE_SETTINGS_WINDOW
-  brontal::TForm4 settings(&mainMenu);
-  mainMenu.SetSettingsWindow(&settings);
-#endif
   brontal::TForm6 about(&mainMenu);
   mainMenu.SetAboutWindow(&about);
 
   mainMenu.show();
+#ifdef BRONTAL_HAVE_SETTINGS_WINDOW
+  // The settings window is made as soon as the main menu is on screen (the
+  // first turn of the message loop, before any input reaches the menu), so
+  // the menu appears sooner; it then lives to the end like the others.
+  std::unique_ptr<brontal::TForm4> settings;
+  QTimer::singleShot(0, &mainMenu, [&] {
+    settings = std::make_unique<brontal::TForm4>(&mainMenu);
+    mainMenu.SetSettingsWindow(settings.get());
+  });
+#endif
   const int result = QApplication::exec();
+#ifdef BRONTAL_HAVE_SETTINGS_WINDOW
+  mainMenu.SetSettingsWindow(nullptr);
+  settings.reset();
+#endif
   brontal::SetMessagePresenter(nullptr);
   brontal::SetUrlOpener(nullptr);
   return result;

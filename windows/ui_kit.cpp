@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -125,7 +126,11 @@ QColor FontColour(const QWidget* control) {
 }
 
 QPixmap LoadPicture(const QString& name) {
-  return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"));
+  // Our pictures are all PNG: naming the format keeps Qt from loading every
+  // image format plug-in to guess it (a good part of the start-up time).
+  QImageReader reader(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"), "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
 }
 
 void SetPicture(QLabel* control, const QString& name) {

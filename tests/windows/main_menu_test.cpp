@@ -235,7 +235,8 @@ TEST_P(LineSevenTest, TheCheckRunsOnlyWhenLineSevenIsOne) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineSevenTest,
                          ::testing::Values(LineSevenCase{"1", true}, LineSevenCase{"0", false},
-                                           LineSevenCase{"", false}, LineSevenCase{"11", false}));
+                                           LineSevenCase{"", false}, LineSevenCase{"11", false}),
+                         [](const auto& info) { return "line7_case" + std::to_string(info.index); });
 
 TEST_F(VersionCheckTest, TheOwnTitleIsNoNewsAndIsAskedAgainAtEveryShowing) {
   StartServer("Бронтал 1.2 [24.03.2013]");
