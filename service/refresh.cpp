@@ -10,14 +10,6 @@
 #include "store/paths.h"
 
 namespace brontal {
-namespace {
-
-// The label that every account document carries; a reply without it is an
-// error reply, not an account's statistics.
-constexpr std::string_view kBattlesLabel = "Проведено боёв:";
-
-}  // namespace
-
 const std::array<StatKey, 24> StatKeys = {{
     {"Проведено боёв:", Extractor::Label, &TStatRecord::battles},
     {"Побед:", Extractor::Label, &TStatRecord::wins},
@@ -81,7 +73,9 @@ bool RefreshPlayerStats(std::string_view accountId, std::uint8_t tellUnchanged) 
 
   TextLines doc;
   if (!LoadAccountDocument(doc)) return false;
-  if (doc.text().find(kBattlesLabel) == std::string_view::npos) return false;
+  // Every account document carries the battles label; a reply without it is
+  // an error reply, not statistics, and must not be stored as zeros.
+  if (doc.text().find(StatKeys[0].key) == std::string_view::npos) return false;
 
   // Every value and the rating come first, so a bad value stops the refresh
   // whether or not anything would be stored.
