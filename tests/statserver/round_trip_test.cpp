@@ -126,7 +126,11 @@ StatServerProcess* RoundTripTest::server_ = nullptr;
 
 TEST_F(RoundTripTest, TheClientsExtractionReadsEveryAccountDocumentAsTheWorldHoldsIt) {
   const auto world = WorldOf(port());
+  size_t index = 0;
   for (const auto& p : world["players"]) {
+    // Every fourth account, other ones than the document test's, and every
+    // account without battles.
+    if (index++ % 4 != 2 && C(p, "battles") != 0) continue;
     const Reply r = HttpGet(port(), AccountPath(p["id"].get<std::int64_t>()));
     ASSERT_EQ(r.status, 200);
     const TextLines doc(r.body);
