@@ -17,11 +17,8 @@
 #include "windows/about_window.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
-#include "windows/ui_kit.h"
-
-#ifdef BRONTAL_HAVE_SETTINGS_WINDOW
 #include "windows/settings_window.h"
-#endif
+#include "windows/ui_kit.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -43,7 +40,6 @@ int main(int argc, char** argv) {
   mainMenu.SetAboutWindow(&about);
 
   mainMenu.show();
-#ifdef BRONTAL_HAVE_SETTINGS_WINDOW
   // The settings window is made as soon as the main menu is on screen (the
   // first turn of the message loop, before any input reaches the menu), so
   // the menu appears sooner; it then lives to the end like the others.
@@ -52,12 +48,9 @@ int main(int argc, char** argv) {
     settings = std::make_unique<brontal::TForm4>(&mainMenu);
     mainMenu.SetSettingsWindow(settings.get());
   });
-#endif
   const int result = QApplication::exec();
-#ifdef BRONTAL_HAVE_SETTINGS_WINDOW
   mainMenu.SetSettingsWindow(nullptr);
   settings.reset();
-#endif
   brontal::SetMessagePresenter(nullptr);
   brontal::SetUrlOpener(nullptr);
   return result;

@@ -13,12 +13,9 @@
 #include "store/paths.h"
 #include "store/settings.h"
 #include "windows/about_window.h"
+#include "windows/clan_window.h"
 #include "windows/player_window.h"
 #include "windows/ui_kit.h"
-
-#ifdef BRONTAL_HAVE_CLAN_WINDOW
-#include "windows/clan_window.h"
-#endif
 
 namespace brontal {
 namespace {
@@ -159,21 +156,14 @@ void TForm1::img8Click() {
               "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
     return;
   }
-#ifdef BRONTAL_HAVE_CLAN_WINDOW
   OpenWindow(std::make_unique<TForm5>(this));
-#else
-  ShowError("Окно клана в этой сборке отсутствует.");
-#endif
 }
 
 void TForm1::img4Click() { QuitProgram(); }
 
 void TForm1::img6Click() {
-  if (!settings_) {
-    ShowError("Окно настроек в этой сборке отсутствует.");
-    return;
-  }
-  settings_->exec();
+  // The program entry makes the settings window as soon as the menu is shown.
+  if (settings_) settings_->exec();
 }
 
 void TForm1::img5Click() {

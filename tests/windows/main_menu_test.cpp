@@ -1,4 +1,6 @@
 // The main menu, the message window, the about window and the handler guard.
+#include <httplib.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,9 +23,11 @@
 #include "tests/support/temp_work_dir.h"
 #include "tests/windows/statserver_process.h"
 #include "windows/about_window.h"
+#include "windows/clan_window.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
 #include "windows/player_window.h"
+#include "windows/settings_window.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
@@ -180,6 +184,53 @@ TEST_F(MainMenuTest, AboutIconShowsVersionAndAuthorAndTheLinkOpensTheForumTopic)
   EXPECT_EQ(opened[1], ForumTopicUrl());
   QTest::mouseClick(Find(about.get(), "lbl1"), Qt::LeftButton);
   EXPECT_TRUE(about->isHidden());
+}
+
+TEST_F(MainMenuTest, TheGearShowsTheSettingsWindowModally) {
+  test::ScopedEnv env;
+  env.Set("XDG_CONFIG_HOME", (std::filesystem::current_path() / "xdg").string());
+  Settings("abc", "-", "0");
+  TForm4 settings(menu.get());
+  menu->SetSettingsWindow(&settings);
+  bool wasModal = false;
+  QTimer::singleShot(20, [&] {
+    wasModal = QApplication::activeModalWidget() == &settings;
+    settings.reject();
+  });
+  QTest::mouseClick(Find(menu.get(), "img6"), Qt::LeftButton);
+  EXPECT_TRUE(wasModal);
+  EXPECT_TRUE(settings.isHidden());
+  menu->SetSettingsWindow(nullptr);
+}
+
+TEST_F(MainMenuTest, TheClanButtonOpensANewClanWindowFromTheServer) {
+  test::StatServerProcess server;
+  ASSERT_TRUE(server.ok());
+  test::ScopedEnv env;
+  env.Set("BRONTAL_API_HOST", server.hostPort());
+  env.Set("BRONTAL_SITE_HOST", server.hostPort());
+  // The world's first clan, saved as the settings window would save it.
+  httplib::Client client("127.0.0.1", server.port());
+  const auto search = client.Get("/_sim/world");
+  ASSERT_TRUE(search && search->status == 200);
+  const std::string& body = search->body;
+  const auto tagAt = body.find("\"abbreviation\": \"") + 17;
+  const std::string tag = body.substr(tagAt, body.find('"', tagAt) - tagAt);
+  const auto idAt = body.find("\"id\": ") + 6;
+  const std::string id = body.substr(idAt, body.find_first_not_of("0123456789", idAt) - idAt);
+  test::WriteBytes(kClanListFile, "");
+  AppendListRecord(kClanListFile, tag, id);
+  Settings("abc", tag, "0");
+  menu->show();
+  Settle();
+  QTest::mouseClick(Find(menu.get(), "img8"), Qt::LeftButton);
+  ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
+  ASSERT_EQ(menu->OpenedWindows().size(), 1u);
+  EXPECT_NE(dynamic_cast<TForm5*>(menu->OpenedWindows()[0].get()), nullptr);
+  EXPECT_TRUE(menu->isHidden());
+  EXPECT_TRUE(std::filesystem::exists(kClanDocument));
+  Settle();
+  EXPECT_EQ(menu->OpenedWindows()[0]->windowTitle(), U("Бронтал  |  Клан: ") + QString::fromStdString(tag));
 }
 
 // The version check against the real server's forum page.
