@@ -24,6 +24,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
 #include "tests/windows/statserver_runner.h"
+#include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
@@ -144,6 +145,23 @@ class ClanWindowTest : public test::WorkDirTest {
 
 test::StatServerRunner* ClanWindowTest::server_ = nullptr;
 json* ClanWindowTest::world_ = nullptr;
+
+TEST_F(ClanWindowTest, CarriesEveryControlTheRoutinesLookUp) {
+  window = std::make_unique<TForm5>(nullptr);
+  EXPECT_EQ(window->size(), QSize(750, 300));
+  QStringList names = StatControlNames();
+  for (const char* own : {"img1", "lblklan_name", "lblallpl", "lbl_re", "txt1", "lst1", "img2", "lbl111", "lbl9",
+                          "img3", "lbl7", "img10", "img4", "img9", "lbl8"})
+    names << QString::fromUtf8(own);
+  for (const QString& name : names) EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name.toStdString();
+  EXPECT_TRUE(Control<QListWidget>("lst1")->isSortingEnabled());
+  EXPECT_EQ(Control<QLineEdit>("txt1")->text(), QStringLiteral("Поиск"));
+  EXPECT_FALSE(Control<QLabel>("img4")->pixmap().isNull());
+  EXPECT_FALSE(Control<QLabel>("img1")->pixmap().isNull());
+  EXPECT_EQ(FontColour(Control("lbl7")), QColor(148, 148, 148));
+  EXPECT_TRUE(Control("img_tabon_1")->isVisibleTo(window.get()));
+  EXPECT_FALSE(Control("img_tabon_2")->isVisibleTo(window.get()));
+}
 
 TEST_F(ClanWindowTest, EmptyClanShowsZeroRatingAndRefreshesNobody) {
   const struct {
