@@ -19,8 +19,12 @@
 #include "store/paths.h"
 #include "store/roster.h"
 
-int main() {
-  constexpr int kLatencyMs = 20;
+int main(int argc, char** argv) {
+  // --latency-ms N measures against another latency (0 shows the work beside the waiting).
+  int kLatencyMs = 20;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--latency-ms") kLatencyMs = std::max(0, std::atoi(argv[i + 1]));
+  }
   constexpr int kRounds = 5;
   brontal::bench::StatServerChild server({"--latency-ms", std::to_string(kLatencyMs)});
   setenv("BRONTAL_API_HOST", server.hostPort().c_str(), 1);
@@ -59,7 +63,7 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     for (const auto& member : roster) stored += brontal::RefreshPlayerStats(member.accountId, 0) ? 1 : 0;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const double ratio = ms / (100.0 * kLatencyMs);
+    const double ratio = kLatencyMs > 0 ? ms / (100.0 * kLatencyMs) : 0.0;
     ratios.push_back(ratio);
     std::printf("round %d: %d of 100 stored, %.1f ms, ratio %.3f\n", round + 1, stored, ms, ratio);
     if (stored != 100) return 1;

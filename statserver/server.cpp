@@ -235,7 +235,13 @@ StatServer::StatServer(World world, ServerOptions options)
 
   using httplib::Server;
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (options_.latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.latencyMs));
+    // The answer leaves no earlier than latencyMs after the request arrived;
+    // building it happens within that wait, as a remote service's work would.
+    const auto ready = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.latencyMs);
+    struct WaitUntilReady {
+      std::chrono::steady_clock::time_point ready;
+      ~WaitUntilReady() { std::this_thread::sleep_until(ready); }
+    } wait{ready};
     // The library has read the headers already; still refuse a flood of them.
     size_t headerBytes = 0;
     for (const auto& [key, value] : req.headers) headerBytes += key.size() + value.size() + 4;
