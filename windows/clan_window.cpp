@@ -186,6 +186,7 @@ TForm5::TForm5(QWidget* mainMenu)
   connect(list(), &QListWidget::itemDoubleClicked, Guarded([this](QListWidgetItem*) { lst1DblClick(); }));
   connect(search(), &QLineEdit::textChanged, Guarded([this](const QString&) { txt1Change(); }));
   search()->installEventFilter(this);
+  list()->installEventFilter(this);
   connect(findChild<QComboBox*>(QStringLiteral("cbb1")), &QComboBox::activated,
           Guarded([this](int) { StartDateChosen(this, ClanState().currentMember); }));
   connect(findChild<QComboBox*>(QStringLiteral("cbb2")), &QComboBox::activated,
@@ -226,6 +227,15 @@ void TForm5::closeEvent(QCloseEvent* event) {
 
 bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   if (watched == search() && event->type() == QEvent::MouseButtonPress) RunGuarded([this] { txt1Click(); });
+  // A list box tells of a selection moved by the keyboard as of a click.
+  if (watched == list() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (event->type() == QEvent::KeyPress) {
+      keyRow_ = list()->currentRow();
+    } else if (list()->currentRow() != keyRow_) {
+      keyRow_ = list()->currentRow();
+      RunGuarded([this] { lst1Click(); });
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -58,6 +58,7 @@ class TForm5 : public QWidget {
   QLineEdit* search() const;
 
   QWidget* mainMenu_;
+  int keyRow_ = -1;  // the member list's row when a key went down
 };
 
 }  // namespace brontal

@@ -211,9 +211,13 @@ const TForm4::Side TForm4::kClanSide{SearchKind::Clan, "txtklan", "lbl1", "cbb3"
 const TForm4::Side TForm4::kPlayerSide{SearchKind::Player, "txt1", "lbl4", "cbb4", "lbl3", "cbb2", "lbl7",
                                        kPlayerListFile};
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent) {
+TForm4::TForm4(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
   InitPictures();
+  setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("Бронтал  |  Настройки"));
+  setWindowIcon(LoadPicture(QStringLiteral("icon_gear")));
   setFont(WindowFont());
   BuildControls(this, kControls);
   for (const auto& frame : kFrames) {

@@ -296,6 +296,19 @@ TEST_F(ClanWindowTest, RolesSearchAndStepping) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(ClanWindowTest, KeyboardSelectionShowsTheMember) {
+  ChooseClan("OWLS", ClanId("OWLS"), false);
+  Open();
+  ClickRow(0);
+  const std::string first = ClanState().currentMember;
+  QTest::keyClick(List(), Qt::Key_Down);
+  EXPECT_EQ(List()->currentRow(), 1);
+  EXPECT_NE(ClanState().currentMember, first);
+  EXPECT_EQ(ClanState().currentMember, RosterAccountId(std::to_string(ClanId("OWLS")), RowName(1)));
+  QTest::keyClick(List(), Qt::Key_Up);
+  EXPECT_EQ(ClanState().currentMember, first);
+}
+
 TEST_F(ClanWindowTest, MemberWithoutSnapshotIsDownloadedWhenSelected) {
   const long long id = ClanId("RUST");
   ChooseClan("RUST", id, false);
@@ -379,6 +392,23 @@ TEST_F(ClanWindowTest, FailedClanDownloadIsReported) {
                              server_->hostPort() + "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
   EXPECT_EQ(Text("lblallpl"), QStringLiteral("PL_NUM"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Бронтал  |  Клан: GONE"));
+}
+
+TEST_F(ClanWindowTest, ClanDocumentWithoutMemberCountStopsTheOpening) {
+  test::HttpTestServer fake;
+  fake.server().Get(R"(/community/clans/556/api/1.0/)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\n  \"status\": \"error\", \n  \"error\": {\n    \"code\": 404\n  }\n}\n", "application/json");
+  });
+  setenv("BRONTAL_API_HOST", fake.Start().c_str(), 1);
+  // A roster left from before stays as it was.
+  fs::create_directory("klans");
+  AppendRosterRecord("556", {"OLD", "1", "x"});
+  ChooseClan("BROKEN", 556, false);
+  Open();
+  EXPECT_EQ(errorBoxes.size(), 1u);
+  EXPECT_EQ(List()->count(), 0);
+  EXPECT_EQ(Text("lblallpl"), QStringLiteral("PL_NUM"));
+  EXPECT_EQ(ReadRoster("556").size(), 1u);
 }
 
 // A clan whose second member's account cannot be downloaded: the rating is
