@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "statserver/bounded_server.h"
 #include "statserver/documents.h"
 
 namespace brontal::statserver {
@@ -131,6 +132,7 @@ std::string UsageText() {
          "  --token T                the source_token to accept (default: the program's build value)\n"
          "  --published-version V    title of the forum topic (default \"Бронтал 1.2 [24.03.2013]\")\n"
          "  --threads N              worker threads (default 64)\n"
+         "  --request-timeout-ms N   a request must arrive whole within N ms (default 10000)\n"
          "Prints \"listening on HOST:PORT\" once ready; SIGINT or SIGTERM stops it.\n";
 }
 
@@ -185,6 +187,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
     } else if (name == "--published-version") {
       if (v->empty() || v->size() > 200) return std::string("--published-version needs 1 to 200 bytes");
       o.publishedVersion = *v;
+    } else if (name == "--request-timeout-ms") {
+      const auto n = number(50, 600000);
+      if (!n) return "bad --request-timeout-ms " + *v;
+      o.requestTimeoutMs = static_cast<int>(*n);
     } else if (name == "--threads") {
       const auto n = number(1, 1024);
       if (!n) return "bad --threads " + *v;
@@ -208,7 +214,7 @@ World MakeWorld(const ServerOptions& options) {
 }
 
 StatServer::StatServer(World world, ServerOptions options)
-    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()), world_(std::move(world)) {
+    : options_(std::move(options)), http_(std::make_unique<BoundedServer>()), world_(std::move(world)) {
   // The forum title must begin with the program's name for the version check
   // to see it at all; a bare version text gets the name in front.
   if (options_.publishedVersion.rfind(kProgramName, 0) != 0) {
@@ -227,8 +233,11 @@ StatServer::StatServer(World world, ServerOptions options)
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     listenSocket_ = sock;
   });
-  s.set_keep_alive_max_count(1000);
-  s.set_keep_alive_timeout(5);
+  ReadLimits limits;
+  limits.requestTime = std::chrono::milliseconds(options_.requestTimeoutMs);
+  s.SetReadLimits(limits);
+  s.set_keep_alive_max_count(limits.keepAliveRequests);
+  s.set_keep_alive_timeout(limits.keepAlive.count());
   s.set_read_timeout(5, 0);
   s.set_write_timeout(5, 0);
   s.set_payload_max_length(kMaxPayload);

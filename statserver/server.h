@@ -13,12 +13,13 @@
 #include "statserver/world.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
 
 namespace brontal::statserver {
+
+class BoundedServer;
 
 inline constexpr const char* kDefaultPublishedVersion = "Бронтал 1.2 [24.03.2013]";
 
@@ -32,6 +33,7 @@ struct ServerOptions {
   std::string token;  // the source_token every API request must carry
   std::string publishedVersion = kDefaultPublishedVersion;
   int threads = 64;
+  int requestTimeoutMs = 10000;  // a request must arrive whole within this
 };
 
 // Fills `options` from the command line (token and the rest keep what the
@@ -67,7 +69,7 @@ class StatServer {
   double ElapsedMinutes() const;
 
   ServerOptions options_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<BoundedServer> http_;
   std::mutex worldMutex_;
   World world_;
   std::chrono::steady_clock::time_point start_;

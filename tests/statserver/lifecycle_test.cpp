@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "tests/statserver/layout_check.h"
@@ -145,7 +146,8 @@ TEST(LifecycleTest, SigintAndSigtermStopItCleanly) {
   }
 }
 
-// One raw exchange: the status code of the reply, 0 when none came.
+// One raw exchange: the status code of the reply; 0 when the server closed
+// the connection without one, -1 when it kept silent for 10 s.
 int RawStatus(int port, const std::string& request) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -168,6 +170,10 @@ int RawStatus(int port, const std::string& request) {
   char buf[1024];
   while (reply.find("\r\n") == std::string::npos) {
     const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      close(fd);
+      return -1;
+    }
     if (n <= 0) break;
     reply.append(buf, static_cast<size_t>(n));
   }
@@ -214,10 +220,32 @@ TEST(LifecycleTest, BadRequestsGetAnErrorAndTheServerGoesOnAnswering) {
     EXPECT_EQ(HttpGet(server.port(), "/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB").status, 200)
         << "after " << c.what;
   }
+  // A flood of headers, each line short enough for the library: the read is
+  // cut at the request's byte budget. The error reply may be lost to the reset
+  // of a connection closed with unread bytes, so no reply is accepted as well.
+  std::string flood = "GET / HTTP/1.1\r\n" + host;
+  for (int i = 0; flood.size() < 1024 * 1024; ++i)
+    flood += "X-" + std::to_string(i) + ": " + std::string(80, 'f') + "\r\n";
+  flood += "\r\n";
+  const int floodStatus = RawStatus(server.port(), flood);
+  EXPECT_TRUE(floodStatus == 0 || floodStatus >= 400) << floodStatus;
+  ASSERT_TRUE(server.Alive());
+  EXPECT_EQ(HttpGet(server.port(), "/nothing").status, 404);
+
   // The topic's word as raw Windows-1251 bytes in the request line.
   EXPECT_EQ(RawStatus(server.port(),
                       "GET /index.php?/topic/567247-\xE1\xF0\xEE\xED\xF2\xE0\xEB HTTP/1.1\r\n" + host + "\r\n"),
             200);
+}
+
+TEST(LifecycleTest, ARequestThatNeverFinishesArrivingIsCutOff) {
+  StatServerProcess server({"--request-timeout-ms", "300"});
+  // A part of a request and nothing more: once the request's time is up the
+  // server lets go of it, closing the connection (a cut request line gets no
+  // reply from the library) or answering 400 (cut headers).
+  EXPECT_EQ(RawStatus(server.port(), "GET /community/acc"), 0);
+  EXPECT_EQ(RawStatus(server.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "), 400);
+  EXPECT_EQ(HttpGet(server.port(), "/nothing").status, 404);
 }
 
 }  // namespace
