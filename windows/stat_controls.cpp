@@ -108,7 +108,7 @@ QRect Pick(const Geometry& g, StatWindow which) { return which == StatWindow::Pl
 
 void BuildStatControls(QWidget* window, StatWindow which) {
   const bool player = which == StatWindow::Player;
-  std::vector<ControlSpec> specs;
+  std::vector<ControlSpec> rows;
 
   ControlSpec start{ControlKind::DateList, "cbb1", Pick(kStartList, which)};
   start.fontPx = 11;
@@ -119,13 +119,13 @@ void BuildStatControls(QWidget* window, StatWindow which) {
     start.hint = "Начальная дата";
     end.hint = "Конечная дата";
   }
-  specs.push_back(start);
-  specs.push_back(end);
+  rows.push_back(start);
+  rows.push_back(end);
 
   for (const auto& tab : kTabs) {
     ControlSpec picture{ControlKind::Picture, tab.tab, Pick(tab.place, which)};
     picture.picture = player ? tab.playerPicture : tab.clanPicture;
-    specs.push_back(picture);
+    rows.push_back(picture);
   }
   // The highlights lie over the tabs; only the first is visible when a window is made.
   static const std::array<std::array<const char*, 2>, 4> kHighlightPictures = {{{"tabon_1", "clan_tabon_1"},
@@ -136,7 +136,7 @@ void BuildStatControls(QWidget* window, StatWindow which) {
     ControlSpec highlight{ControlKind::Label, kTabs[i].highlight, Pick(kTabs[i].place, which)};
     highlight.picture = kHighlightPictures[i][player ? 0 : 1];
     highlight.visible = i == 0;
-    specs.push_back(highlight);
+    rows.push_back(highlight);
   }
 
   for (const auto& row : kGeneralRows) {
@@ -144,8 +144,8 @@ void BuildStatControls(QWidget* window, StatWindow which) {
     caption.alignment = kRight;
     ControlSpec value{ControlKind::Label, row.value, Pick(row.valuePlace, which), player ? "result" : "0", kLabelPx};
     value.alignment = kLeft;
-    specs.push_back(caption);
-    specs.push_back(value);
+    rows.push_back(caption);
+    rows.push_back(value);
   }
   for (const auto& row : kRatingRows) {
     ControlSpec caption{ControlKind::Label, row.caption, Pick(row.captionPlace, which), row.captionText, kLabelPx};
@@ -154,16 +154,16 @@ void BuildStatControls(QWidget* window, StatWindow which) {
     ControlSpec value{ControlKind::Label, row.value, Pick(row.valuePlace, which), "result", kLabelPx};
     value.alignment = kLeft;
     value.visible = false;
-    specs.push_back(caption);
-    specs.push_back(value);
+    rows.push_back(caption);
+    rows.push_back(value);
   }
 
-  for (const auto& spec : specs) {
-    QWidget* control = BuildControl(window, spec);
+  for (const auto& row : rows) {
+    QWidget* control = BuildControl(window, row);
     // Highlights are pictures on plain labels: they take no click of their own.
-    if (spec.kind == ControlKind::Label && *spec.picture) {
+    if (row.kind == ControlKind::Label && *row.picture) {
       auto* label = static_cast<QLabel*>(control);
-      SetPicture(label, QString::fromUtf8(spec.picture));
+      SetPicture(label, QString::fromUtf8(row.picture));
     }
   }
 }

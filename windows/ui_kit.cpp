@@ -139,55 +139,55 @@ void SetPicture(QLabel* control, const QString& name) {
   if (!picture.isNull()) control->resize(picture.size());
 }
 
-QWidget* BuildControl(QWidget* window, const ControlSpec& spec) {
+QWidget* BuildControl(QWidget* window, const ControlSpec& row) {
   QWidget* control = nullptr;
-  switch (spec.kind) {
+  switch (row.kind) {
     case ControlKind::Picture: {
       auto* picture = new ClickablePicture(window);
-      picture->setGeometry(spec.geometry);
-      if (*spec.picture) SetPicture(picture, Utf8(spec.picture));
+      picture->setGeometry(row.geometry);
+      if (*row.picture) SetPicture(picture, Utf8(row.picture));
       control = picture;
       break;
     }
     case ControlKind::Label:
     case ControlKind::ClickLabel: {
-      QLabel* label = spec.kind == ControlKind::Label ? new QLabel(window) : new ClickablePicture(window);
-      label->setGeometry(spec.geometry);
-      label->setText(Utf8(spec.text));
+      QLabel* label = row.kind == ControlKind::Label ? new QLabel(window) : new ClickablePicture(window);
+      label->setGeometry(row.geometry);
+      label->setText(Utf8(row.text));
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(false);
-      label->setAlignment(spec.alignment);
+      label->setAlignment(row.alignment);
       label->setAttribute(Qt::WA_TranslucentBackground);
       label->setAutoFillBackground(false);
-      label->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      label->setFont(CarlitoFont(row.fontPx, row.bold));
       control = label;
       break;
     }
     case ControlKind::DateList: {
       auto* list = new QComboBox(window);
       list->setEditable(false);
-      list->setGeometry(spec.geometry);
-      list->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      list->setGeometry(row.geometry);
+      list->setFont(CarlitoFont(row.fontPx, row.bold));
       list->setStyleSheet(Utf8(kDateListSheet));
-      list->view()->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      list->view()->setFont(CarlitoFont(row.fontPx, row.bold));
       list->setFocusPolicy(Qt::StrongFocus);
       control = list;
       break;
     }
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(window);
-      edit->setGeometry(spec.geometry);
-      edit->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      edit->setGeometry(row.geometry);
+      edit->setFont(CarlitoFont(row.fontPx, row.bold));
       edit->setFrame(false);
       edit->setStyleSheet(Utf8(kFieldSheet));
-      edit->setText(Utf8(spec.text));
+      edit->setText(Utf8(row.text));
       control = edit;
       break;
     }
     case ControlKind::List: {
       auto* list = new QListWidget(window);
-      list->setGeometry(spec.geometry);
-      list->setFont(CarlitoFont(spec.fontPx, spec.bold));
+      list->setGeometry(row.geometry);
+      list->setFont(CarlitoFont(row.fontPx, row.bold));
       list->setFrameShape(QFrame::NoFrame);
       list->setStyleSheet(QStringLiteral("QListWidget { background: black; border: none; }"));
       list->setSortingEnabled(true);
@@ -196,15 +196,15 @@ QWidget* BuildControl(QWidget* window, const ControlSpec& spec) {
       break;
     }
   }
-  control->setObjectName(Utf8(spec.name));
-  SetFontColour(control, spec.colour);
-  if (*spec.hint) control->setToolTip(Utf8(spec.hint));
-  if (!spec.visible) control->hide();
+  control->setObjectName(Utf8(row.name));
+  SetFontColour(control, row.colour);
+  if (*row.hint) control->setToolTip(Utf8(row.hint));
+  if (!row.visible) control->hide();
   return control;
 }
 
 void BuildControls(QWidget* window, std::span<const ControlSpec> controls) {
-  for (const auto& spec : controls) BuildControl(window, spec);
+  for (const auto& row : controls) BuildControl(window, row);
 }
 
 void FixClientSize(QWidget* window, const QSize& size) {

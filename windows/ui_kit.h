@@ -75,7 +75,7 @@ struct ControlSpec {
 // Creates every control of the table on the window, in table order.
 void BuildControls(QWidget* window, std::span<const ControlSpec> controls);
 // One control.
-QWidget* BuildControl(QWidget* window, const ControlSpec& spec);
+QWidget* BuildControl(QWidget* window, const ControlSpec& row);
 
 // Carlito (what Calibri maps to) at a character height in pixels.
 QFont CarlitoFont(int pixelHeight, bool bold = false);
