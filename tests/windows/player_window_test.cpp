@@ -2,12 +2,14 @@
 // switching, and refreshing against the real brontal-statserver.
 #include "windows/player_window.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <httplib.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -297,6 +299,22 @@ TEST_F(PlayerWindowTest, AMissingPlayerListIsAFileErrorAndKeepsTheDesignTexts) {
   ASSERT_EQ(errorBoxes.size(), 1u);
   EXPECT_NE(errorBoxes[0].find("pl_list.lst"), std::string::npos) << errorBoxes[0];
   EXPECT_EQ(Text(w, "lbl1"), "result");
+}
+
+TEST_F(PlayerWindowTest, OnlyTheProgramsOwnShowingRunsTheOpening) {
+  // A missing player list makes every opening fail with one error box, which counts the openings.
+  WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
+  TForm2* w = Open();
+  ASSERT_EQ(errorBoxes.size(), 1u);
+  QShowEvent restored;  // as the window system sends it when the window comes back from minimised
+  QSpontaneKeyEvent::setSpontaneous(&restored);
+  static_cast<QObject*>(w)->event(&restored);  // sendEvent would clear the flag
+  Settle();
+  EXPECT_EQ(errorBoxes.size(), 1u);
+  w->hide();
+  w->show();
+  Settle();
+  EXPECT_EQ(errorBoxes.size(), 2u);
 }
 
 TEST_F(PlayerWindowTest, CloseBoxEndsTheProgramAndBackReturnsToTheMenu) {
