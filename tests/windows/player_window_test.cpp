@@ -301,6 +301,17 @@ TEST_F(PlayerWindowTest, AMissingPlayerListIsAFileErrorAndKeepsTheDesignTexts) {
   EXPECT_EQ(Text(w, "lbl1"), "result");
 }
 
+TEST_F(PlayerWindowTest, AnEmptyPlayerNameLeavesTheDesignCaption) {
+  test::WriteBytes(kPlayerListFile, "");
+  AppendListRecord(kPlayerListFile, "", "100");
+  WriteAllSettings({"0", "0", "0", "0", "nobody", "-", "0"});
+  WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
+  TForm2* w = Open();
+  EXPECT_TRUE(errorBoxes.empty());
+  EXPECT_EQ(w->windowTitle(), U("Бронтал | Игрок: "));
+  EXPECT_EQ(Text(w, "lbl1"), "1500 +25");  // the last record read is the one shown
+}
+
 TEST_F(PlayerWindowTest, OnlyTheProgramsOwnShowingRunsTheOpening) {
   // A missing player list makes every opening fail with one error box, which counts the openings.
   WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
