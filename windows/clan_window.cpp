@@ -25,9 +25,6 @@
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
 
-// The pictures are compiled into the static UI library; an unreferenced
-// resource object would be dropped by the linker.
-static void InitPictures() { Q_INIT_RESOURCE(brontal_pictures); }
 
 namespace brontal {
 namespace {
@@ -153,7 +150,6 @@ TForm5::TForm5(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
-  InitPictures();
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(QStringLiteral("Бронтал"));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));

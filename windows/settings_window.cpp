@@ -16,9 +16,6 @@
 #include "store/settings.h"
 #include "windows/ui_kit.h"
 
-// The pictures are compiled into the static UI library; an unreferenced
-// resource object would be dropped by the linker.
-static void InitPictures() { Q_INIT_RESOURCE(brontal_pictures); }
 
 namespace brontal {
 namespace {
@@ -214,7 +211,6 @@ const TForm4::Side TForm4::kPlayerSide{SearchKind::Player, "txt1", "lbl4", "cbb4
 TForm4::TForm4(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
-  InitPictures();
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("Бронтал  |  Настройки"));
   setWindowIcon(LoadPicture(QStringLiteral("icon_gear")));

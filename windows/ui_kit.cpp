@@ -17,6 +17,10 @@
 
 #include "platform/errors.h"
 
+// The pictures are compiled into the static UI library, whose unreferenced
+// resource object the linker would drop: register it before the first load.
+static void InitPictures() { Q_INIT_RESOURCE(brontal_pictures); }
+
 namespace brontal {
 
 ClickablePicture::ClickablePicture(QWidget* parent) : QLabel(parent) {
@@ -126,6 +130,8 @@ QColor FontColour(const QWidget* control) {
 }
 
 QPixmap LoadPicture(const QString& name) {
+  static const bool registered = (InitPictures(), true);
+  (void)registered;
   // Our pictures are all PNG: naming the format keeps Qt from loading every
   // image format plug-in to guess it (a good part of the start-up time).
   QImageReader reader(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"), "png");
