@@ -30,15 +30,17 @@ std::string Stable(std::string body) {
 int main(int argc, char** argv) {
   int clients = 200;
   int total = 20000;
+  std::string serverThreads = "64";
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--clients") == 0) clients = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--requests") == 0) total = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--server-threads") == 0) serverThreads = argv[i + 1];
   }
   if (clients < 1 || total < clients) {
-    std::fprintf(stderr, "usage: statserver_load_bench [--clients N] [--requests M]\n");
+    std::fprintf(stderr, "usage: statserver_load_bench [--clients N] [--requests M] [--server-threads T]\n");
     return 2;
   }
-  brontal::bench::StatServerChild server({"--threads", "64"});
+  brontal::bench::StatServerChild server({"--threads", serverThreads});
   const int port = server.port();
 
   // The requests: account documents, clan documents, both searches, the forum
@@ -93,7 +95,10 @@ int main(int argc, char** argv) {
         const size_t k = static_cast<size_t>(n * 7919 + c) % paths.size();
         const auto r = client->Get(paths[k].c_str());
         if (!r || r->status != 200) {
-          ++errors;
+          if (errors++ < 5) {
+            std::fprintf(stderr, "request %d failed: %s\n", n,
+                         r ? ("status " + std::to_string(r->status)).c_str() : httplib::to_string(r.error()).c_str());
+          }
           client = std::make_unique<httplib::Client>("127.0.0.1", port);
           client->set_keep_alive(keepAlive);
           continue;
