@@ -13,6 +13,7 @@
 #include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,9 @@ struct TabCase {
   int active;
   bool row5, row6, general, rating;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.what; }
 
 class TabSwitchTest : public PlayerWindowTest, public ::testing::WithParamInterface<TabCase> {};
 
