@@ -1,6 +1,7 @@
 #include "service/download.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,9 +18,41 @@ DownloadTimeouts& Timeouts() {
   return timeouts;
 }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened at the first download, not linked: it pulls in some
+// thirty libraries (TLS, Kerberos, LDAP ...) whose loading would otherwise
+// take about a third of the program's start-up.
+struct Curl {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_perform)(CURL*);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  void (*easy_cleanup)(CURL*);
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(dlsym(library, name));
+  return fn != nullptr;
+}
+
+// The library ready for use, or null when it cannot be opened.
+const Curl* LoadCurl() {
+  static const Curl* loaded = [] () -> const Curl* {
+    // libcurl's ABI has kept this soname since 2006.
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static Curl curl;
+    const bool ok = Resolve(library, "curl_global_init", curl.global_init) &&
+                    Resolve(library, "curl_easy_init", curl.easy_init) &&
+                    Resolve(library, "curl_easy_setopt", curl.easy_setopt) &&
+                    Resolve(library, "curl_easy_perform", curl.easy_perform) &&
+                    Resolve(library, "curl_easy_getinfo", curl.easy_getinfo) &&
+                    Resolve(library, "curl_easy_cleanup", curl.easy_cleanup);
+    if (!ok || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &curl;
+  }();
+  return loaded;
 }
 
 size_t WriteBody(char* data, size_t size, size_t count, void* file) {
@@ -28,17 +61,19 @@ size_t WriteBody(char* data, size_t size, size_t count, void* file) {
 }
 
 struct EasyHandle {
-  CURL* curl = curl_easy_init();
+  const Curl& api;
+  CURL* curl = api.easy_init();
   ~EasyHandle() {
-    if (curl) curl_easy_cleanup(curl);
+    if (curl) api.easy_cleanup(curl);
   }
 };
 
 // The transfer into an open scratch file; true for a complete 2xx body.
-bool Fetch(const std::string& url, std::FILE* scratch) {
-  EasyHandle easy;
+bool Fetch(const Curl& api, const std::string& url, std::FILE* scratch) {
+  EasyHandle easy{api};
   if (!easy.curl) return false;
   CURL* c = easy.curl;
+  const auto curl_easy_setopt = api.easy_setopt;
   const DownloadTimeouts timeouts = Timeouts();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
@@ -54,9 +89,9 @@ bool Fetch(const std::string& url, std::FILE* scratch) {
   curl_easy_setopt(c, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, scratch);
-  if (curl_easy_perform(c) != CURLE_OK) return false;
+  if (api.easy_perform(c) != CURLE_OK) return false;
   long status = 0;
-  if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return false;
+  if (api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return false;
   return status >= 200 && status < 300;
 }
 
@@ -64,13 +99,14 @@ bool Fetch(const std::string& url, std::FILE* scratch) {
 
 bool DownloadToFile(const std::string& url, std::string_view relativePath) {
   try {
-    GlobalInit();
+    const Curl* api = LoadCurl();
+    if (!api) return false;
     const std::filesystem::path target = WorkPath(relativePath);
     std::filesystem::path scratch = target;
     scratch += ".part";
     std::FILE* file = std::fopen(scratch.c_str(), "wbe");
     if (!file) return false;  // e.g. the target folder does not exist
-    bool ok = Fetch(url, file);
+    bool ok = Fetch(*api, url, file);
     ok = (std::fclose(file) == 0) && ok;
     std::error_code ec;
     if (ok) {
