@@ -93,13 +93,13 @@ constexpr std::array<NationInfo, 5> kNations = {
     {{"ussr", "Berkut"}, {"germany", "Falke"}, {"usa", "Ranger"}, {"france", "Lynx"}, {"uk", "Heron"}}};
 constexpr std::array<std::string_view, 5> kTypes = {"lightTank", "mediumTank", "heavyTank", "AT-SPG", "SPG"};
 
-struct ClanSpec {
+struct ClanPlan {
   std::string_view abbreviation;
   std::string_view name;
   std::string_view motto;
   size_t size;
 };
-constexpr std::array<ClanSpec, 7> kClanSpecs = {{
+constexpr std::array<ClanPlan, 7> kClanPlans = {{
     {"STEEL", "Стальной рассвет", "Броня крепка", 100},
     {"IRONW", "Железный ветер", "Вперёд, только вперёд", 45},
     {"OWLS", "Ночные совы", "Видим всё", 12},
@@ -291,17 +291,17 @@ World World::Generate(std::uint64_t seed) {
     return world.players_.size() - 1;
   };
 
-  for (const auto& spec : kClanSpecs) {
+  for (const auto& plan : kClanPlans) {
     Clan clan;
     clan.id = nextClanId++;
-    clan.abbreviation = std::string(spec.abbreviation);
-    clan.name = std::string(spec.name);
-    clan.motto = std::string(spec.motto);
+    clan.abbreviation = std::string(plan.abbreviation);
+    clan.name = std::string(plan.name);
+    clan.motto = std::string(plan.motto);
     clan.created_at = kWorldEpoch - rng.Range(200, 900) * 86400;
-    for (size_t i = 0; i < spec.size; ++i) {
-      const bool marked = spec.abbreviation == "IRONW" && i == 7;
+    for (size_t i = 0; i < plan.size; ++i) {
+      const bool marked = plan.abbreviation == "IRONW" && i == 7;
       auto name = marked ? std::string("XNICKX") : uniqueName(Nickname(rng));
-      clan.members.push_back(addPlayer(std::move(name), clan.id, RoleFor(i, spec.size), -1, clan.created_at));
+      clan.members.push_back(addPlayer(std::move(name), clan.id, RoleFor(i, plan.size), -1, clan.created_at));
     }
     world.clans_.push_back(std::move(clan));
   }
