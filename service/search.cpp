@@ -98,7 +98,8 @@ std::string FindFoundId(SearchKind kind, std::string_view entry) {
 bool AddFoundEntry(SearchKind kind, const std::string& entry) {
   if (entry.empty() || IsPlaceholder(entry)) return false;
   const Side& side = SideOf(kind);
-  const std::string id = FindFoundId(kind, entry);
+  // The list holds the entry in Windows-1251; the reply it came from is UTF-8.
+  const std::string id = FindFoundId(kind, Cp1251ToUtf8(entry));
   if (AppendListRecord(side.listFile, entry, id) == AppendResult::Duplicate) {
     ShowError(Cp1251ToUtf8(entry) + " уже есть в базе!");
     return false;

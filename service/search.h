@@ -20,9 +20,11 @@ std::vector<std::string> RunSearch(SearchKind kind, std::string_view text);
 std::vector<std::string> ReadSearchResults(SearchKind kind);
 
 // The id of the entry in the side's last reply: decimal digits or "-".
+// `entry` is in the reply's own bytes (UTF-8).
 std::string FindFoundId(SearchKind kind, std::string_view entry);
 
-// Appends entry + its id to the side's list file. Shows entry + " уже есть в
+// Appends entry (Windows-1251, as the list shows it) + its id, looked up with
+// the entry's UTF-8, to the side's list file. Shows entry + " уже есть в
 // базе!" and returns false for a duplicate. An empty entry or the placeholder
 // adds nothing and returns false.
 bool AddFoundEntry(SearchKind kind, const std::string& entry);

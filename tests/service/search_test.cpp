@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,35 @@ TEST_F(SearchTest, AddingADuplicateShowsTwoMessagesInOrder) {
   EXPECT_EQ(ReadListRecords(kPlayerListFile).back(), (TListRecord{Cp("ТАНКИСТ"), "-"}));
 }
 
+struct CyrillicAddCase {
+  const char* what;
+  SearchKind kind;
+  std::string reply;  // UTF-8, as the service sends it
+  std::string shown;  // the chosen entry as the list shows it (UTF-8 here, Windows-1251 when added)
+  std::string id;
+};
+
+// The list holds a found entry in Windows-1251; its id is looked up in the
+// UTF-8 reply it came from, and the list file keeps the Windows-1251 name.
+TEST_F(SearchTest, ACyrillicEntryFindsItsIdInTheUtf8Reply) {
+  const std::vector<CyrillicAddCase> cases = {
+      {"player", SearchKind::Player, "\"name\": \"ТАНКИСТ\", \n\"id\": 7001\n}\n", "ТАНКИСТ", "7001"},
+      {"player among Latin names", SearchKind::Player,
+       "\"name\": \"TANK\", \n\"id\": 1\n\"name\": \"ТАНК_2\", \n\"id\": 2\n}\n", "ТАНК_2", "2"},
+      {"clan", SearchKind::Clan, " \"abbreviation\": \"РУС\", \n \"id\": 880\n}\n", "РУС", "880"},
+      {"lower-case Cyrillic in the reply: only Latin letters change case", SearchKind::Player,
+       "\"name\": \"Ёжик\", \n\"id\": 3\n}\n", "ЁЖИК", "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string_view list = c.kind == SearchKind::Player ? kPlayerListFile : kClanListFile;
+    WriteBytes(list, "");
+    WriteBytes(c.kind == SearchKind::Player ? "cr_pl_url.tmp" : "cr_kl_url.tmp", c.reply);
+    EXPECT_TRUE(AddFoundEntry(c.kind, Cp(c.shown)));
+    EXPECT_EQ(ReadListRecords(list), (std::vector<TListRecord>{{Cp(c.shown), c.id}}));
+  }
+}
+
 TEST_F(SearchTest, AddingWithoutASearchDocumentFailsAndAddsNothing) {
   EXPECT_THROW(AddFoundEntry(SearchKind::Clan, "ABC"), FileAccessError);
   EXPECT_EQ(fs::file_size("kl_list.lst"), 0u);
@@ -235,6 +265,37 @@ TEST_F(SearchTest, SearchingAgainReplacesTheReply) {
   EXPECT_EQ(RunSearch(SearchKind::Player, "OTHER"), Entries{"Other"});
   EXPECT_EQ(FindFoundId(SearchKind::Player, "NICK"), "-");
   EXPECT_EQ(FindFoundId(SearchKind::Player, "OTHER"), "9");
+}
+
+TEST_F(SearchTest, BinaryGarbageAndATenMebibyteLineAreReadWithoutHarm) {
+  std::mt19937 random(20130324);
+  std::string garbage(256 * 1024, '\0');
+  for (char& c : garbage) c = static_cast<char>(random() & 0xFF);
+  // A 0x1A byte would end the text wherever the first one falls.
+  for (char& c : garbage)
+    if (c == '\x1A') c = '\n';
+  // Three results on lines of their own between pieces of garbage.
+  std::string reply;
+  for (int i = 0; i < 3; ++i)
+    reply += garbage.substr(static_cast<size_t>(i) * 80000, 80000) + "\n\"name\": \"Found" + std::to_string(i) +
+             "\", \n\"id\": " + std::to_string(700 + i) + "\n";
+  reply += garbage.substr(240000) + "\n}\n";
+  Reply(reply);
+  EXPECT_EQ(RunSearch(SearchKind::Player, "FOUND"), (Entries{"Found0", "Found1", "Found2"}));
+  EXPECT_EQ(FindFoundId(SearchKind::Player, "FOUND1"), "701");
+  EXPECT_EQ(FindFoundId(SearchKind::Player, "NOBODY"), "-");
+
+  const size_t big = 10u << 20;
+  Reply(" \"abbreviation\": \"" + std::string(big, 'a') + "\", \n\"id\": 42\n}\n");
+  const Entries found = RunSearch(SearchKind::Clan, "A");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], std::string(big, 'a'));
+  EXPECT_EQ(FindFoundId(SearchKind::Clan, std::string(big, 'A')), "42");
+
+  // One line of 10 MiB without a line end and without a result.
+  Reply(std::string(big, '"'));
+  EXPECT_TRUE(RunSearch(SearchKind::Player, "X").empty());
+  EXPECT_EQ(FindFoundId(SearchKind::Player, "X"), "-");
 }
 
 }  // namespace
