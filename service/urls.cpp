@@ -53,8 +53,9 @@ std::string ClanSearchUrl(std::string_view text) {
 }
 
 std::string ForumTopicUrl() {
-  // The topic's last word travels as its Windows-1251 bytes; libcurl wants a
-  // valid URL, so they go percent-encoded; the server decodes the same bytes.
+  // The topic's last word travels as its Windows-1251 bytes, percent-encoded:
+  // raw bytes above 0x7F are not valid in a URL (libcurl would send them as
+  // they are); the server decodes the same bytes.
   return "http://" + ForumHost() + "/index.php?/topic/567247-" + PercentEncode(Utf8ToCp1251("бронтал"));
 }
 

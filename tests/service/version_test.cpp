@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,7 @@ TEST_F(VersionTest, ForumAddressCarriesTheWindows1251Letters) {
   CheckNewVersion();
   const auto targets = Targets();
   ASSERT_EQ(targets.size(), 1u);
-  // libcurl wants a valid URL, so the bytes travel percent-encoded.
+  // Raw bytes above 0x7F are not valid in a URL, so they travel percent-encoded.
   EXPECT_EQ(targets[0], "/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB");
   EXPECT_EQ(PercentDecode(targets[0]), "/index.php?/topic/567247-" + Utf8ToCp1251("бронтал"));
 }
@@ -186,6 +187,32 @@ TEST_F(VersionTest, StrayBytesInTheTitleAreLeftOutOfTheShownText) {
   bool shown = false;
   EXPECT_EQ(NewVersionAnnouncement(shown), std::string(kNews) + "Бронтал (1.3)</title");
   EXPECT_TRUE(shown);
+}
+
+TEST_F(VersionTest, BinaryGarbageAndATenMebibyteLine) {
+  std::mt19937 random(20130324);
+  std::string garbage(256 * 1024, '\0');
+  for (char& c : garbage) c = static_cast<char>(random() & 0xFF);
+  const size_t big = 10u << 20;
+  const struct {
+    const char* what;
+    std::string page;
+    std::string found;
+  } cases[] = {
+      {"garbage only", garbage, ""},
+      {"the title line runs on into garbage", "<title>Бронтал 1.3 [01.05.2013]" + garbage, "Бронтал 1.3 [01.05.2013]"},
+      {"10 MiB after the title key", "<title>Бронтал " + std::string(big, 'x'), "Бронтал " + std::string(16, 'x')},
+      {"a first line of 10 MiB, the title on line 2",
+       std::string(big, 'x') + "\n<title>Бронтал 1.3 [01.05.2013]</title>\n", "Бронтал 1.3 [01.05.2013]"},
+      {"10 MiB on one line without a title", std::string(big, '<'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page(c.page);
+    EXPECT_EQ(CheckNewVersion(), c.found);
+    EXPECT_FALSE(fs::exists("update.tmp"));
+  }
+  EXPECT_EQ(Targets().size(), std::size(cases));
 }
 
 }  // namespace
