@@ -1,4 +1,5 @@
 // The main menu, the message window, the about window and the handler guard.
+#include <QtTest/qtestspontaneevent.h>
 #include <httplib.h>
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -267,6 +269,21 @@ TEST_F(VersionCheckTest, ANewerTitleIsAnnouncedOnceCentredOnTheDesktop) {
   about->hide();
   ShowMenuAgain();
   EXPECT_TRUE(about->isHidden());
+}
+
+TEST_F(VersionCheckTest, ASpontaneousShowRunsNoCheckTheProgramsOwnShowingDoes) {
+  StartServer("Бронтал 1.3 [01.06.2013]");
+  Settings("abc", "-", "1");
+  QShowEvent restored;  // as the window system sends it when the menu comes back from minimised
+  QSpontaneKeyEvent::setSpontaneous(&restored);
+  static_cast<QObject*>(menu.get())->event(&restored);  // sendEvent would clear the flag
+  Settle();
+  EXPECT_TRUE(about->isHidden());
+  EXPECT_FALSE(NewVersionShown());
+  menu->show();
+  Settle();
+  EXPECT_FALSE(about->isHidden());
+  EXPECT_TRUE(NewVersionShown());
 }
 
 struct LineSevenCase {
