@@ -70,7 +70,10 @@ void FindSavedClan() {
 }
 
 bool FetchClanDocument(std::string_view clanId) {
-  // The address is built (and the id checked) before anything is created.
+  // An id that could name another address (not digits, nor the "-" of a
+  // search that found none) fails like a download, before anything is created:
+  // the callers tell the user the clan could not be loaded.
+  if (clanId != "-" && !IsDecimalId(clanId)) return false;
   const std::string url = ClanDocumentUrl(clanId);
   EnsureFolder(kKlansFolder);
   return DownloadToFile(url, kClanDocument);

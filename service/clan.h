@@ -16,7 +16,8 @@ TListRecord& CurrentClan();
 // expect some id there and report a failed download in their own words.)
 void FindSavedClan();
 
-// EnsureFolder("klans"), then the clan document into klans/kl_html.tmp.
+// EnsureFolder("klans"), then the clan document into klans/kl_html.tmp; false
+// for a failed download or an id that is neither digits nor "-".
 bool FetchClanDocument(std::string_view clanId);
 
 // The key of the member count line of the clan document.

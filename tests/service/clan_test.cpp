@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "service/refresh.h"
+#include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/saved_lists.h"
@@ -332,10 +333,11 @@ TEST_F(ClanTest, NonDecimalIdsNeverNameAFileOrAnAddress) {
   EXPECT_EQ(Targets().size(), before);
   EXPECT_FALSE(fs::exists("players"));
 
-  // A clan id that is not digits (nor "-") is refused before the folder or an address.
+  // A clan id that is not digits (nor "-") fails before the folder or an address.
   fs::remove_all("klans");
-  EXPECT_THROW(FetchClanDocument("5/../6"), InvalidInputError);
-  EXPECT_THROW(FetchClanDocument(""), InvalidInputError);
+  EXPECT_FALSE(FetchClanDocument("5/../6"));
+  EXPECT_FALSE(FetchClanDocument(""));
+  EXPECT_THROW(ClanDocumentUrl("5/../6"), InvalidInputError);
   EXPECT_FALSE(fs::exists("klans"));
   EXPECT_EQ(Targets().size(), before);
 }

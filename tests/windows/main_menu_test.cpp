@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/message.h"
 #include "platform/shell.h"
+#include "service/clan.h"
 #include "service/download.h"
 #include "service/urls.h"
 #include "store/paths.h"
@@ -157,6 +159,20 @@ TEST_F(MainMenuTest, AClanDocumentThatCannotBeFetchedKeepsTheMenu) {
   EXPECT_NE(messages[0].find("\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE"), std::string::npos);
   EXPECT_TRUE(menu->OpenedWindows().empty());
   EXPECT_FALSE(menu->isHidden());
+}
+
+TEST_F(MainMenuTest, AClanNamedInLineSixButNotSavedIsAFailedFetch) {
+  // The saved list is empty, so the current clan entry has no id: nothing is
+  // asked of the service and the user gets the usual failure message.
+  test::WriteBytes(kClanListFile, "");
+  CurrentClan() = TListRecord{};
+  Settings("abc", "abc", "0");
+  menu->img8Click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Не удалось загрузить состав клана!", 0), 0u) << messages[0];
+  EXPECT_TRUE(errorBoxes.empty());
+  EXPECT_FALSE(std::filesystem::exists("klans"));
+  EXPECT_TRUE(menu->OpenedWindows().empty());
 }
 
 TEST_F(MainMenuTest, ExitButtonAndCloseBoxEndTheProgram) {
