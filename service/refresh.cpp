@@ -66,6 +66,20 @@ std::string EfficiencyRatingText(const TStatRecord& c, double averageTier) {
   return FormatFixed(static_cast<double>(rating), 2);
 }
 
+namespace {
+
+// Every account document carries the battles label; a reply without it is an
+// error reply, not statistics, and must not be stored as zeros.
+bool IsAccountDocument(std::string_view text) { return text.find(StatKeys[0].key) != std::string_view::npos; }
+
+}  // namespace
+
+bool FetchAccountDocument(std::string_view accountId) {
+  if (!DownloadToFile(AccountDocumentUrl(accountId), kAccountDocument)) return false;
+  std::string bytes;
+  return TryReadFileBytes(kAccountDocument, bytes) && IsAccountDocument(bytes);
+}
+
 bool RefreshPlayerStats(std::string_view accountId, std::uint8_t tellUnchanged) {
   // Refused before any address or path is built from it.
   RequireDecimalId(accountId);
@@ -73,9 +87,7 @@ bool RefreshPlayerStats(std::string_view accountId, std::uint8_t tellUnchanged) 
 
   TextLines doc;
   if (!LoadAccountDocument(doc)) return false;
-  // Every account document carries the battles label; a reply without it is
-  // an error reply, not statistics, and must not be stored as zeros.
-  if (doc.text().find(StatKeys[0].key) == std::string_view::npos) return false;
+  if (!IsAccountDocument(doc.text())) return false;
 
   // Every value and the rating come first, so a bad value stops the refresh
   // whether or not anything would be stored.

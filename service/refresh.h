@@ -29,6 +29,10 @@ TStatRecord ExtractCounters(const TextLines& doc);
 // The rating text "%1.2f" in the current locale; "0" when battles is 0.
 std::string EfficiencyRatingText(const TStatRecord& counters, double averageTier);
 
+// The account document into players/pl_html.tmp; true when it arrived and is
+// statistics, false for a failed download or an error reply (no battles label).
+bool FetchAccountDocument(std::string_view accountId);
+
 // True when a snapshot was stored. False when the download failed, the reply
 // is no account document (no battles label), or the battle count is unchanged
 // (then "Количество боев не изменилось" is shown when tellUnchanged is 1).

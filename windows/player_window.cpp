@@ -10,9 +10,7 @@
 #include "platform/message.h"
 #include "presentation/period.h"
 #include "presentation/tabs.h"
-#include "service/download.h"
 #include "service/refresh.h"
-#include "service/urls.h"
 #include "store/paths.h"
 #include "store/settings.h"
 #include "windows/stat_controls.h"
@@ -132,7 +130,8 @@ void TForm2::FormShow() {
 
 void TForm2::Refresh() {
   const std::string& id = PlayerState().playerId;
-  if (!DownloadToFile(AccountDocumentUrl(id), kAccountDocument)) {
+  // An error reply counts as a failed download: the service gave no statistics.
+  if (!FetchAccountDocument(id)) {
     ShowError(kRefreshFailed);
     img9Click();
     return;

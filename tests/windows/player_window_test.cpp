@@ -26,6 +26,7 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
 #include "tests/windows/statserver_process.h"
 #include "windows/main_menu_window.h"
@@ -438,6 +439,27 @@ TEST_F(PlayerWindowTest, WithoutAServerTheFailureIsShownAndTheMenuReturns) {
             "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
             "правильно указан URL игрока\n\r3. Нет доступа к сайту WOT");
   EXPECT_TRUE(player->isHidden());
+  EXPECT_FALSE(menu->isHidden());
+  EXPECT_TRUE(ReadSnapshots("100").empty());
+}
+
+TEST_F(PlayerWindowTest, AnErrorReplyIsAFailedRefreshAndTheMenuReturns) {
+  // A service that answers 200 with an error body instead of statistics.
+  test::HttpTestServer service;
+  service.server().Get(R"(/community/accounts/100/api/1\.0/)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\n  \"status\": \"error\", \n  \"error\": \"ACCOUNT_ID_NOT_FOUND\"\n}\n", "application/json");
+  });
+  test::ScopedEnv env;
+  env.Set("BRONTAL_API_HOST", service.Start());
+  ChoosePlayer("abc", "100");
+  menu->show();
+  Settle();
+  menu->img2Click();
+  Settle();
+  ASSERT_EQ(menu->OpenedWindows().size(), 1u);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0].rfind("Не удалось обновить статистику!", 0), 0u) << messages[0];
+  EXPECT_TRUE(menu->OpenedWindows()[0]->isHidden());
   EXPECT_FALSE(menu->isHidden());
   EXPECT_TRUE(ReadSnapshots("100").empty());
 }
