@@ -116,6 +116,13 @@ void TForm2::FormShow() {
   PlayerState().playerName = CurrentPlayer().Name;
   PlayerState().playerId = CurrentPlayer().Id;
   const std::string& id = PlayerState().playerId;
+  // No saved entry (or one whose id could name another file or address): the
+  // user sees a failed refresh, as for a player the service does not know.
+  if (!IsDecimalId(id)) {
+    ShowError(kRefreshFailed);
+    img9Click();
+    return;
+  }
   EnsureFile(SnapshotFile(id));
   FillDateLists(this, id);
   if (findChild<QComboBox*>(QStringLiteral("cbb1"))->count() == 0) Refresh();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -441,6 +442,30 @@ TEST_F(PlayerWindowTest, WithoutAServerTheFailureIsShownAndTheMenuReturns) {
   EXPECT_TRUE(player->isHidden());
   EXPECT_FALSE(menu->isHidden());
   EXPECT_TRUE(ReadSnapshots("100").empty());
+}
+
+TEST_F(PlayerWindowTest, APlayerWithoutAUsableSavedIdIsAFailedRefresh) {
+  // Line 5 names a player the saved list does not hold (all were deleted), or
+  // the list holds an id that is not digits: no file and no request.
+  for (const char* listed : {"", "../x"}) {
+    SCOPED_TRACE(listed);
+    test::WriteBytes(kPlayerListFile, "");
+    if (*listed) AppendListRecord(kPlayerListFile, "abc", listed);
+    WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
+    CurrentPlayer() = TListRecord{};
+    messages.clear();
+    menu->show();
+    Settle();
+    menu->img2Click();
+    Settle();
+    ASSERT_FALSE(menu->OpenedWindows().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Не удалось обновить статистику!", 0), 0u) << messages[0];
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_TRUE(menu->OpenedWindows().back()->isHidden());
+    EXPECT_FALSE(menu->isHidden());
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path("players")));
+  }
 }
 
 TEST_F(PlayerWindowTest, AnErrorReplyIsAFailedRefreshAndTheMenuReturns) {
