@@ -315,9 +315,23 @@ int StatServer::Bind() {
   return port;
 }
 
-bool StatServer::Run() { return http_->listen_after_bind(); }
+bool StatServer::Run() {
+  runBegun_ = true;
+  const bool served = stopping_ || http_->listen_after_bind();
+  runEnded_ = true;
+  return served;
+}
 
-void StatServer::Stop() { http_->stop(); }
+void StatServer::Stop() {
+  stopping_ = true;
+  // The library ignores a stop that comes before its accept loop has begun
+  // (a signal right after the ready line). A Run yet to begin sees the flag;
+  // one under way is waited for until its loop runs (or it has ended).
+  if (runBegun_) {
+    while (!http_->is_running() && !runEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  http_->stop();
+}
 
 double StatServer::ElapsedMinutes() const {
   return std::chrono::duration<double, std::ratio<60>>(std::chrono::steady_clock::now() - start_).count();

@@ -57,7 +57,8 @@ class StatServer {
   int Bind();
   // Serves until Stop(); false when serving failed.
   bool Run();
-  // Safe from any thread (not from a signal handler).
+  // Safe from any thread (not from a signal handler), also before Run has
+  // begun: Run then ends at once.
   void Stop();
 
   // Handlers, public for the HTTP glue in server.cpp.
@@ -74,6 +75,9 @@ class StatServer {
   World world_;
   std::chrono::steady_clock::time_point start_;
   int listenSocket_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> runBegun_{false};
+  std::atomic<bool> runEnded_{false};
 };
 
 }  // namespace brontal::statserver

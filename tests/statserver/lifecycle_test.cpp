@@ -2,12 +2,15 @@
 // on signals, and bad requests that must get an error and leave it serving.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <fstream>
+#include <future>
 
+#include "statserver/server.h"
 #include "tests/statserver/layout_check.h"
 #include "tests/statserver/server_fixture.h"
 #include "tests/support/temp_work_dir.h"
@@ -144,6 +147,112 @@ TEST(LifecycleTest, SigintAndSigtermStopItCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(server.ReadLine(std::chrono::seconds(2)), "stopped");
   }
+}
+
+// An IPv4 address of this machine other than loopback, or "" when it has none.
+std::string OtherLocalAddress() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return {};
+  std::string found;
+  for (const ifaddrs* a = list; a && found.empty(); a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &in->sin_addr, text, sizeof(text));
+    found = text;
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+Reply RequestTo(const std::string& address, int port, const std::string& path, bool post) {
+  httplib::Client client(address, port);
+  client.set_connection_timeout(5);
+  client.set_read_timeout(10);
+  const auto res = post ? client.Post(path.c_str()) : client.Get(path.c_str());
+  if (!res) return {};
+  return {res->status, res->body};
+}
+
+TEST(LifecycleTest, HostOptionAndControlRequestsFromLoopbackOnly) {
+  const std::string other = OtherLocalAddress();
+  if (other.empty()) GTEST_SKIP() << "this machine has no address besides loopback";
+
+  // By default only loopback listens.
+  {
+    StatServerProcess local;
+    EXPECT_EQ(local.hostPort(), "127.0.0.1:" + std::to_string(local.port()));
+    EXPECT_EQ(RequestTo(other, local.port(), "/nothing", false).status, 0) << "reachable from " << other;
+  }
+
+  StatServerProcess server({"--host", "0.0.0.0"});
+  EXPECT_EQ(server.hostPort(), "0.0.0.0:" + std::to_string(server.port()));
+  const auto id = WorldOf(server.port(), "?vehicles=0")["players"][5]["id"].get<std::int64_t>();
+  const std::string advance = "/_sim/advance?battles=3&account_id=" + std::to_string(id);
+
+  const auto battles = [&] {
+    return WorldOf(server.port(), "?vehicles=0&account_id=" + std::to_string(id))["players"][0]["counters"]["battles"]
+        .get<std::int64_t>();
+  };
+  const auto before = battles();
+
+  // Through another address the API answers, the control requests do not.
+  EXPECT_EQ(RequestTo(other, server.port(), AccountPath(id), false).status, 200);
+  for (const auto& [path, post] : std::vector<std::pair<std::string, bool>>{
+           {advance, true}, {"/_sim/world", false}, {"/_sim/world?vehicles=0", false}}) {
+    const Reply r = RequestTo(other, server.port(), path, post);
+    EXPECT_EQ(r.status, 403) << path;
+    ASSERT_EQ(LayoutProblem(r.body), "") << path;
+    EXPECT_EQ(nlohmann::json::parse(r.body)["status_code"], "FORBIDDEN") << path;
+  }
+  EXPECT_EQ(battles(), before) << "the refused advance played nothing";
+  ASSERT_EQ(RequestTo("127.0.0.1", server.port(), advance, true).status, 200);
+  EXPECT_EQ(battles(), before + 3);
+}
+
+TEST(LifecycleTest, LatencyAndBattlesPerMinuteOptions) {
+  // Every answer waits at least the latency, error answers too.
+  StatServerProcess slow({"--latency-ms", "250"});
+  for (const std::string path : {"/nothing", "/_sim/world?vehicles=0"}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_GT(HttpGet(slow.port(), path).status, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << path;
+  }
+
+  // A running clock: the world's battles grow without any advance.
+  StatServerProcess playing({"--battles-per-minute", "100"});
+  const auto total = [&playing] {
+    std::int64_t sum = 0;
+    const auto world = WorldOf(playing.port(), "?vehicles=0");
+    for (const auto& p : world["players"]) {
+      sum += p["counters"]["battles"].get<std::int64_t>();
+    }
+    return sum;
+  };
+  const auto start = total();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::int64_t now = start;
+  while (now == start && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    now = total();
+  }
+  EXPECT_GT(now, start);
+}
+
+TEST(LifecycleTest, AStopBeforeServingBeganIsNotLost) {
+  // As when a stop signal comes right after the ready line.
+  statserver::ServerOptions options;
+  options.port = 0;
+  options.token = kToken;
+  statserver::StatServer server(statserver::World::Generate(1), options);
+  ASSERT_GT(server.Bind(), 0);
+  server.Stop();
+  auto served = std::async(std::launch::async, [&server] { return server.Run(); });
+  const bool ended = served.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!ended) server.Stop();
+  EXPECT_TRUE(ended) << "the server kept serving after the stop";
+  EXPECT_TRUE(served.get());
 }
 
 // One raw exchange: the status code of the reply; 0 when the server closed
