@@ -50,6 +50,7 @@ class StatServerChild {
     port_ = std::stoi(hostPort_.substr(hostPort_.rfind(':') + 1));
   }
   ~StatServerChild() {
+    if (exited_) return;
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -58,10 +59,17 @@ class StatServerChild {
   StatServerChild& operator=(const StatServerChild&) = delete;
   const std::string& hostPort() const { return hostPort_; }
   int port() const { return port_; }
-  bool Alive() const { return kill(pid_, 0) == 0; }
+  // A child that died stays a zombie until waited for, which kill(pid, 0)
+  // would still find: ask waitpid.
+  bool Alive() {
+    int status = 0;
+    if (!exited_ && waitpid(pid_, &status, WNOHANG) != 0) exited_ = true;
+    return !exited_;
+  }
 
  private:
   pid_t pid_ = -1;
+  bool exited_ = false;
   std::string hostPort_;
   int port_ = 0;
 };
