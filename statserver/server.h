@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "service/version.h"
 #include "statserver/world.h"
 
 namespace httplib {
@@ -21,7 +22,8 @@ namespace brontal::statserver {
 
 class BoundedServer;
 
-inline constexpr const char* kDefaultPublishedVersion = "Бронтал 1.2 [24.03.2013]";
+// The program's own title, so that by default nothing is announced.
+inline constexpr const char* kDefaultPublishedVersion = kOwnVersionTitle;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
