@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/statserver_process.h"
+#include "tests/support/statserver_process.h"
 #include "service/clan.h"
 #include "service/refresh.h"
 #include "store/paths.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--latency-ms") kLatencyMs = std::max(0, std::atoi(argv[i + 1]));
   }
   constexpr int kRounds = 5;
-  brontal::bench::StatServerChild server({"--latency-ms", std::to_string(kLatencyMs)});
+  brontal::test::StatServerProcess server({"--latency-ms", std::to_string(kLatencyMs)});
   setenv("BRONTAL_API_HOST", server.hostPort().c_str(), 1);
 
   namespace fs = std::filesystem;

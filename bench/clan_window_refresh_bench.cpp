@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/statserver_process.h"
+#include "tests/support/statserver_process.h"
 #include "platform/message.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   constexpr int kLatencyMs = 20;
   constexpr int kRounds = 5;
-  brontal::bench::StatServerChild server({"--latency-ms", std::to_string(kLatencyMs)});
+  brontal::test::StatServerProcess server({"--latency-ms", std::to_string(kLatencyMs)});
   setenv("BRONTAL_API_HOST", server.hostPort().c_str(), 1);
   setenv("BRONTAL_SITE_HOST", server.hostPort().c_str(), 1);
 

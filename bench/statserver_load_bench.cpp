@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/statserver_process.h"
+#include "tests/support/statserver_process.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: statserver_load_bench [--clients N] [--requests M] [--server-threads T]\n");
     return 2;
   }
-  brontal::bench::StatServerChild server({"--threads", serverThreads});
+  brontal::test::StatServerProcess server({"--threads", serverThreads});
   const int port = server.port();
 
   // The requests: account documents, clan documents, both searches, the forum

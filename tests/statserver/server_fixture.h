@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/statserver/statserver_process.h"
+#include "tests/support/statserver_process.h"
 
 namespace brontal::test {
 

@@ -25,7 +25,8 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "tests/support/temp_work_dir.h"
-#include "tests/windows/statserver_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/statserver_process.h"
 #include "windows/about_window.h"
 #include "windows/clan_window.h"
 #include "windows/main_menu_window.h"
@@ -223,7 +224,6 @@ TEST_F(MainMenuTest, TheGearShowsTheSettingsWindowModally) {
 
 TEST_F(MainMenuTest, TheClanButtonOpensANewClanWindowFromTheServer) {
   test::StatServerProcess server;
-  ASSERT_TRUE(server.ok());
   test::ScopedEnv env;
   env.Set("BRONTAL_API_HOST", server.hostPort());
   env.Set("BRONTAL_SITE_HOST", server.hostPort());
@@ -255,9 +255,7 @@ TEST_F(MainMenuTest, TheClanButtonOpensANewClanWindowFromTheServer) {
 class VersionCheckTest : public MainMenuTest {
  protected:
   void StartServer(const char* published) {
-    server =
-        std::make_unique<test::StatServerProcess>(QStringList{QStringLiteral("--published-version"), U(published)});
-    ASSERT_TRUE(server->ok()) << "brontal-statserver did not start";
+    server = std::make_unique<test::StatServerProcess>(std::vector<std::string>{"--published-version", published});
     env.Set("BRONTAL_FORUM_HOST", server->hostPort());
     env.Set("BRONTAL_API_HOST", server->hostPort());
   }

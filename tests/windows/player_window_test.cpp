@@ -29,7 +29,8 @@
 #include "store/stat_record.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
-#include "tests/windows/statserver_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/statserver_process.h"
 #include "windows/main_menu_window.h"
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
@@ -354,7 +355,6 @@ class PlayerWindowServerTest : public PlayerWindowTest {
   void SetUp() override {
     PlayerWindowTest::SetUp();
     server = std::make_unique<test::StatServerProcess>();
-    ASSERT_TRUE(server->ok()) << "brontal-statserver did not start: " << test::StatServerPath();
     env.Set("BRONTAL_API_HOST", server->hostPort());
     httplib::Client client("127.0.0.1", server->port());
     const auto world = client.Get("/_sim/world");

@@ -1,6 +1,7 @@
 #pragma once
-// Starts the real brontal-statserver executable on a free port for a test,
-// reads its "listening on HOST:PORT" line, and stops it with SIGTERM.
+// Starts the real brontal-statserver executable on a free port for a test or
+// a benchmark, with its clock stopped (so only /_sim/advance changes the
+// world), reads its "listening on HOST:PORT" line, and stops it with SIGTERM.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,10 +19,13 @@ extern char** environ;
 
 namespace brontal::test {
 
+// The server of the same build.
+inline std::string StatServerPath() { return BRONTAL_BINARY_DIR "/statserver/brontal-statserver"; }
+
 class StatServerProcess {
  public:
   explicit StatServerProcess(std::vector<std::string> extraArgs = {}) {
-    std::vector<std::string> args = {BRONTAL_STATSERVER_PATH, "--port", "0", "--battles-per-minute", "0"};
+    std::vector<std::string> args = {StatServerPath(), "--port", "0", "--battles-per-minute", "0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -36,7 +40,7 @@ class StatServerProcess {
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     out_ = fds[0];
-    if (rc != 0) throw std::runtime_error("cannot start the server");
+    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
     const std::string line = ReadLine(std::chrono::seconds(30));
     const std::string prefix = "listening on ";
     if (line.rfind(prefix, 0) != 0) throw std::runtime_error("unexpected first line: " + line);
@@ -117,7 +121,7 @@ class StatServerProcess {
 
 // Runs the executable to its end (for option errors); the wait status.
 inline int RunStatServerToEnd(std::vector<std::string> args) {
-  args.insert(args.begin(), BRONTAL_STATSERVER_PATH);
+  args.insert(args.begin(), StatServerPath());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
