@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/statserver_process.h"
 #include "service/clan.h"
 #include "service/refresh.h"
 #include "store/paths.h"
 #include "store/roster.h"
+#include "tests/support/statserver_process.h"
+#include "tests/support/temp_folder.h"
 
 int main(int argc, char** argv) {
   // --latency-ms N measures against another latency (0 shows the work beside the waiting).
@@ -29,24 +30,12 @@ int main(int argc, char** argv) {
   brontal::test::StatServerProcess server({"--latency-ms", std::to_string(kLatencyMs)});
   setenv("BRONTAL_API_HOST", server.hostPort().c_str(), 1);
 
-  namespace fs = std::filesystem;
-  const fs::path previous = fs::current_path();
-  const fs::path work = fs::temp_directory_path() / ("brontal-bench-" + std::to_string(std::random_device{}()));
-  fs::create_directories(work);
-  fs::current_path(work);
+  const brontal::test::TempWorkDir work;
   brontal::EnsureFolder(brontal::kPlayersFolder);
 
   // The 100-member clan's roster, as the clan window builds it.
   httplib::Client control("127.0.0.1", server.port());
-  std::string clanId;
-  {
-    const auto world = control.Get("/_sim/world");
-    if (!world) return 1;
-    const auto j = nlohmann::json::parse(world->body);
-    for (const auto& c : j["clans"]) {
-      if (c["abbreviation"] == "STEEL") clanId = std::to_string(c["id"].get<long long>());
-    }
-  }
+  const std::string clanId = brontal::test::ClanIdByTag(server.World(), "STEEL");
   if (clanId.empty() || !brontal::FetchClanDocument(clanId)) return 1;
   brontal::WriteClanRoster(clanId);
   const auto roster = brontal::ReadRoster(clanId);
@@ -73,9 +62,6 @@ int main(int argc, char** argv) {
   std::printf("clan refresh (100 members, %d ms latency): median ratio %.3f, best %.3f, worst %.3f; budget 1.15: %s\n",
               kLatencyMs, median, ratios.front(), ratios.back(), median <= 1.15 ? "within" : "OVER BUDGET");
 
-  fs::current_path(previous);
-  std::error_code ec;
-  fs::remove_all(work, ec);
   // A slow figure is reported, not fatal: scripts/bench goes on with the rest.
   return 0;
 }

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/statserver_process.h"
 #include "platform/message.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
+#include "store/settings.h"
+#include "tests/support/statserver_process.h"
+#include "tests/support/temp_folder.h"
 #include "windows/clan_window.h"
 #include "windows/ui_kit.h"
 
@@ -32,31 +34,16 @@ int main(int argc, char** argv) {
   setenv("BRONTAL_API_HOST", server.hostPort().c_str(), 1);
   setenv("BRONTAL_SITE_HOST", server.hostPort().c_str(), 1);
 
-  namespace fs = std::filesystem;
-  const fs::path previous = fs::current_path();
-  const fs::path work = fs::temp_directory_path() / ("brontal-bench-" + std::to_string(std::random_device{}()));
-  fs::create_directories(work);
-  fs::current_path(work);
+  const brontal::test::TempWorkDir work;
   brontal::EnsureFolder(brontal::kPlayersFolder);
 
   httplib::Client control("127.0.0.1", server.port());
-  std::string clanId;
-  {
-    const auto world = control.Get("/_sim/world");
-    if (!world) return 1;
-    const auto j = nlohmann::json::parse(world->body);
-    for (const auto& c : j["clans"])
-      if (c["abbreviation"] == "STEEL") clanId = std::to_string(c["id"].get<long long>());
-  }
+  const std::string clanId = brontal::test::ClanIdByTag(server.World(), "STEEL");
   if (clanId.empty()) return 1;
   // The chosen clan, first member at opening, no refresh at opening.
   brontal::EnsureFile(brontal::kClanListFile);
   brontal::AppendListRecord(brontal::kClanListFile, "STEEL", clanId);
-  {
-    std::FILE* settings = std::fopen("setting.stg", "wb");
-    std::fputs("0\r\n0\r\n0\r\n0\r\n\r\nSTEEL\r\n0\r\n", settings);
-    std::fclose(settings);
-  }
+  brontal::WriteAllSettings({"0", "0", "0", "0", "", "STEEL", "0"});
   std::vector<std::string> messages;
   brontal::SetMessagePresenter([&](std::string_view text) { messages.emplace_back(text); });
   brontal::SetErrorBoxPresenter([&](const QString& text) { messages.push_back("error box: " + text.toStdString()); });
@@ -97,8 +84,5 @@ int main(int argc, char** argv) {
 
   brontal::SetMessagePresenter(nullptr);
   brontal::SetErrorBoxPresenter(nullptr);
-  fs::current_path(previous);
-  std::error_code ec;
-  fs::remove_all(work, ec);
   return 0;
 }

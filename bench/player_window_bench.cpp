@@ -16,6 +16,7 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "tests/support/temp_folder.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
 #include "windows/ui_kit.h"
@@ -46,10 +47,7 @@ void PrepareWorkFolder(int snapshots) {
 }
 
 void BM_OpenPlayerWindow(benchmark::State& state) {
-  const fs::path previous = fs::current_path();
-  const fs::path work = fs::temp_directory_path() / ("brontal-bench-" + std::to_string(::getpid()));
-  fs::create_directories(work);
-  fs::current_path(work);
+  const brontal::test::TempWorkDir work;
   PrepareWorkFolder(static_cast<int>(state.range(0)));
   brontal::SetErrorBoxPresenter([&](const QString& text) { state.SkipWithError(text.toStdString().c_str()); });
   brontal::TForm1 menu;
@@ -63,8 +61,6 @@ void BM_OpenPlayerWindow(benchmark::State& state) {
       state.SkipWithError("the date lists were not filled");
   }
   brontal::SetErrorBoxPresenter(nullptr);
-  fs::current_path(previous);
-  fs::remove_all(work);
 }
 BENCHMARK(BM_OpenPlayerWindow)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -3,6 +3,7 @@
 // a benchmark, with its clock stopped (so only /_sim/advance changes the
 // world), reads its "listening on HOST:PORT" line, and stops it with SIGTERM.
 #include <fcntl.h>
+#include <httplib.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -88,6 +90,22 @@ class StatServerProcess {
     return false;
   }
 
+  // The world the server simulates (GET /_sim/world), so callers find clans
+  // and members by their data.
+  nlohmann::json World() const {
+    httplib::Client client("127.0.0.1", port_);
+    auto res = client.Get("/_sim/world");
+    if (!res || res->status != 200) throw std::runtime_error("no world from the server");
+    return nlohmann::json::parse(res->body);
+  }
+  // Plays battles for one account.
+  void Advance(long long accountId, int battles) const {
+    httplib::Client client("127.0.0.1", port_);
+    auto res =
+        client.Post("/_sim/advance?battles=" + std::to_string(battles) + "&account_id=" + std::to_string(accountId));
+    if (!res || res->status != 200) throw std::runtime_error("advance failed");
+  }
+
   // The next line of the server's standard output ("" at its end or after the time-out).
   std::string ReadLine(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -118,6 +136,13 @@ class StatServerProcess {
   std::string hostPort_;
   int port_ = 0;
 };
+
+// The id of the world's clan with that tag ("" when there is none).
+inline std::string ClanIdByTag(const nlohmann::json& world, const std::string& tag) {
+  for (const auto& clan : world["clans"])
+    if (clan["abbreviation"] == tag) return std::to_string(clan["id"].get<long long>());
+  return {};
+}
 
 // Runs the executable to its end (for option errors); the wait status.
 inline int RunStatServerToEnd(std::vector<std::string> args) {

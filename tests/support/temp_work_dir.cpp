@@ -9,25 +9,6 @@
 
 namespace brontal::test {
 
-TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path()) {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::temp_directory_path() / ("brontal-test-" + std::to_string(rd()));
-    if (std::filesystem::create_directory(candidate)) {
-      dir_ = candidate;
-      break;
-    }
-  }
-  if (dir_.empty()) throw std::runtime_error("cannot create a temporary working folder");
-  std::filesystem::current_path(dir_);
-}
-
-TempWorkDir::~TempWorkDir() {
-  std::error_code ec;
-  std::filesystem::current_path(previous_, ec);
-  std::filesystem::remove_all(dir_, ec);
-}
-
 std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());

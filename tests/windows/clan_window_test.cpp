@@ -22,8 +22,8 @@
 #include "store/saved_lists.h"
 #include "store/stat_record.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
-#include "tests/windows/statserver_runner.h"
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
 
@@ -43,7 +43,7 @@ struct Member {
 class ClanWindowTest : public test::WorkDirTest {
  protected:
   static void SetUpTestSuite() {
-    server_ = new test::StatServerRunner();
+    server_ = new test::StatServerProcess();
     world_ = new json(server_->World());
   }
   static void TearDownTestSuite() {
@@ -132,7 +132,7 @@ class ClanWindowTest : public test::WorkDirTest {
   std::string RowName(int row) { return ToCp1251(List()->item(row)->text()); }
   static double NewestEr(long long id) { return ReadSnapshots(std::to_string(id)).back().er; }
 
-  static test::StatServerRunner* server_;
+  static test::StatServerProcess* server_;
   static json* world_;
   std::unique_ptr<TForm5> window;
   std::vector<std::string> errorBoxes;
@@ -143,7 +143,7 @@ class ClanWindowTest : public test::WorkDirTest {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-test::StatServerRunner* ClanWindowTest::server_ = nullptr;
+test::StatServerProcess* ClanWindowTest::server_ = nullptr;
 json* ClanWindowTest::world_ = nullptr;
 
 TEST_F(ClanWindowTest, CarriesEveryControlTheRoutinesLookUp) {
