@@ -228,14 +228,9 @@ TEST_F(MainMenuTest, TheClanButtonOpensANewClanWindowFromTheServer) {
   env.Set("BRONTAL_API_HOST", server.hostPort());
   env.Set("BRONTAL_SITE_HOST", server.hostPort());
   // The world's first clan, saved as the settings window would save it.
-  httplib::Client client("127.0.0.1", server.port());
-  const auto search = client.Get("/_sim/world");
-  ASSERT_TRUE(search && search->status == 200);
-  const std::string& body = search->body;
-  const auto tagAt = body.find("\"abbreviation\": \"") + 17;
-  const std::string tag = body.substr(tagAt, body.find('"', tagAt) - tagAt);
-  const auto idAt = body.find("\"id\": ") + 6;
-  const std::string id = body.substr(idAt, body.find_first_not_of("0123456789", idAt) - idAt);
+  const auto clan = server.World().at("clans").at(0);
+  const std::string tag = clan.at("abbreviation").get<std::string>();
+  const std::string id = std::to_string(clan.at("id").get<long long>());
   test::WriteBytes(kClanListFile, "");
   AppendListRecord(kClanListFile, tag, id);
   Settings("abc", tag, "0");

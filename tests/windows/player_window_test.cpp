@@ -356,10 +356,7 @@ class PlayerWindowServerTest : public PlayerWindowTest {
     PlayerWindowTest::SetUp();
     server = std::make_unique<test::StatServerProcess>();
     env.Set("BRONTAL_API_HOST", server->hostPort());
-    httplib::Client client("127.0.0.1", server->port());
-    const auto world = client.Get("/_sim/world");
-    ASSERT_TRUE(world && world->status == 200);
-    const auto players = nlohmann::json::parse(world->body).at("players");
+    const auto players = server->World().at("players");
     ASSERT_FALSE(players.empty());
     name = players.at(0).at("name").get<std::string>();
     id = std::to_string(players.at(0).at("id").get<long long>());
@@ -375,11 +372,7 @@ class PlayerWindowServerTest : public PlayerWindowTest {
     SetClock([this] { return now; });
   }
   QDateTime now{QDate(2013, 3, 24), QTime(9, 5, 3)};
-  void Advance(int battles) {
-    httplib::Client client("127.0.0.1", server->port());
-    const auto reply = client.Post(("/_sim/advance?battles=" + std::to_string(battles) + "&account_id=" + id).c_str());
-    ASSERT_TRUE(reply && reply->status == 200);
-  }
+  void Advance(int battles) { server->Advance(std::stoll(id), battles); }
 
   std::unique_ptr<test::StatServerProcess> server;
   test::ScopedEnv env;
