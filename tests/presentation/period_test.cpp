@@ -14,10 +14,13 @@
 #include "presentation/tabs.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
+#include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
 namespace {
+
+using test::WriteSnapshots;
 
 TStatRecord Snapshot(int battles, std::string stamp) {
   TStatRecord r;
@@ -25,16 +28,6 @@ TStatRecord Snapshot(int battles, std::string stamp) {
   r.wins = battles / 2;
   r.stamp = std::move(stamp);
   return r;
-}
-
-// The snapshot file exactly as the store encodes it, records in the given order.
-void WriteSnapshots(const std::string& id, const std::vector<TStatRecord>& records) {
-  std::string bytes;
-  for (const auto& r : records) {
-    const auto encoded = EncodeStatRecord(r);
-    bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
-  }
-  test::WriteBytes(SnapshotFile(id), bytes);
 }
 
 std::string Stamp(int i) { return "0" + std::to_string(i) + ".03.2013 [9:05:0" + std::to_string(i) + "]"; }

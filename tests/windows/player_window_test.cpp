@@ -28,15 +28,18 @@
 #include "store/settings.h"
 #include "store/stat_record.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/temp_work_dir.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/snapshot_files.h"
 #include "tests/support/statserver_process.h"
+#include "tests/support/temp_work_dir.h"
 #include "windows/main_menu_window.h"
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {
+
+using test::WriteSnapshots;
 
 // The worked examples of the four tabs, as one start and one end snapshot.
 TStatRecord StartSnapshot() {
@@ -63,15 +66,6 @@ TStatRecord EndSnapshot() {
   e.er = 1031.25;
   e.stamp = "24.03.2013 [9:05:03]";
   return e;
-}
-
-void WriteSnapshots(const std::string& id, const std::vector<TStatRecord>& records) {
-  std::string bytes;
-  for (const auto& r : records) {
-    const auto encoded = EncodeStatRecord(r);
-    bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
-  }
-  test::WriteBytes(SnapshotFile(id), bytes);
 }
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
