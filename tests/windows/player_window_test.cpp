@@ -101,6 +101,23 @@ class PlayerWindowTest : public test::WorkDirTest {
     WriteAllSettings({"0", "0", refreshAtOpening, "0", name, "-", "0"});
   }
 
+  // The player button pressed on the shown menu, when the opening's refresh
+  // must fail: its message first, no error box, the menu back on screen.
+  void OpenExpectingAFailedRefresh() {
+    menu->show();
+    Settle();
+    menu->img2Click();
+    Settle();
+    ASSERT_FALSE(menu->OpenedWindows().empty());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0],
+              "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
+              "правильно указан URL игрока\n\r3. Нет доступа к сайту WOT");
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_TRUE(menu->OpenedWindows().back()->isHidden());
+    EXPECT_FALSE(menu->isHidden());
+  }
+
   TForm2* Open() {
     windows.push_back(std::make_unique<TForm2>(menu.get()));
     TForm2* window = windows.back().get();
@@ -416,18 +433,7 @@ TEST_F(PlayerWindowTest, WithoutAServerTheFailureIsShownAndTheMenuReturns) {
   test::ScopedEnv env;
   env.Set("BRONTAL_API_HOST", "127.0.0.1:1");
   ChoosePlayer("abc", "100");
-  menu->show();
-  Settle();
-  menu->img2Click();
-  Settle();
-  ASSERT_EQ(menu->OpenedWindows().size(), 1u);
-  QWidget* player = menu->OpenedWindows()[0].get();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages[0],
-            "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
-            "правильно указан URL игрока\n\r3. Нет доступа к сайту WOT");
-  EXPECT_TRUE(player->isHidden());
-  EXPECT_FALSE(menu->isHidden());
+  OpenExpectingAFailedRefresh();
   EXPECT_TRUE(ReadSnapshots("100").empty());
 }
 
@@ -441,16 +447,8 @@ TEST_F(PlayerWindowTest, APlayerWithoutAUsableSavedIdIsAFailedRefresh) {
     WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
     CurrentPlayer() = TListRecord{};
     messages.clear();
-    menu->show();
-    Settle();
-    menu->img2Click();
-    Settle();
-    ASSERT_FALSE(menu->OpenedWindows().empty());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Не удалось обновить статистику!", 0), 0u) << messages[0];
-    EXPECT_TRUE(errorBoxes.empty());
-    EXPECT_TRUE(menu->OpenedWindows().back()->isHidden());
-    EXPECT_FALSE(menu->isHidden());
+    OpenExpectingAFailedRefresh();
+    EXPECT_EQ(messages.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path("players")));
   }
 }
@@ -464,15 +462,7 @@ TEST_F(PlayerWindowTest, AnErrorReplyIsAFailedRefreshAndTheMenuReturns) {
   test::ScopedEnv env;
   env.Set("BRONTAL_API_HOST", service.Start());
   ChoosePlayer("abc", "100");
-  menu->show();
-  Settle();
-  menu->img2Click();
-  Settle();
-  ASSERT_EQ(menu->OpenedWindows().size(), 1u);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages[0].rfind("Не удалось обновить статистику!", 0), 0u) << messages[0];
-  EXPECT_TRUE(menu->OpenedWindows()[0]->isHidden());
-  EXPECT_FALSE(menu->isHidden());
+  OpenExpectingAFailedRefresh();
   EXPECT_TRUE(ReadSnapshots("100").empty());
 }
 
