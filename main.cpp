@@ -14,6 +14,7 @@
 
 #include "platform/message.h"
 #include "platform/shell.h"
+#include "platform/version_option.h"
 #include "windows/about_window.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
@@ -21,6 +22,8 @@
 #include "windows/ui_kit.h"
 
 int main(int argc, char** argv) {
+  // Before the application object, so it needs no display.
+  if (brontal::PrintVersionIfAsked(argc, argv, "brontal")) return 0;
   QApplication app(argc, argv);
   // The task bar title. Not the application display name: Qt would append
   // that to every window caption.

@@ -86,12 +86,29 @@ std::string EscapeDesktopValue(std::string_view value) {
   return out;
 }
 
-std::string LogonStartEntryText(const std::filesystem::path& executable, const std::filesystem::path& workingFolder) {
+std::filesystem::path InstalledLauncher(const std::filesystem::path& executable) {
+  if (executable.empty()) return {};
+  const auto launcher = executable.parent_path() / "brontal-launch";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(launcher, ec) || access(launcher.c_str(), X_OK) != 0) return {};
+  return launcher;
+}
+
+std::string LogonStartEntryText(const std::filesystem::path& executable, const std::filesystem::path& workingFolder,
+                                const std::filesystem::path& launcher) {
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
   text += "Name=Brontal\n";
-  text += "Exec=" + EscapeDesktopValue(QuoteExecArgument(executable.string())) + "\n";
-  text += "Path=" + EscapeDesktopValue(workingFolder.string()) + "\n";
+  if (launcher.empty()) {
+    text += "Exec=" + EscapeDesktopValue(QuoteExecArgument(executable.string())) + "\n";
+    text += "Path=" + EscapeDesktopValue(workingFolder.string()) + "\n";
+  } else {
+    // The launcher enters the folder itself and starts the statistics server.
+    text += "Exec=" +
+            EscapeDesktopValue(QuoteExecArgument(launcher.string()) + " --folder " +
+                               QuoteExecArgument(workingFolder.string())) +
+            "\n";
+  }
   text += "Terminal=false\n";
   return text;
 }
@@ -109,7 +126,7 @@ void WriteLogonStart(bool on, const std::filesystem::path& executable, const std
   if (ec) throw FileAccessError(entry.parent_path().string(), ec.message());
   // The scratch name does not end in .desktop, so no session reads it half-written.
   const auto scratch = entry.parent_path() / ".brontal.desktop.new";
-  const std::string text = LogonStartEntryText(executable, workingFolder);
+  const std::string text = LogonStartEntryText(executable, workingFolder, InstalledLauncher(executable));
   {
     std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
     if (!out) throw FileAccessError(scratch.string(), std::strerror(errno));

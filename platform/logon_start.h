@@ -1,7 +1,8 @@
 #pragma once
 // Start at logon on Linux: an XDG autostart entry
 // $XDG_CONFIG_HOME/autostart/brontal.desktop (default ~/.config/autostart)
-// that runs the program's executable in the working folder.
+// that runs the program's executable in the working folder, or, for an
+// installed program, the launcher beside it, which also starts the server.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,10 +22,18 @@ std::string QuoteExecArgument(std::string_view argument);
 // The string value escapes: \\ \n \t \r, and \s for every space.
 std::string EscapeDesktopValue(std::string_view value);
 
-// The whole entry text for the executable and the working folder.
-std::string LogonStartEntryText(const std::filesystem::path& executable, const std::filesystem::path& workingFolder);
+// The launcher beside an installed program (bin/brontal-launch, executable);
+// empty otherwise, as in a build tree, whose launcher lies elsewhere.
+std::filesystem::path InstalledLauncher(const std::filesystem::path& executable);
 
-// On: writes the entry (scratch file renamed over it). Off: removes it; a
+// The whole entry text for the executable and the working folder: Exec is the
+// executable and Path the folder; with a launcher, Exec is
+// "launcher --folder FOLDER".
+std::string LogonStartEntryText(const std::filesystem::path& executable, const std::filesystem::path& workingFolder,
+                                const std::filesystem::path& launcher = {});
+
+// On: writes the entry (scratch file renamed over it), through the installed
+// launcher when there is one. Off: removes it; a
 // missing entry is no error. Throws FileAccessError on failure.
 void WriteLogonStart(bool on, const std::filesystem::path& executable, const std::filesystem::path& workingFolder);
 

@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "platform/build_values.h"
+#include "platform/version_option.h"
 #include "statserver/server.h"
 
 int main(int argc, char** argv) {
+  if (brontal::PrintVersionIfAsked(argc, argv, "brontal-statserver")) return 0;
   using namespace brontal::statserver;
   ServerOptions options;
   options.token = brontal::SourceToken();

@@ -122,7 +122,7 @@ bool HasBody(const httplib::Request& req) {
 }  // namespace
 
 std::string UsageText() {
-  return "Usage: brontal-statserver [options]\n"
+  return "Usage: brontal-statserver [options] | --version\n"
          "  --host H                 address to listen on (default 127.0.0.1)\n"
          "  --port P                 port (default 8480; 0 picks a free one)\n"
          "  --seed S                 seed of the generated world (default 1)\n"

@@ -171,16 +171,74 @@ TEST_F(LogonStartTest, EntryPassesDesktopFileValidate) {
   }
   const fs::path folder = fs::current_path() / R"(my "stats" $dir `x` 50% \ end)";
   fs::create_directories(folder);
-  WriteLogonStart(true, folder / "brontal", folder);
-  const std::string command = "desktop-file-validate '" + entry().string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  const int status = pclose(pipe);
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_EQ(output, "");
+  // Once as a build tree's program, once as an installed one with its launcher.
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "installed" : "build tree");
+    if (installed) {
+      test::WriteBytes(folder / "brontal-launch", "#!/bin/sh\n");
+      fs::permissions(folder / "brontal-launch", fs::perms::owner_all);
+    }
+    WriteLogonStart(true, folder / "brontal", folder);
+    ASSERT_EQ(EntryValue(test::ReadBytes(entry()), "Path").has_value(), !installed);
+    const std::string command = "desktop-file-validate '" + entry().string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output, "");
+  }
+}
+
+// An installed program has brontal-launch beside it: the entry starts the
+// launcher (which also starts the statistics server) for the same folder. A
+// build tree's program has none beside it and keeps Exec + Path.
+TEST_F(LogonStartTest, InstalledProgramStartsThroughTheLauncherBesideIt) {
+  struct Case {
+    const char* name;
+    const char* launcherText;  // nullptr: no file beside the program
+    fs::perms mode;
+    bool throughLauncher;
+  };
+  const Case cases[] = {
+      {"installed", "#!/bin/sh\n", fs::perms::owner_all, true},
+      {"build tree", nullptr, fs::perms::none, false},
+      {"launcher not executable", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write, false},
+      {"launcher is a folder", "", fs::perms::owner_all, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path tree = fs::current_path() / (std::string("tree ") + c.name);
+    const fs::path bin = tree / "usr $HOME" / "bin";
+    const fs::path data = tree / R"(data "50%" \ `here`)";
+    fs::create_directories(bin);
+    fs::create_directories(data);
+    const fs::path exe = bin / "brontal";
+    test::WriteBytes(exe, "");
+    const fs::path launcher = bin / "brontal-launch";
+    if (c.launcherText && *c.launcherText) {
+      test::WriteBytes(launcher, c.launcherText);
+      fs::permissions(launcher, c.mode);
+    } else if (c.launcherText) {
+      fs::create_directories(launcher);
+    }
+    EXPECT_EQ(InstalledLauncher(exe), c.throughLauncher ? launcher : fs::path());
+    WriteLogonStart(true, exe, data);
+    const std::string text = test::ReadBytes(entry());
+    const auto exec = EntryValue(text, "Exec");
+    ASSERT_TRUE(exec);
+    if (c.throughLauncher) {
+      EXPECT_EQ(SplitExec(UnescapeValue(*exec)), (std::vector<std::string>{launcher.string(), "--folder", data.string()}));
+      EXPECT_EQ(EntryValue(text, "Path"), std::nullopt);
+    } else {
+      EXPECT_EQ(SplitExec(UnescapeValue(*exec)), std::vector<std::string>{exe.string()});
+      const auto path = EntryValue(text, "Path");
+      ASSERT_TRUE(path);
+      EXPECT_EQ(UnescapeValue(*path), data.string());
+    }
+  }
 }
 
 TEST_F(LogonStartTest, OffRemovesTheEntryAndOffAgainChangesNothing) {

@@ -79,4 +79,10 @@ struct TabTitle {
 };
 const TabTitle& TabTitles(int tab);  // tab = 1..4
 
+// The program's icon for the desktop: FOLDER/NxN/apps/ID.png at each size and
+// FOLDER/scalable/apps/ID.svg (brontal-picturegen --icons FOLDER ID).
+inline constexpr int kAppIconSizes[] = {16, 32, 48, 64, 128, 256};
+QString AppIconSvg();
+bool WriteAppIcons(const QString& folder, const QString& id);
+
 }  // namespace brontal::pictures

@@ -1,5 +1,6 @@
 // brontal-picturegen OUTPUT_FOLDER [NAME...]: writes every registered picture
 // (or only the named ones) as OUTPUT_FOLDER/NAME.png. --list prints the names.
+// --icons FOLDER ID writes the desktop icon set (see WriteAppIcons).
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -18,8 +19,13 @@ int main(int argc, char** argv) {
     for (const auto& [name, draw] : registry) std::printf("%s\n", name.c_str());
     return 0;
   }
+  if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
+    if (brontal::pictures::WriteAppIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))) return 0;
+    std::fprintf(stderr, "brontal-picturegen: cannot write the icons into %s\n", argv[2]);
+    return 1;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: brontal-picturegen OUTPUT_FOLDER [NAME...] | --list\n");
+    std::fprintf(stderr, "usage: brontal-picturegen OUTPUT_FOLDER [NAME...] | --list | --icons FOLDER ID\n");
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
