@@ -19,14 +19,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, curl, fonts-crosextra-carlito, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The long description: each line after the summary starts with a blank.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Brontal is a desktop program with a Russian interface that follows a World
- of Tanks player and clan: it keeps dated snapshots of a player's statistics
- and compares two of them on four tabs, with the efficiency rating; the clan
- window refreshes every member and computes the clan rating.
- .
- It comes with brontal-statserver, a local statistics server with a simulated
- world or a gateway to the game's public statistics API, and brontal-launch,
- which starts both from the desktop menu.")
+# The long description; CPack puts the summary before it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brontal is a desktop program with a Russian interface that follows a World
+of Tanks player and clan: it keeps dated snapshots of a player's statistics
+and compares two of them on four tabs, with the efficiency rating; the clan
+window refreshes every member and computes the clan rating.
+
+It comes with brontal-statserver, a local statistics server with a simulated
+world or a gateway to the game's public statistics API, and brontal-launch,
+which starts both from the desktop menu.")
 include(CPack)
