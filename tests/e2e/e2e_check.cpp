@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <iconv.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -87,6 +88,35 @@ const std::map<std::string, std::string> kRoleTitles = {{"leader", "Команд
                                                         {"recruit", "Новобранец"},
                                                         {"private", "Солдат"}};
 
+// The player's newest snapshot: the counters of the world, fillers zero.
+void CheckSnapshot(const fs::path& work, long long playerId, const nlohmann::json& playerData) {
+  const std::string snapshots = Read(work / "players" / (std::to_string(playerId) + ".pst"));
+  CHECK(!snapshots.empty() && snapshots.size() % 136 == 0, "players/%lld.pst holds %zu bytes", playerId,
+        snapshots.size());
+  if (snapshots.size() >= 136) {
+    const std::string r = snapshots.substr(snapshots.size() - 136);
+    const auto& c = playerData["counters"];
+    const std::pair<size_t, const char*> fields[] = {
+        {0, "battles"},         {4, "wins"},      {8, "losses"},  {12, "survived"},
+        {16, "destroyed"},      {20, "detected"}, {28, "damage"}, {32, "capture_points"},
+        {36, "defense_points"}, {40, "total_xp"}, {48, "max_xp"}};
+    for (const auto& [at, key] : fields)
+      CHECK(Int32(r, at) == c[key].get<long long>(), "snapshot %s: %d, world %lld", key, Int32(r, at),
+            c[key].get<long long>());
+    const long long battles = c["battles"].get<long long>();
+    CHECK(Int32(r, 44) == (battles ? c["total_xp"].get<long long>() / battles : 0), "snapshot avg_xp %d", Int32(r, 44));
+    CHECK(Zero(r, 25, 3) && Zero(r, 74, 2) && Zero(r, 128, 8), "snapshot fillers are not zero");
+    const std::string stamp = Field(r, 52, 21);
+    // Short date, blank, long time in brackets, cut to 21 characters (the C
+    // locale's date is long enough to lose the closing bracket).
+    CHECK(std::regex_match(stamp, std::regex(R"(.+ \[\d{1,2}:\d\d(:\d\d\]?)?)")) && stamp.size() <= 21,
+          "snapshot stamp \"%s\"", stamp.c_str());
+    double er = 0;
+    std::memcpy(&er, r.data() + 120, 8);
+    CHECK(er > 0 && std::fabs(er * 100 - std::round(er * 100)) < 1e-6, "snapshot er %f", er);
+  }
+}
+
 }  // namespace
 
 // e2e_check --advance HOST:PORT PLAYER N: the player plays N battles.
@@ -110,8 +140,32 @@ int Advance(const std::string& host, const std::string& player, const std::strin
   return 1;
 }
 
+// e2e_check --snapshot WORK_FOLDER HOST:PORT PLAYER: only the player's
+// snapshot file (a run that refreshed the player and chose nothing else).
+int CheckSnapshotOnly(const fs::path& work, const std::string& host, const std::string& player) {
+  httplib::Client client("http://" + host);
+  const auto reply = client.Get("/_sim/world");
+  if (!reply || reply->status != 200) {
+    std::fprintf(stderr, "e2e_check: no world from the server\n");
+    return 1;
+  }
+  const auto world = nlohmann::json::parse(reply->body);
+  for (const auto& p : world["players"]) {
+    // Saved lists hold the name upper-cased.
+    std::string name = p["name"].get<std::string>();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name != player) continue;
+    CheckSnapshot(work, p["id"].get<long long>(), p);
+    if (failures == 0) std::printf("e2e_check: the snapshot of %s is the world's\n", player.c_str());
+    return failures == 0 ? 0 : 1;
+  }
+  std::fprintf(stderr, "e2e_check: no player %s\n", player.c_str());
+  return 1;
+}
+
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--advance") return Advance(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--snapshot") return CheckSnapshotOnly(argv[2], argv[3], argv[4]);
   if (argc != 5) {
     std::fprintf(stderr, "usage: e2e_check WORK_FOLDER HOST:PORT PLAYER CLAN\n");
     return 2;
@@ -163,32 +217,7 @@ int main(int argc, char** argv) {
           m["name"].get<std::string>().c_str());
   }
 
-  // The player's snapshot: the counters of the world, fillers zero.
-  const std::string snapshots = Read(work / "players" / (std::to_string(playerId) + ".pst"));
-  CHECK(!snapshots.empty() && snapshots.size() % 136 == 0, "players/%lld.pst holds %zu bytes", playerId,
-        snapshots.size());
-  if (snapshots.size() >= 136) {
-    const std::string r = snapshots.substr(snapshots.size() - 136);
-    const auto& c = playerData["counters"];
-    const std::pair<size_t, const char*> fields[] = {
-        {0, "battles"},         {4, "wins"},      {8, "losses"},  {12, "survived"},
-        {16, "destroyed"},      {20, "detected"}, {28, "damage"}, {32, "capture_points"},
-        {36, "defense_points"}, {40, "total_xp"}, {48, "max_xp"}};
-    for (const auto& [at, key] : fields)
-      CHECK(Int32(r, at) == c[key].get<long long>(), "snapshot %s: %d, world %lld", key, Int32(r, at),
-            c[key].get<long long>());
-    const long long battles = c["battles"].get<long long>();
-    CHECK(Int32(r, 44) == (battles ? c["total_xp"].get<long long>() / battles : 0), "snapshot avg_xp %d", Int32(r, 44));
-    CHECK(Zero(r, 25, 3) && Zero(r, 74, 2) && Zero(r, 128, 8), "snapshot fillers are not zero");
-    const std::string stamp = Field(r, 52, 21);
-    // Short date, blank, long time in brackets, cut to 21 characters (the C
-    // locale's date is long enough to lose the closing bracket).
-    CHECK(std::regex_match(stamp, std::regex(R"(.+ \[\d{1,2}:\d\d(:\d\d\]?)?)")) && stamp.size() <= 21,
-          "snapshot stamp \"%s\"", stamp.c_str());
-    double er = 0;
-    std::memcpy(&er, r.data() + 120, 8);
-    CHECK(er > 0 && std::fabs(er * 100 - std::round(er * 100)) < 1e-6, "snapshot er %f", er);
-  }
+  CheckSnapshot(work, playerId, playerData);
   if (failures == 0) std::printf("e2e_check: all files as expected\n");
   return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks what a desktop finds
+# there: the menu entry (desktop-file-validate), the AppStream metainfo
+# (appstreamcli validate --no-net), every icon size as a PNG of that size,
+# the man pages (man -l), and the three programs' --version from there.
+#   install_test.sh CMAKE BUILD_DIR VERSION APP_ID
+# Exit 77: skipped, a tool is missing (said which).
+set -uo pipefail
+cmake=$1 build=$2 version=$3 id=$4
+
+missing=()
+for tool in desktop-file-validate appstreamcli man; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "SKIP: ${missing[*]} not installed (Debian packages desktop-file-utils, appstream, man-db: scripts/setup)"
+  exit 77
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+root=$scratch/root
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+if ! DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$scratch/install.log" 2>&1; then
+  cat "$scratch/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+usr=$root/usr
+
+for program in brontal brontal-statserver brontal-launch; do
+  if [ ! -x "$usr/bin/$program" ]; then
+    fail "no executable bin/$program"
+    continue
+  fi
+  out=$("$usr/bin/$program" --version 2>&1)
+  [ "$out" = "$program $version" ] || fail "$program --version printed \"$out\""
+done
+
+# The menu entry.
+desktop=$usr/share/applications/$id.desktop
+if [ -f "$desktop" ]; then
+  out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+  [ -n "$out" ] && echo "desktop-file-validate: $out"
+  for line in "Name=Бронтал" "Exec=brontal-launch" "Icon=$id" "Categories=Game;Utility;" "Type=Application"; do
+    grep -qxF "$line" "$desktop" || fail "the menu entry has no line $line"
+  done
+  grep -q '^Comment=.' "$desktop" || fail "the menu entry has no Comment"
+else
+  fail "no share/applications/$id.desktop"
+fi
+
+# The AppStream metainfo.
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+if [ -f "$metainfo" ]; then
+  out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+  for want in "<id>$id</id>" "<project_license>GPL-3.0-or-later</project_license>" \
+    "<launchable type=\"desktop-id\">$id.desktop</launchable>" '<content_rating type="oars-1.1"' \
+    '<description>' '<caption>'; do
+    grep -qF "$want" "$metainfo" || fail "the metainfo has no $want"
+  done
+else
+  fail "no share/metainfo/$id.metainfo.xml"
+fi
+
+# Icons: a PNG signature, then the IHDR chunk with width and height.
+png_size() {  # file -> "WIDTH HEIGHT", or nothing when it is no PNG
+  local header
+  header=$(od -An -tx1 -N24 "$1" | tr -d ' \n')
+  [ "${header:0:16}" = 89504e470d0a1a0a ] && [ "${header:24:8}" = 49484452 ] || return 1
+  echo "$((16#${header:32:8})) $((16#${header:40:8}))"
+}
+for size in 16 32 48 64 128 256; do
+  icon=$usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  if [ ! -f "$icon" ]; then
+    fail "no icon ${size}x${size}"
+    continue
+  fi
+  got=$(png_size "$icon") || { fail "icon ${size}x${size} is no PNG"; continue; }
+  [ "$got" = "$size $size" ] || fail "icon ${size}x${size} is $got"
+done
+svg=$usr/share/icons/hicolor/scalable/apps/$id.svg
+[ -f "$svg" ] && grep -q '<svg ' "$svg" || fail "no scalable SVG icon"
+
+# Man pages: they render, without warnings, and name their program.
+for page in brontal brontal-statserver brontal-launch; do
+  file=$usr/share/man/man1/$page.1.gz
+  if [ ! -f "$file" ]; then
+    fail "no man page $page.1.gz"
+    continue
+  fi
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>"$scratch/man.err") || fail "man -l $page.1.gz failed"
+  [ -s "$scratch/man.err" ] && fail "man -l $page.1.gz warns: $(cat "$scratch/man.err")"
+  grep -q "^NAME" <<<"$text" && grep -q "$page" <<<"$text" || fail "man page $page renders no NAME for $page"
+done
+
+[ -f "$usr/share/doc/brontal/copyright" ] || fail "no share/doc/brontal/copyright"
+
+if [ "$failures" -gt 0 ]; then
+  echo "--- installed files"
+  (cd "$root" && find . -type f | sort)
+  exit 1
+fi
+echo "PASS: installed tree with menu entry, metainfo, $(ls "$usr"/share/icons/hicolor | wc -l) icon sizes, man pages"
