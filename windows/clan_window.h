@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "presentation/stat_panel.h"
+#include "windows/stat_controls.h"
+
+class QLabel;
 class QListWidget;
 class QLineEdit;
 
@@ -27,11 +31,34 @@ ClanWindowState& ClanState();
 using MemberPicker = std::function<int(int count)>;
 void SetMemberPicker(MemberPicker picker);
 
+// The clan window's controls; the shared statistics set is in stat.
+struct ClanWindowUi {
+  ClickablePicture* img1 = nullptr;  // background
+  QLabel* lblklan_name = nullptr;
+  QLabel* lblallpl = nullptr;
+  QLabel* lbl_re = nullptr;
+  QLineEdit* txt1 = nullptr;   // member search
+  QListWidget* lst1 = nullptr;  // members
+  ClickablePicture* img2 = nullptr;    // previous member
+  ClickablePicture* lbl111 = nullptr;  // "Назад"
+  ClickablePicture* lbl9 = nullptr;    // "Вперед"
+  ClickablePicture* img3 = nullptr;    // next member
+  QLabel* lbl7 = nullptr;              // role
+  ClickablePicture* img10 = nullptr;   // profile page
+  ClickablePicture* img4 = nullptr;    // refresh all
+  ClickablePicture* img9 = nullptr;    // back
+  QLabel* lbl8 = nullptr;
+  StatUi stat;
+};
+
 class TForm5 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm5(QWidget* mainMenu);
   ~TForm5() override;
+
+  const ClanWindowUi& ui() const { return ui_; }
+  StatPanel& panel() { return panel_; }
 
   // The handlers, as the controls call them.
   void lst1Click();
@@ -54,10 +81,10 @@ class TForm5 : public QWidget {
   void img10Click();
   void FillMemberList();
   void ShowRating();
-  QListWidget* list() const;
-  QLineEdit* search() const;
 
   QWidget* mainMenu_;
+  ClanWindowUi ui_;
+  StatPanel panel_;  // set up once the controls exist
   int keyRow_ = -1;  // the member list's row when a key went down
 };
 

@@ -7,9 +7,12 @@
 #include <QWidget>
 #include <string>
 
+#include "presentation/stat_panel.h"
 #include "store/saved_lists.h"
+#include "windows/stat_controls.h"
 
 class QCloseEvent;
+class QLabel;
 class QShowEvent;
 
 namespace brontal {
@@ -27,10 +30,22 @@ PlayerWindowState& PlayerState();
 // current player entry one after the other until one's Name equals the line.
 void FindSavedPlayer();
 
+// The player window's controls; the shared statistics set is in stat.
+struct PlayerWindowUi {
+  ClickablePicture* img1 = nullptr;  // background
+  StatUi stat;
+  QLabel* lbl7 = nullptr;
+  ClickablePicture* img9 = nullptr;  // back
+  ClickablePicture* img5 = nullptr;  // refresh
+};
+
 class TForm2 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm2(QWidget* mainMenu);
+
+  const PlayerWindowUi& ui() const { return ui_; }
+  StatPanel& panel() { return panel_; }
 
   // The handlers, as the controls call them (tests drive them too).
   void img5Click();
@@ -48,6 +63,8 @@ class TForm2 : public QWidget {
   void Refresh();
 
   QWidget* mainMenu_;
+  PlayerWindowUi ui_;
+  StatPanel panel_;  // set up once the controls exist
 };
 
 }  // namespace brontal

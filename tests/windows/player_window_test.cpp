@@ -21,7 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "presentation/period.h"
-#include "presentation/tabs.h"
+#include "presentation/tab_values.h"
 #include "service/download.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
@@ -137,10 +137,11 @@ class PlayerWindowTest : public test::WorkDirTest {
     return Find<QLabel>(window, name)->text().toStdString();
   }
   static bool Shown(QWidget* window, const char* name) { return !Find(window, name)->isHidden(); }
+  static int ActiveTab(TForm2* window) { return static_cast<int>(window->panel().ActiveTab()); }
 
   // A click where the user would click: on whatever lies on top at the tab's centre.
-  static void ClickTab(QWidget* window, int n) {
-    const QWidget* tab = TabPicture(window, n);
+  static void ClickTab(TForm2* window, int n) {
+    const QWidget* tab = window->ui().stat.tabs[static_cast<size_t>(n - 1)];
     const QPoint centre = tab->geometry().center();
     QWidget* target = window->childAt(centre);
     ASSERT_NE(target, nullptr);
@@ -286,6 +287,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabSwitchTest,
                                            TabCase{"experience back to battle", {2, 3, 2}, 2, true, true, true, false},
                                            TabCase{"rating clicked twice", {4, 4}, 4, false, false, false, true}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Every tab click shows exactly what the tab's computation gives for the period.
+TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
+  TForm2 w(menu.get());
+  PeriodStart = StartSnapshot();
+  PeriodEnd = EndSnapshot();
+  const StatControls& c = w.ui().stat.panel;
+  for (int n : {2, 3, 4, 1}) {
+    SCOPED_TRACE(n);
+    ClickTab(&w, n);
+    const TabView view = ComputeTab(static_cast<Tab>(n), PeriodStart, PeriodEnd);
+    for (size_t i = 0; i < kGeneralRows; ++i) {
+      EXPECT_EQ(!c.values[i]->isHidden(), !view.UsesRatingSet() && view.general[i].visible) << i;
+      if (c.values[i]->isHidden()) continue;
+      EXPECT_EQ(c.values[i]->text(), view.general[i].value) << i;
+      EXPECT_EQ(c.captions[i]->text(), view.general[i].caption) << i;
+      EXPECT_EQ(FontColour(c.values[i]), QColor(view.valueColour.r, view.valueColour.g, view.valueColour.b));
+    }
+    for (size_t i = 0; i < kRatingRows; ++i) {
+      EXPECT_EQ(!c.ratingValues[i]->isHidden(), view.UsesRatingSet()) << i;
+      if (view.UsesRatingSet()) {
+        EXPECT_EQ(c.ratingValues[i]->text(), view.ratingValues[i]) << i;
+      }
+    }
+    for (size_t i = 0; i < c.highlights.size(); ++i) EXPECT_EQ(!c.highlights[i]->isHidden(), i + 1 == static_cast<size_t>(n));
+  }
+}
 
 TEST_F(PlayerWindowTest, AClickOnTheActiveTabDoesNothing) {
   TForm2 w(menu.get());
