@@ -148,7 +148,7 @@ ClanWindowState& ClanState() {
 
 void SetMemberPicker(MemberPicker picker) { Picker() = std::move(picker); }
 
-TForm5::TForm5(QWidget* mainMenu)
+ClanWindow::ClanWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
@@ -165,10 +165,10 @@ TForm5::TForm5(QWidget* mainMenu)
   panel_ = StatPanel(ui_.stat.panel);
   ui_.stat.panel.startList->setLayoutDirection(Qt::RightToLeft);
 
-  const std::pair<ClickablePicture*, void (TForm5::*)()> clicks[] = {
-      {ui_.img9, &TForm5::img9Click}, {ui_.img2, &TForm5::img2Click}, {ui_.lbl111, &TForm5::img2Click},
-      {ui_.img3, &TForm5::img3Click}, {ui_.lbl9, &TForm5::img3Click}, {ui_.img4, &TForm5::img4Click},
-      {ui_.img10, &TForm5::img10Click}};
+  const std::pair<ClickablePicture*, void (ClanWindow::*)()> clicks[] = {
+      {ui_.img9, &ClanWindow::img9Click}, {ui_.img2, &ClanWindow::img2Click}, {ui_.lbl111, &ClanWindow::img2Click},
+      {ui_.img3, &ClanWindow::img3Click}, {ui_.lbl9, &ClanWindow::img3Click}, {ui_.img4, &ClanWindow::img4Click},
+      {ui_.img10, &ClanWindow::img10Click}};
   for (const auto& [control, handler] : clicks)
     connect(control, &ClickablePicture::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
   for (std::size_t i = 0; i < ui_.stat.tabs.size(); ++i) {
@@ -187,9 +187,9 @@ TForm5::TForm5(QWidget* mainMenu)
   RunGuarded([this] { FormCreate(); });
 }
 
-TForm5::~TForm5() = default;
+ClanWindow::~ClanWindow() = default;
 
-void TForm5::FormCreate() {
+void ClanWindow::FormCreate() {
   FixClientSize(this, kClientSize);
   SetFontColour(ui_.lbl7, kTextGrey);
   // Every list entry is 15 pixels high.
@@ -205,17 +205,17 @@ void TForm5::FormCreate() {
   if (mainMenu_) CentreOver(this, mainMenu_);
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void ClanWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 
-void TForm5::closeEvent(QCloseEvent* event) {
+void ClanWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   QuitProgram();
 }
 
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+bool ClanWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_.txt1 && event->type() == QEvent::MouseButtonPress) RunGuarded([this] { txt1Click(); });
   // A list box tells of a selection moved by the keyboard as of a click.
   if (watched == ui_.lst1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
@@ -229,7 +229,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm5::FormShow() {
+void ClanWindow::FormShow() {
   ClanWindowState& state = ClanState();
   FindSavedClan();
   state.clanName = CurrentClan().Name;
@@ -255,19 +255,19 @@ void TForm5::FormShow() {
   ShowRating();
 }
 
-void TForm5::FillMemberList() {
+void ClanWindow::FillMemberList() {
   ui_.lst1->clear();
   for (const TRosterRecord& member : ReadRoster(ClanState().clanId)) {
     ui_.lst1->addItem(new MemberItem(FromCp1251(member.name)));
   }
 }
 
-void TForm5::ShowRating() {
+void ClanWindow::ShowRating() {
   const double rating = ClanRating(ClanState().clanId, ClanState().memberCount);
   ui_.lbl_re->setText(QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(rating, 2)));
 }
 
-void TForm5::lst1Click() {
+void ClanWindow::lst1Click() {
   QListWidgetItem* item = ui_.lst1->currentItem();
   if (!item) return;
   ClanWindowState& state = ClanState();
@@ -285,7 +285,7 @@ void TForm5::lst1Click() {
   }
 }
 
-void TForm5::lst1DblClick() {
+void ClanWindow::lst1DblClick() {
   const std::string& member = ClanState().currentMember;
   if (!DownloadToFile(AccountDocumentUrl(member), kAccountDocument)) {
     ShowError(
@@ -299,11 +299,11 @@ void TForm5::lst1DblClick() {
   panel_.StartDateChosen(member);
 }
 
-void TForm5::txt1Click() {
+void ClanWindow::txt1Click() {
   if (ui_.txt1->text() == QStringLiteral("Поиск")) ui_.txt1->clear();
 }
 
-void TForm5::txt1Change() {
+void ClanWindow::txt1Change() {
   const QString text = ui_.txt1->text();
   QListWidget* members = ui_.lst1;
   if (text.isEmpty()) {
@@ -320,7 +320,7 @@ void TForm5::txt1Change() {
   }
 }
 
-void TForm5::img2Click() {
+void ClanWindow::img2Click() {
   const int row = ui_.lst1->currentRow();
   if (row > 0) {
     ui_.lst1->setCurrentRow(row - 1);
@@ -328,7 +328,7 @@ void TForm5::img2Click() {
   }
 }
 
-void TForm5::img3Click() {
+void ClanWindow::img3Click() {
   const int row = ui_.lst1->currentRow();
   if (row < ui_.lst1->count() - 1) {
     ui_.lst1->setCurrentRow(row + 1);
@@ -336,7 +336,7 @@ void TForm5::img3Click() {
   }
 }
 
-void TForm5::img4Click() {
+void ClanWindow::img4Click() {
   ClanWindowState& state = ClanState();
   QListWidget* members = ui_.lst1;
   const int remembered = members->currentRow();
@@ -355,11 +355,11 @@ void TForm5::img4Click() {
             Cp1251ToUtf8(UpperClanName()) + "\n\rобновлена и сохраненна!");
 }
 
-void TForm5::img9Click() {
+void ClanWindow::img9Click() {
   if (mainMenu_) mainMenu_->show();
   hide();
 }
 
-void TForm5::img10Click() { OpenUrl(ProfilePageUrl(ClanState().currentMember)); }
+void ClanWindow::img10Click() { OpenUrl(ProfilePageUrl(ClanState().currentMember)); }
 
 }  // namespace brontal

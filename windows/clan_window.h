@@ -1,5 +1,5 @@
 #pragma once
-// TForm5, the clan window: created anew by the main menu's clan button after a
+// The clan window: created anew by the main menu's clan button after a
 // successful fetch of the clan document, shown modeless; its back button shows
 // mainMenu again and hides the clan window; its close box ends the program.
 #include <QWidget>
@@ -51,11 +51,11 @@ struct ClanWindowUi {
   StatUi stat;
 };
 
-class TForm5 : public QWidget {
+class ClanWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm5(QWidget* mainMenu);
-  ~TForm5() override;
+  explicit ClanWindow(QWidget* mainMenu);
+  ~ClanWindow() override;
 
   const ClanWindowUi& ui() const { return ui_; }
   StatPanel& panel() { return panel_; }

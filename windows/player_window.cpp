@@ -72,7 +72,7 @@ void FindSavedPlayer() {
   }
 }
 
-TForm2::TForm2(QWidget* mainMenu)
+PlayerWindow::PlayerWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
@@ -101,7 +101,7 @@ TForm2::TForm2(QWidget* mainMenu)
   RunGuarded([this] { FormCreate(); });
 }
 
-void TForm2::FormCreate() {
+void PlayerWindow::FormCreate() {
   FixClientSize(this, ui_.img1->size());
   const StatControls& stat = ui_.stat.panel;
   SetFontColour(stat.endList, kTextGrey);
@@ -113,17 +113,17 @@ void TForm2::FormCreate() {
   CentreOver(this, mainMenu_);
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void PlayerWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void PlayerWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   QuitProgram();
 }
 
-void TForm2::FormShow() {
+void PlayerWindow::FormShow() {
   FindSavedPlayer();
   PlayerState().playerName = CurrentPlayer().Name;
   PlayerState().playerId = CurrentPlayer().Id;
@@ -147,7 +147,7 @@ void TForm2::FormShow() {
   }
 }
 
-void TForm2::Refresh() {
+void PlayerWindow::Refresh() {
   const std::string& id = PlayerState().playerId;
   // An error reply counts as a failed download: the service gave no statistics.
   if (!FetchAccountDocument(id)) {
@@ -161,13 +161,13 @@ void TForm2::Refresh() {
   cbb2Change();
 }
 
-void TForm2::img5Click() { Refresh(); }
+void PlayerWindow::img5Click() { Refresh(); }
 
-void TForm2::cbb1Change() { panel_.StartDateChosen(PlayerState().playerId); }
+void PlayerWindow::cbb1Change() { panel_.StartDateChosen(PlayerState().playerId); }
 
-void TForm2::cbb2Change() { panel_.EndDateChosen(PlayerState().playerId); }
+void PlayerWindow::cbb2Change() { panel_.EndDateChosen(PlayerState().playerId); }
 
-void TForm2::img9Click() {
+void PlayerWindow::img9Click() {
   if (mainMenu_) mainMenu_->show();
   hide();
 }

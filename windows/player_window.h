@@ -1,5 +1,5 @@
 #pragma once
-// TForm2, the player window: the chosen player's statistics for a period
+// The player window: the chosen player's statistics for a period
 // between two stored snapshots, on the four tabs, and the refresh from the
 // statistics service. The main menu creates a new one at every press of its
 // player button; the back button returns to the main menu; the close box ends
@@ -39,10 +39,10 @@ struct PlayerWindowUi {
   ClickablePicture* img5 = nullptr;  // refresh
 };
 
-class TForm2 : public QWidget {
+class PlayerWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm2(QWidget* mainMenu);
+  explicit PlayerWindow(QWidget* mainMenu);
 
   const PlayerWindowUi& ui() const { return ui_; }
   StatPanel& panel() { return panel_; }

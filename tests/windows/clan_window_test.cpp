@@ -107,8 +107,8 @@ class ClanWindowTest : public test::WorkDirTest {
                                   "\r\n\r\n" + abbreviation + "\r\n0\r\n");
   }
 
-  TForm5& Open() {
-    window = std::make_unique<TForm5>(nullptr);
+  ClanWindow& Open() {
+    window = std::make_unique<ClanWindow>(nullptr);
     window->show();
     // The show handler is queued until the window is on screen.
     QCoreApplication::processEvents();
@@ -134,7 +134,7 @@ class ClanWindowTest : public test::WorkDirTest {
 
   static test::StatServerProcess* server_;
   static json* world_;
-  std::unique_ptr<TForm5> window;
+  std::unique_ptr<ClanWindow> window;
   std::vector<std::string> errorBoxes;
   std::vector<std::string> urls;
   int quits = 0;
@@ -147,7 +147,7 @@ test::StatServerProcess* ClanWindowTest::server_ = nullptr;
 json* ClanWindowTest::world_ = nullptr;
 
 TEST_F(ClanWindowTest, CarriesEveryControlTheRoutinesLookUp) {
-  window = std::make_unique<TForm5>(nullptr);
+  window = std::make_unique<ClanWindow>(nullptr);
   EXPECT_EQ(window->size(), QSize(750, 300));
   QStringList names = StatControlNames();
   for (const char* own : {"img1", "lblklan_name", "lblallpl", "lbl_re", "txt1", "lst1", "img2", "lbl111", "lbl9",
@@ -366,7 +366,7 @@ TEST_F(ClanWindowTest, ProfileBackAndClose) {
   const long long id = ClanId("TRAK");
   ChooseClan("TRAK", id, false);
   QWidget mainMenu;
-  window = std::make_unique<TForm5>(&mainMenu);
+  window = std::make_unique<ClanWindow>(&mainMenu);
   window->show();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();

@@ -80,7 +80,7 @@ class PlayerWindowTest : public test::WorkDirTest {
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetQuitter([this] { ++quits; });
     SetDownloadTimeouts({2, 5});
-    menu = std::make_unique<TForm1>();
+    menu = std::make_unique<MainMenuWindow>();
   }
   void TearDown() override {
     windows.clear();
@@ -118,9 +118,9 @@ class PlayerWindowTest : public test::WorkDirTest {
     EXPECT_FALSE(menu->isHidden());
   }
 
-  TForm2* Open() {
-    windows.push_back(std::make_unique<TForm2>(menu.get()));
-    TForm2* window = windows.back().get();
+  PlayerWindow* Open() {
+    windows.push_back(std::make_unique<PlayerWindow>(menu.get()));
+    PlayerWindow* window = windows.back().get();
     window->show();
     Settle();
     return window;
@@ -137,10 +137,10 @@ class PlayerWindowTest : public test::WorkDirTest {
     return Find<QLabel>(window, name)->text().toStdString();
   }
   static bool Shown(QWidget* window, const char* name) { return !Find(window, name)->isHidden(); }
-  static int ActiveTab(TForm2* window) { return static_cast<int>(window->panel().ActiveTab()); }
+  static int ActiveTab(PlayerWindow* window) { return static_cast<int>(window->panel().ActiveTab()); }
 
   // A click where the user would click: on whatever lies on top at the tab's centre.
-  static void ClickTab(TForm2* window, int n) {
+  static void ClickTab(PlayerWindow* window, int n) {
     const QWidget* tab = window->ui().stat.tabs[static_cast<size_t>(n - 1)];
     const QPoint centre = tab->geometry().center();
     QWidget* target = window->childAt(centre);
@@ -148,14 +148,14 @@ class PlayerWindowTest : public test::WorkDirTest {
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, centre));
   }
 
-  std::unique_ptr<TForm1> menu;
-  std::vector<std::unique_ptr<TForm2>> windows;
+  std::unique_ptr<MainMenuWindow> menu;
+  std::vector<std::unique_ptr<PlayerWindow>> windows;
   std::vector<std::string> errorBoxes;
   int quits = 0;
 };
 
 TEST_F(PlayerWindowTest, EveryControlThePresentationUsesResolves) {
-  TForm2 window(menu.get());
+  PlayerWindow window(menu.get());
   QStringList names = StatControlNames();
   names << QStringLiteral("img1") << QStringLiteral("lbl7") << QStringLiteral("img5") << QStringLiteral("img9");
   EXPECT_EQ(names.size(), 50);
@@ -177,7 +177,7 @@ TEST_F(PlayerWindowTest, EveryControlThePresentationUsesResolves) {
 TEST_F(PlayerWindowTest, OpeningShowsTheWorkedExamplesOnEveryTab) {
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(w->windowTitle(), U("Бронтал  |  Игрок: ABC"));
@@ -224,7 +224,7 @@ TEST_F(PlayerWindowTest, RussianLocaleWritesCommas) {
   SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   EXPECT_EQ(Text(w, "lbl2"), "800 +12 [ 53,33% -0,09% ]");
   ClickTab(w, 2);
   EXPECT_EQ(Text(w, "lbl1"), U("2000 +30   [ 1,20 за бой ]").toStdString());
@@ -235,7 +235,7 @@ TEST_F(PlayerWindowTest, RussianLocaleWritesCommas) {
 TEST_F(PlayerWindowTest, OneSnapshotComparesWithItself) {
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   EXPECT_EQ(Text(w, "lbl1"), "1525 +0");
   EXPECT_EQ(Text(w, "lbl2"), "812 +0 [ 53.25% +0.00% ]");
   ClickTab(w, 2);
@@ -262,7 +262,7 @@ class TabSwitchTest : public PlayerWindowTest, public ::testing::WithParamInterf
 
 TEST_P(TabSwitchTest, RowsAndSetsFollowTheActiveTab) {
   const auto& c = GetParam();
-  TForm2 w(menu.get());
+  PlayerWindow w(menu.get());
   for (int tab : c.clicks) ClickTab(&w, tab);
   EXPECT_EQ(ActiveTab(&w), c.active) << c.what;
   int highlights = 0;
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabSwitchTest,
 
 // Every tab click shows exactly what the tab's computation gives for the period.
 TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
-  TForm2 w(menu.get());
+  PlayerWindow w(menu.get());
   PeriodStart = StartSnapshot();
   PeriodEnd = EndSnapshot();
   const StatControls& c = w.ui().stat.panel;
@@ -316,7 +316,7 @@ TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
 }
 
 TEST_F(PlayerWindowTest, AClickOnTheActiveTabDoesNothing) {
-  TForm2 w(menu.get());
+  PlayerWindow w(menu.get());
   ClickTab(&w, 2);
   Find<QLabel>(&w, "lbl1")->setText(QStringLiteral("marker"));
   ClickTab(&w, 2);
@@ -331,7 +331,7 @@ TEST_F(PlayerWindowTest, ChoosingAnEndBeforeTheStartMovesTheStart) {
   middle.stamp = "23.03.2013 [12:00:00]";
   middle.battles = 1510;
   WriteSnapshots("100", {StartSnapshot(), middle, EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   EXPECT_EQ(Find<QComboBox>(w, "cbb1")->currentIndex(), 1);
   Find<QComboBox>(w, "cbb2")->setCurrentIndex(0);
   w->cbb2Change();
@@ -341,7 +341,7 @@ TEST_F(PlayerWindowTest, ChoosingAnEndBeforeTheStartMovesTheStart) {
 
 TEST_F(PlayerWindowTest, AMissingPlayerListIsAFileErrorAndKeepsTheDesignTexts) {
   WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   ASSERT_EQ(errorBoxes.size(), 1u);
   EXPECT_NE(errorBoxes[0].find("pl_list.lst"), std::string::npos) << errorBoxes[0];
   EXPECT_EQ(Text(w, "lbl1"), "result");
@@ -352,7 +352,7 @@ TEST_F(PlayerWindowTest, AnEmptyPlayerNameLeavesTheDesignCaption) {
   AppendListRecord(kPlayerListFile, "", "100");
   WriteAllSettings({"0", "0", "0", "0", "nobody", "-", "0"});
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   EXPECT_TRUE(errorBoxes.empty());
   EXPECT_EQ(w->windowTitle(), U("Бронтал | Игрок: "));
   EXPECT_EQ(Text(w, "lbl1"), "1500 +25");  // the last record read is the one shown
@@ -361,7 +361,7 @@ TEST_F(PlayerWindowTest, AnEmptyPlayerNameLeavesTheDesignCaption) {
 TEST_F(PlayerWindowTest, OnlyTheProgramsOwnShowingRunsTheOpening) {
   // A missing player list makes every opening fail with one error box, which counts the openings.
   WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   ASSERT_EQ(errorBoxes.size(), 1u);
   QShowEvent restored;  // as the window system sends it when the window comes back from minimised
   QSpontaneKeyEvent::setSpontaneous(&restored);
@@ -377,7 +377,7 @@ TEST_F(PlayerWindowTest, OnlyTheProgramsOwnShowingRunsTheOpening) {
 TEST_F(PlayerWindowTest, CloseBoxEndsTheProgramAndBackReturnsToTheMenu) {
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   w->img9Click();
   EXPECT_TRUE(w->isHidden());
   EXPECT_FALSE(menu->isHidden());
@@ -422,7 +422,7 @@ class PlayerWindowServerTest : public PlayerWindowTest {
 TEST_F(PlayerWindowServerTest, FirstOpeningRefreshesThenARefreshStoresTheChange) {
   NextMinute();
   ChoosePlayer(name, id);
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Статистика игрока " + name + " обновлена и сохраненна!");
