@@ -23,7 +23,7 @@ bool SelectedStamp(const QComboBox* list, std::string& stamp) {
 
 }  // namespace
 
-void FillDateLists(QComboBox* start, QComboBox* end, std::string_view accountId) {
+void FillDateLists(QComboBox* start, QComboBox* end, const AccountId& accountId) {
   // Read first: a file that cannot be read leaves the lists untouched.
   const std::vector<TStatRecord> records = ReadSnapshots(accountId);
   QStringList stamps;
@@ -38,7 +38,7 @@ void FillDateLists(QComboBox* start, QComboBox* end, std::string_view accountId)
   end->setCurrentIndex(n - 1);
 }
 
-void LoadPeriod(QComboBox* start, QComboBox* end, std::string_view accountId) {
+void LoadPeriod(QComboBox* start, QComboBox* end, const AccountId& accountId) {
   const std::vector<TStatRecord> records = ReadSnapshots(accountId);
   std::string startStamp;
   std::string endStamp;

@@ -59,21 +59,21 @@ void StatPanel::Apply(const TabView& view) {
 
 void StatPanel::RedrawActiveTab() { ShowTab(active_); }
 
-void StatPanel::FillDateLists(std::string_view accountId) {
+void StatPanel::FillDateLists(const AccountId& accountId) {
   brontal::FillDateLists(controls_.startList, controls_.endList, accountId);
 }
 
-void StatPanel::LoadPeriod(std::string_view accountId) {
+void StatPanel::LoadPeriod(const AccountId& accountId) {
   brontal::LoadPeriod(controls_.startList, controls_.endList, accountId);
 }
 
-void StatPanel::StartDateChosen(std::string_view accountId) {
+void StatPanel::StartDateChosen(const AccountId& accountId) {
   KeepEndAtOrAfterStart(controls_.startList, controls_.endList);
   LoadPeriod(accountId);
   RedrawActiveTab();
 }
 
-void StatPanel::EndDateChosen(std::string_view accountId) {
+void StatPanel::EndDateChosen(const AccountId& accountId) {
   KeepStartAtOrBeforeEnd(controls_.startList, controls_.endList);
   LoadPeriod(accountId);
   RedrawActiveTab();

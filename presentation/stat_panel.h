@@ -43,11 +43,11 @@ class StatPanel {
   Tab ActiveTab() const { return active_; }
 
   // The period (see period.h), on this panel's date lists.
-  void FillDateLists(std::string_view accountId);
-  void LoadPeriod(std::string_view accountId);
+  void FillDateLists(const AccountId& accountId);
+  void LoadPeriod(const AccountId& accountId);
   // The period rule, after the user's choice in the start / end list.
-  void StartDateChosen(std::string_view accountId);
-  void EndDateChosen(std::string_view accountId);
+  void StartDateChosen(const AccountId& accountId);
+  void EndDateChosen(const AccountId& accountId);
 
  private:
   StatControls controls_;

@@ -137,6 +137,14 @@ int PickRandomMember(int count) {
   return std::uniform_int_distribution<int>(0, count - 1)(generator);
 }
 
+// The clan on show and its member on show; an id that names no file stops the
+// handler with the standard error box.
+ClanId Clan() {
+  if (!ClanState().clanId) ThrowNotAnId("");
+  return *ClanState().clanId;
+}
+AccountId Member() { return AccountId::Require(ClanState().currentMember); }
+
 std::string UpperClanName() { return UpperLatin(ClanState().clanName); }
 
 }  // namespace
@@ -181,9 +189,9 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
   ui_.txt1->installEventFilter(this);
   ui_.lst1->installEventFilter(this);
   connect(ui_.stat.panel.startList, &QComboBox::activated, this,
-          Guarded([this](int) { panel_.StartDateChosen(ClanState().currentMember); }));
+          Guarded([this](int) { panel_.StartDateChosen(Member()); }));
   connect(ui_.stat.panel.endList, &QComboBox::activated, this,
-          Guarded([this](int) { panel_.EndDateChosen(ClanState().currentMember); }));
+          Guarded([this](int) { panel_.EndDateChosen(Member()); }));
   RunGuarded([this] { FormCreate(); });
 }
 
@@ -233,17 +241,18 @@ void ClanWindow::FormShow() {
   ClanWindowState& state = ClanState();
   FindSavedClan();
   state.clanName = CurrentClan().Name;
-  state.clanId = CurrentClan().Id;
+  state.clanId = ClanId::Parse(CurrentClan().Id);
   const QString upper = FromCp1251(UpperClanName());
   ui_.lblklan_name->setText(upper);
   setWindowTitle(QStringLiteral("Бронтал  |  Клан: ") + upper);
-  if (!FetchClanDocument(state.clanId)) {
+  // An id that could name another address fails like a download.
+  if (!state.clanId || !FetchClanDocument(*state.clanId)) {
     ShowError("Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + SiteAddress() +
               "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
     return;
   }
   state.memberCount = ClanMemberCount();
-  WriteClanRoster(state.clanId);
+  WriteClanRoster(*state.clanId);
   ui_.lblallpl->setText(QStringLiteral("Игроков: ") + QString::number(state.memberCount));
   FillMemberList();
   if (ui_.lst1->count() > 0) {
@@ -257,13 +266,13 @@ void ClanWindow::FormShow() {
 
 void ClanWindow::FillMemberList() {
   ui_.lst1->clear();
-  for (const TRosterRecord& member : ReadRoster(ClanState().clanId)) {
+  for (const TRosterRecord& member : ReadRoster(Clan())) {
     ui_.lst1->addItem(new MemberItem(FromCp1251(member.name)));
   }
 }
 
 void ClanWindow::ShowRating() {
-  const double rating = ClanRating(ClanState().clanId, ClanState().memberCount);
+  const double rating = ClanRating(Clan(), ClanState().memberCount);
   ui_.lbl_re->setText(QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(rating, 2)));
 }
 
@@ -272,13 +281,14 @@ void ClanWindow::lst1Click() {
   if (!item) return;
   ClanWindowState& state = ClanState();
   const std::string name = ToCp1251(item->text());
-  const std::string role = RosterRole(state.clanId, name);
+  const std::string role = RosterRole(Clan(), name);
   ui_.lbl7->setText(role == "0" ? QStringLiteral("Должность: Нет данных")
                             : QStringLiteral("Должность: ") + FromCp1251(role));
-  state.currentMember = RosterAccountId(state.clanId, name);
-  if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(state.currentMember)))) {
-    panel_.FillDateLists(state.currentMember);
-    panel_.LoadPeriod(state.currentMember);
+  state.currentMember = RosterAccountId(Clan(), name);
+  const AccountId member = Member();
+  if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(member)))) {
+    panel_.FillDateLists(member);
+    panel_.LoadPeriod(member);
     panel_.RedrawActiveTab();
   } else {
     lst1DblClick();
@@ -286,7 +296,7 @@ void ClanWindow::lst1Click() {
 }
 
 void ClanWindow::lst1DblClick() {
-  const std::string& member = ClanState().currentMember;
+  const AccountId member = Member();
   if (!DownloadToFile(AccountDocumentUrl(member), kAccountDocument)) {
     ShowError(
         "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
@@ -343,8 +353,8 @@ void ClanWindow::img4Click() {
   int updated = 0;
   for (int i = 0; i < members->count(); ++i) {
     members->setCurrentRow(i);
-    state.currentMember = RosterAccountId(state.clanId, ToCp1251(members->item(i)->text()));
-    if (RefreshPlayerStats(state.currentMember, 0)) ++updated;
+    state.currentMember = RosterAccountId(Clan(), ToCp1251(members->item(i)->text()));
+    if (RefreshPlayerStats(Member(), 0)) ++updated;
   }
   if (remembered >= 0) {
     members->setCurrentRow(remembered);
@@ -360,6 +370,6 @@ void ClanWindow::img9Click() {
   hide();
 }
 
-void ClanWindow::img10Click() { OpenUrl(ProfilePageUrl(ClanState().currentMember)); }
+void ClanWindow::img10Click() { OpenUrl(ProfilePageUrl(Member())); }
 
 }  // namespace brontal

@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "presentation/stat_panel.h"
+#include "store/ids.h"
 #include "windows/stat_controls.h"
 
 class QLabel;
@@ -19,8 +21,8 @@ namespace brontal {
 // The window's state, one set for the whole program.
 struct ClanWindowState {
   std::string clanName;  // Windows-1251, as saved
-  std::string clanId;
-  std::string currentMember;  // account id of the member on show
+  std::optional<ClanId> clanId;  // nothing when the saved entry has no usable id
+  std::string currentMember;     // the roster's account id of the member on show
   std::uint8_t memberCount = 0;
 };
 ClanWindowState& ClanState();

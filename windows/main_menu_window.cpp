@@ -151,7 +151,9 @@ void MainMenuWindow::img8Click() {
     ShowError(kNoClan);
     return;
   }
-  if (!FetchClanDocument(CurrentClan().Id)) {
+  const std::optional<ClanId> id = ClanId::Parse(CurrentClan().Id);
+  // An id that could name another address fails like a download.
+  if (!id || !FetchClanDocument(*id)) {
     ShowError("Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + SiteAddress() +
               "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
     return;

@@ -51,6 +51,12 @@ void BuildAll(QWidget* window, Ui& ui) {
   BuildControls<Ui>(window, ui, kControls);
 }
 
+// The player on show; a window that never opened has none.
+AccountId ChosenPlayer() {
+  if (!PlayerState().playerId) ThrowNotAnId("");
+  return *PlayerState().playerId;
+}
+
 }  // namespace
 
 TListRecord& CurrentPlayer() {
@@ -126,15 +132,15 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
 void PlayerWindow::FormShow() {
   FindSavedPlayer();
   PlayerState().playerName = CurrentPlayer().Name;
-  PlayerState().playerId = CurrentPlayer().Id;
-  const std::string& id = PlayerState().playerId;
+  PlayerState().playerId = AccountId::Parse(CurrentPlayer().Id);
   // No saved entry (or one whose id could name another file or address): the
   // user sees a failed refresh, as for a player the service does not know.
-  if (!IsDecimalId(id)) {
+  if (!PlayerState().playerId) {
     ShowError(kRefreshFailed);
     img9Click();
     return;
   }
+  const AccountId id = *PlayerState().playerId;
   EnsureFile(SnapshotFile(id));
   panel_.FillDateLists(id);
   if (ui_.stat.panel.startList->count() == 0) Refresh();
@@ -148,7 +154,7 @@ void PlayerWindow::FormShow() {
 }
 
 void PlayerWindow::Refresh() {
-  const std::string& id = PlayerState().playerId;
+  const AccountId id = ChosenPlayer();
   // An error reply counts as a failed download: the service gave no statistics.
   if (!FetchAccountDocument(id)) {
     ShowError(kRefreshFailed);
@@ -163,9 +169,9 @@ void PlayerWindow::Refresh() {
 
 void PlayerWindow::img5Click() { Refresh(); }
 
-void PlayerWindow::cbb1Change() { panel_.StartDateChosen(PlayerState().playerId); }
+void PlayerWindow::cbb1Change() { panel_.StartDateChosen(ChosenPlayer()); }
 
-void PlayerWindow::cbb2Change() { panel_.EndDateChosen(PlayerState().playerId); }
+void PlayerWindow::cbb2Change() { panel_.EndDateChosen(ChosenPlayer()); }
 
 void PlayerWindow::img9Click() {
   if (mainMenu_) mainMenu_->show();

@@ -5,6 +5,7 @@
 // player button; the back button returns to the main menu; the close box ends
 // the program.
 #include <QWidget>
+#include <optional>
 #include <string>
 
 #include "presentation/stat_panel.h"
@@ -22,7 +23,7 @@ namespace brontal {
 TListRecord& CurrentPlayer();
 struct PlayerWindowState {
   std::string playerName;  // Windows-1251
-  std::string playerId;
+  std::optional<AccountId> playerId;  // nothing when the saved entry has no usable id
 };
 PlayerWindowState& PlayerState();
 

@@ -428,8 +428,8 @@ TEST_F(PlayerWindowServerTest, FirstOpeningRefreshesThenARefreshStoresTheChange)
   EXPECT_EQ(messages[0], "Статистика игрока " + name + " обновлена и сохраненна!");
   EXPECT_EQ(w->windowTitle(), U("Бронтал  |  Игрок: ") + QString::fromStdString(UpperLatin(name)));
   EXPECT_EQ(Find<QComboBox>(w, "cbb1")->count(), 1);
-  EXPECT_EQ(ReadSnapshots(id).size(), 1u);
-  const int battles = ReadSnapshots(id)[0].battles;
+  EXPECT_EQ(ReadSnapshots(AccountId::Require(id)).size(), 1u);
+  const int battles = ReadSnapshots(AccountId::Require(id))[0].battles;
   EXPECT_EQ(Text(w, "lbl1"), std::to_string(battles) + " +0");
 
   // An unchanged battle count stores nothing and says so.
@@ -443,7 +443,7 @@ TEST_F(PlayerWindowServerTest, FirstOpeningRefreshesThenARefreshStoresTheChange)
   w->img5Click();
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[2], messages[0]);
-  ASSERT_EQ(ReadSnapshots(id).size(), 2u);
+  ASSERT_EQ(ReadSnapshots(AccountId::Require(id)).size(), 2u);
   EXPECT_EQ(Find<QComboBox>(w, "cbb2")->currentIndex(), 1);
   EXPECT_EQ(ActiveTab(w), 4);  // the rating tab was redrawn and stays active
   ClickTab(w, 1);
