@@ -320,6 +320,14 @@ case $case_name in
     check "live without an id starts no program" test ! -e "$scratch/program.env"
     check "live without an id makes no data folder" test ! -e "$data"
 
+    run -- --no-config --live eu
+    check "live without settings or id: status 2" test $? = 2
+    check "live without settings names the variable" grep -q "set the environment variable BRONTAL_APPLICATION_ID" "$scratch/out.log"
+    printf 'seed = 5\n' >"$config"
+    run -- --no-config
+    check "--no-config reads no settings" test "$(args_of_server)" = "--port 0 --state $data/world-state "
+    printf 'world = live\nrealm = su\n' >"$config"
+
     # The id from launch.conf: in the server's environment only.
     printf 'world = live\nrealm = su\napplication_id = %s\n' "$secret" >"$config"
     run
