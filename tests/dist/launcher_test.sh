@@ -165,7 +165,8 @@ case $case_name in
     done
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
     # A sanitizer build ends with a leak report on libdbus's own allocations.
-    export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    suppressions="$(dirname "$0")/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     exec 3>"$scratch/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
     pids+=($!)
