@@ -333,7 +333,12 @@ case $case_name in
 
     # The id from launch.conf: in the server's environment only.
     printf 'world = live\nrealm = su\napplication_id = %s\n' "$secret" >"$config"
+    chmod 644 "$config"
     run
+    check "live: a settings file others can read is named" grep -q "can be read by other users" "$scratch/out.log"
+    chmod 600 "$config"
+    run
+    check "live: a settings file of the user alone is not named" bash -c "! grep -q 'can be read' '$scratch/out.log'"
     check "live: status 0" test $? = 0
     check "live: the gateway of the realm" test "$(args_of_server)" = "--port 0 --live su "
     check "live: the id in the server's environment" grep -qx "BRONTAL_APPLICATION_ID=$secret" "$scratch/server.env"
