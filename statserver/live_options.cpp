@@ -39,6 +39,8 @@ std::optional<std::string> CheckUpstream(const std::string& url) {
     return std::string("--upstream must be an http:// or https:// address");
   }
   if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  if (rest.find_first_of("/?#@ \\") != std::string_view::npos)
+    return std::string("--upstream takes a scheme and a host[:port] only");
   std::string_view host = rest;
   std::string_view port;
   if (!rest.empty() && rest.front() == '[') {
