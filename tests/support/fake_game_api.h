@@ -77,6 +77,11 @@ class FakeGameApi {
     std::lock_guard lock(mutex_);
     clans_[id] = std::move(info);
   }
+  // encyclopedia/vehicles' data: {"tank_id": {"tier": N, "tank_id": id}, ...}.
+  void SetVehicles(json data) {
+    std::lock_guard lock(mutex_);
+    vehicles_ = std::move(data);
+  }
   void SetVehiclePageSize(size_t size) { pageSize_ = size; }
   void SetLatency(std::chrono::milliseconds latency) { latency_ = latency; }
   // The next calls of `method` ("account/info") get these replies in turn.
