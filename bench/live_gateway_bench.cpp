@@ -109,7 +109,7 @@ double OpenClanWindow(const std::string& hostPort, const std::string& tag, const
   const auto start = Clock::now();
   double ms = 0;
   {
-    brontal::TForm5 window(nullptr);
+    brontal::ClanWindow window(nullptr);
     window.show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

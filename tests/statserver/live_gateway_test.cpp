@@ -75,6 +75,8 @@ std::string TitleOf(const std::string& apiRole) {
   return Utf8ToCp1251(titles.at(apiRole));
 }
 
+AccountId Id(std::int64_t id) { return AccountId::Require(std::to_string(id)); }
+
 std::string ErrorCode(const Reply& r) {
   const auto body = nlohmann::json::parse(r.body, nullptr, false);
   if (body.is_discarded() || !body.contains("status_code")) return "<no error body: " + r.body + ">";
@@ -133,11 +135,12 @@ class LiveGatewayTest : public WorkDirTest {
     return r;
   }
   // The program's double fetch and refresh of every member of the roster.
-  void RefreshAllMembers(const std::string& clanId, int expectedStored) {
+  void RefreshAllMembers(const ClanId& clanId, int expectedStored) {
     int stored = 0;
     for (const auto& member : ReadRoster(clanId)) {
-      ASSERT_TRUE(FetchAccountDocument(member.accountId)) << member.name;
-      if (RefreshPlayerStats(member.accountId, 0)) ++stored;
+      const AccountId id = AccountId::Require(member.accountId);
+      ASSERT_TRUE(FetchAccountDocument(id)) << member.name;
+      if (RefreshPlayerStats(id, 0)) ++stored;
     }
     EXPECT_EQ(stored, expectedStored);
   }
@@ -182,7 +185,7 @@ TEST_F(LiveGatewayTest, AccountDocumentsKeepTheLayoutAndCarryTheFixturesFigures)
 
 TEST_F(LiveGatewayTest, ARefreshStoresTheFiguresAndAFailedOneStoresNothing) {
   StartGateway();
-  const std::string id = std::to_string(kTester);
+  const AccountId id = Id(kTester);
   ASSERT_TRUE(RefreshPlayerStats(id, 1));
   const auto snapshots = ReadSnapshots(id);
   ASSERT_EQ(snapshots.size(), 1u);
@@ -191,17 +194,17 @@ TEST_F(LiveGatewayTest, ARefreshStoresTheFiguresAndAFailedOneStoresNothing) {
   EXPECT_DOUBLE_EQ(snapshots[0].er, 840.71);
   EXPECT_FALSE(snapshots[0].stamp.empty());
 
-  ASSERT_TRUE(RefreshPlayerStats(std::to_string(kFresh), 1));
-  EXPECT_EQ(WithoutStamp(ReadSnapshots(std::to_string(kFresh)).at(0)), TStatRecord{});
+  ASSERT_TRUE(RefreshPlayerStats(Id(kFresh), 1));
+  EXPECT_EQ(WithoutStamp(ReadSnapshots(Id(kFresh)).at(0)), TStatRecord{});
 
-  EXPECT_FALSE(RefreshPlayerStats(std::to_string(kUnknown), 1));
+  EXPECT_FALSE(RefreshPlayerStats(Id(kUnknown), 1));
   EXPECT_FALSE(fs::exists("players/500300.pst"));
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(LiveGatewayTest, AHundredMemberClanWithEveryRoleCostsOneCallOfEachKind) {
   StartGateway({"--cache-seconds", "600"});
-  const std::string clanId = std::to_string(kClan100);
+  const ClanId clanId = ClanId::Require(std::to_string(kClan100));
   // The main menu's fetch, then the clan window's.
   ASSERT_TRUE(FetchClanDocument(clanId));
   ASSERT_TRUE(FetchClanDocument(clanId));
@@ -240,7 +243,7 @@ TEST_F(LiveGatewayTest, AHundredMemberClanWithEveryRoleCostsOneCallOfEachKind) {
 TEST_F(LiveGatewayTest, AHundredAndFiftyMembersAreFetchedInTwoBatchesAndTheTierTableIsPaged) {
   api->SetVehiclePageSize(2);  // five vehicles: three pages
   StartGateway();
-  const std::string clanId = std::to_string(kClan150);
+  const ClanId clanId = ClanId::Require(std::to_string(kClan150));
   ASSERT_TRUE(FetchClanDocument(clanId));
   WriteClanRoster(clanId);
   ASSERT_EQ(ReadRoster(clanId).size(), 150u);
@@ -320,7 +323,7 @@ TEST_F(LiveGatewayTest, TheRequestLimitIsRetriedAndOtherErrorsAreAnsweredAtOnce)
 
   // Through the program: a failed download, nothing stored.
   api->Script("account/info", std::vector<FakeGameApi::Scripted>(5, {unavailable}));
-  EXPECT_FALSE(RefreshPlayerStats(std::to_string(kTester), 1));
+  EXPECT_FALSE(RefreshPlayerStats(Id(kTester), 1));
   EXPECT_FALSE(fs::exists("players/500100.pst"));
 }
 

@@ -64,8 +64,8 @@ TEST_F(LiveGatewayWindowTest, ThePlayerWindowsOpeningStoresTheAccountsFigures) {
   test::WriteBytes(kPlayerListFile, "");
   AppendListRecord(kPlayerListFile, "Tester_One", "500100");
   WriteAllSettings({"0", "0", "0", "0", "Tester_One", "-", "0"});
-  TForm1 menu;
-  TForm2 window(&menu);
+  MainMenuWindow menu;
+  PlayerWindow window(&menu);
   window.show();
   Settle();
   ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
@@ -88,7 +88,7 @@ TEST_F(LiveGatewayWindowTest, TheClanWindowsOpeningWithRefreshAllCostsOneCallOfE
   test::WriteBytes(kClanListFile, "");
   AppendListRecord(kClanListFile, "STEEL", "700100");
   WriteAllSettings({"0", "1", "0", "0", "", "STEEL", "0"});
-  TForm5 window(nullptr);
+  ClanWindow window(nullptr);
   window.show();
   Settle();
   ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
@@ -97,7 +97,7 @@ TEST_F(LiveGatewayWindowTest, TheClanWindowsOpeningWithRefreshAllCostsOneCallOfE
   EXPECT_EQ(messages, std::vector<std::string>{"Статистика 99\\100 игроков клана STEEL\n\rобновлена и сохраненна!"});
   const auto roster = ReadRoster("700100");
   ASSERT_EQ(roster.size(), 100u);
-  for (const auto& member : roster) EXPECT_EQ(ReadSnapshots(member.accountId).size(), 1u) << member.name;
+  for (const auto& member : roster) EXPECT_EQ(ReadSnapshots(AccountId::Require(member.accountId)).size(), 1u) << member.name;
   const std::map<std::string, int> once = {
       {"clans/info", 1}, {"account/info", 1}, {"account/tanks", 1}, {"encyclopedia/vehicles", 1}};
   EXPECT_EQ(api->CallsByMethod(), once);
