@@ -119,7 +119,8 @@ double OpenClanWindow(const std::string& hostPort, const std::string& tag, const
   // The member shown first is refreshed by its showing; the rest by the refresh of all.
   const std::string expected = "Статистика 99\\100 игроков клана " + tag + "\n\rобновлена и сохраненна!";
   if (messages != std::vector<std::string>{expected}) {
-    std::fprintf(stderr, "opening through %s: %s\n", hostPort.c_str(), messages.empty() ? "(no report)" : messages[0].c_str());
+    std::fprintf(stderr, "opening through %s: %s\n", hostPort.c_str(),
+                 messages.empty() ? "(no report)" : messages[0].c_str());
     return -1;
   }
   return ms;
@@ -147,7 +148,8 @@ int ClanOpeningPart() {
     StatServerProcess gateway = Gateway(upstream, "3");
     httplib::Client primer("127.0.0.1", gateway.port());
     primer.set_read_timeout(30);
-    const auto primed = primer.Get("/community/accounts/500100/api/1.0/?source_token=Quarterly_Lime-Zed_Client-Widgets");
+    const auto primed =
+        primer.Get("/community/accounts/500100/api/1.0/?source_token=Quarterly_Lime-Zed_Client-Widgets");
     if (!primed || primed->status != 200) {
       std::fprintf(stderr, "priming the tier table failed\n");
       return 1;
@@ -181,7 +183,8 @@ int ClanOpeningPart() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  brontal::SetErrorBoxPresenter([](const QString& text) { std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData()); });
+  brontal::SetErrorBoxPresenter(
+      [](const QString& text) { std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData()); });
   const int rate = RateLimitPart();
   const int opening = ClanOpeningPart();
   brontal::SetErrorBoxPresenter(nullptr);

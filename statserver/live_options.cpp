@@ -23,8 +23,7 @@ std::optional<std::int64_t> Whole(const std::string& text, std::int64_t lo, std:
 }
 
 bool HostChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
 }
 
 // scheme://host[:port] with an optional final slash, nothing else: the

@@ -8,8 +8,8 @@
 namespace brontal::statserver {
 
 struct Realm {
-  std::string_view name;     // eu, na, asia, su
-  std::string_view apiHost;  // the API's host, reached over https
+  std::string_view name;      // eu, na, asia, su
+  std::string_view apiHost;   // the API's host, reached over https
   std::string_view siteHost;  // the public web site with the profile pages
 };
 

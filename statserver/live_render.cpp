@@ -54,10 +54,8 @@ std::int64_t WinPercent(std::int64_t wins, std::int64_t battles) {
 
 std::string RoleKey(std::string_view apiRole) {
   static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {
-      {"commander", "leader"},
-      {"executive_officer", "vice_leader"},
-      {"combat_officer", "commander"},
-      {"recruitment_officer", "recruiter"},
+      {"commander", "leader"},         {"executive_officer", "vice_leader"},
+      {"combat_officer", "commander"}, {"recruitment_officer", "recruiter"},
       {"quartermaster", "treasurer"},
   };
   for (const auto& [api, key] : kRenamed)
@@ -95,8 +93,8 @@ std::string RenderAccountDocument(std::int64_t accountId, const nlohmann::json& 
   data["name"] = Text(info, "nickname", "");
   AddLabelSections(data, v);
   // In the order of kRatingKeys.
-  data["rating"] = RatingRegion({globalRating, WinPercent(v.wins, v.battles), v.averageXp, v.wins, v.battles,
-                                 v.capture, v.damage, v.defense, v.destroyed, v.detected, v.totalXp});
+  data["rating"] = RatingRegion({globalRating, WinPercent(v.wins, v.battles), v.averageXp, v.wins, v.battles, v.capture,
+                                 v.damage, v.defense, v.destroyed, v.detected, v.totalXp});
   // The program divides by the battle count for the average tier: without
   // battles there are no vehicle lines at all.
   Json vehicles = Json::array();
@@ -140,7 +138,8 @@ std::string RenderAccountSearch(const nlohmann::json& list, size_t offset, size_
     // "id" line after its name line.
     items.push_back(Json{{"name", Text(found[i], "nickname", "")}, {"id", Count(found[i], "account_id", "")}});
   }
-  return LayoutJson(OkEnvelope(Json{{"filtered_count", found.size()}, {"offset", offset}, {"items", std::move(items)}}));
+  return LayoutJson(
+      OkEnvelope(Json{{"filtered_count", found.size()}, {"offset", offset}, {"items", std::move(items)}}));
 }
 
 std::string RenderClanSearch(const nlohmann::json& list, size_t offset, size_t limit) {
@@ -153,7 +152,8 @@ std::string RenderClanSearch(const nlohmann::json& list, size_t offset, size_t l
                          {"members_count", Count(c, "members_count", "")},
                          {"id", Count(c, "clan_id", "")}});
   }
-  return LayoutJson(OkEnvelope(Json{{"filtered_count", found.size()}, {"offset", offset}, {"items", std::move(items)}}));
+  return LayoutJson(
+      OkEnvelope(Json{{"filtered_count", found.size()}, {"offset", offset}, {"items", std::move(items)}}));
 }
 
 void AddTiers(const nlohmann::json& page, TierTable& tiers) {

@@ -1,8 +1,8 @@
 #include "statserver/live_source.h"
 
 #include <future>
-#include <optional>
 #include <iostream>
+#include <optional>
 
 #include "statserver/documents.h"
 
@@ -31,7 +31,9 @@ size_t Utf8Length(std::string_view text) {
   return n;
 }
 
-SourceReply Json200(std::string body) { return SourceReply{200, "application/json; charset=utf-8", std::move(body), {}}; }
+SourceReply Json200(std::string body) {
+  return SourceReply{200, "application/json; charset=utf-8", std::move(body), {}};
+}
 
 template <typename Map>
 void DropStale(Map& map, const LiveOptions& options) {
@@ -63,8 +65,8 @@ bool LiveSource::Fresh(SteadyClock::time_point at) const {
 
 SourceReply LiveSource::Failure(const LiveError& error) const {
   std::cerr << "brontal-statserver: " << error.what() << std::endl;
-  return SourceReply{error.status(), "application/json; charset=utf-8",
-                     ErrorDocument(error.status(), error.code(), error.what()), {}};
+  return SourceReply{
+      error.status(), "application/json; charset=utf-8", ErrorDocument(error.status(), error.code(), error.what()), {}};
 }
 
 void LiveSource::FetchAccounts(const std::vector<std::int64_t>& ids) {
@@ -125,9 +127,9 @@ std::shared_ptr<const TierTable> LiveSource::Tiers() {
   try {
     int pages = 1;
     for (int page = 1; page <= pages && page <= kMaxTierPages; ++page) {
-      const ApiResult r = api_.Call("encyclopedia/vehicles", QueryParam("fields", kTierFields) + "&" +
-                                                                 QueryParam("limit", "100") + "&" +
-                                                                 QueryParam("page_no", std::to_string(page)));
+      const ApiResult r =
+          api_.Call("encyclopedia/vehicles", QueryParam("fields", kTierFields) + "&" + QueryParam("limit", "100") +
+                                                 "&" + QueryParam("page_no", std::to_string(page)));
       AddTiers(r.data, *table);
       if (page == 1 && r.meta.is_object() && r.meta.contains("page_total") && r.meta["page_total"].is_number_integer())
         pages = r.meta["page_total"].get<int>();
@@ -213,8 +215,8 @@ SourceReply LiveSource::ClanDocument(std::int64_t clanId) {
         std::optional<LiveError> failure;
         ApiResult r;
         try {
-          r = api_.Call("clans/info", QueryParam("clan_id", std::to_string(clanId)) + "&" +
-                                          QueryParam("fields", kClanInfoFields));
+          r = api_.Call("clans/info",
+                        QueryParam("clan_id", std::to_string(clanId)) + "&" + QueryParam("fields", kClanInfoFields));
         } catch (const LiveError& e) {
           failure = e;
         }
@@ -318,8 +320,7 @@ SourceReply LiveSource::ProfilePage(std::int64_t accountId) {
   // The realm's own public site, whatever --upstream says.
   const std::string target =
       "https://" + std::string(realm_.siteHost) + "/community/accounts/" + std::to_string(accountId) + "/";
-  return SourceReply{302, "text/html; charset=utf-8",
-                     HtmlErrorPage(302, "Профиль игрока: " + target), target};
+  return SourceReply{302, "text/html; charset=utf-8", HtmlErrorPage(302, "Профиль игрока: " + target), target};
 }
 
 }  // namespace brontal::statserver

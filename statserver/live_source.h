@@ -70,7 +70,7 @@ class LiveSource : public WorldSource {
   std::shared_ptr<const TierTable> tiers_;
   SteadyClock::time_point tiersAt_;
   bool tiersPending_ = false;
-  std::uint64_t tiersRound_ = 0;  // counts finished passes
+  std::uint64_t tiersRound_ = 0;           // counts finished passes
   std::optional<LiveError> tiersFailure_;  // of the last pass
   std::deque<std::vector<std::int64_t>> prefetchQueue_;
   bool stopping_ = false;

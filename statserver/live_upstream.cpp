@@ -110,8 +110,8 @@ ApiClient::Kind ApiClient::Once(std::string_view method, const std::string& url,
   }
 
   const auto reply = nlohmann::json::parse(body, nullptr, false);
-  const bool envelope = !reply.is_discarded() && reply.is_object() && reply.contains("status") &&
-                        reply["status"].is_string();
+  const bool envelope =
+      !reply.is_discarded() && reply.is_object() && reply.contains("status") && reply["status"].is_string();
   if (!envelope) {
     if (httpStatus < 200 || httpStatus >= 300) {
       throw LiveError(502, "UPSTREAM_ERROR", Where(method) + "upstream answered HTTP " + std::to_string(httpStatus));
@@ -128,8 +128,8 @@ ApiClient::Kind ApiClient::Once(std::string_view method, const std::string& url,
     result.meta = reply.contains("meta") ? reply["meta"] : nlohmann::json::object();
     return Kind::Ok;
   }
-  const nlohmann::json error = reply.contains("error") && reply["error"].is_object() ? reply["error"]
-                                                                                      : nlohmann::json::object();
+  const nlohmann::json error =
+      reply.contains("error") && reply["error"].is_object() ? reply["error"] : nlohmann::json::object();
   const int errorCode = error.contains("code") && error["code"].is_number_integer() ? error["code"].get<int>() : 0;
   const std::string message =
       error.contains("message") && error["message"].is_string() ? error["message"].get<std::string>() : "";

@@ -31,9 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kAppId = "d7f1c0a9b2e34f5687a9bc0de1f23456";
-constexpr std::int64_t kTester = 500100;       // 1000 battles, average tier 5.0
-constexpr std::int64_t kFresh = 500200;        // no battles, owns two vehicles
-constexpr std::int64_t kUnknown = 500300;      // data: {"500300": null}
+constexpr std::int64_t kTester = 500100;        // 1000 battles, average tier 5.0
+constexpr std::int64_t kFresh = 500200;         // no battles, owns two vehicles
+constexpr std::int64_t kUnknown = 500300;       // data: {"500300": null}
 constexpr std::int64_t kNeverHeardOf = 500999;  // not in the model either
 constexpr std::int64_t kClan100 = 700100;
 constexpr std::int64_t kClan150 = 700200;
@@ -60,18 +60,17 @@ TStatRecord WithoutStamp(TStatRecord r) {
 
 // The program's title of each API role (Windows-1251, cut to the roster's 20).
 std::string TitleOf(const std::string& apiRole) {
-  static const std::map<std::string, std::string> titles = {
-      {"commander", "Командир"},
-      {"executive_officer", "Заместитель командир"},
-      {"personnel_officer", "Офицер штаба"},
-      {"combat_officer", "Полевой командир"},
-      {"intelligence_officer", "Офицер разведки"},
-      {"quartermaster", "Казначей"},
-      {"recruitment_officer", "Вербовщик"},
-      {"junior_officer", "Младший офицер"},
-      {"private", "Солдат"},
-      {"recruit", "Новобранец"},
-      {"reservist", "Резервист"}};
+  static const std::map<std::string, std::string> titles = {{"commander", "Командир"},
+                                                            {"executive_officer", "Заместитель командир"},
+                                                            {"personnel_officer", "Офицер штаба"},
+                                                            {"combat_officer", "Полевой командир"},
+                                                            {"intelligence_officer", "Офицер разведки"},
+                                                            {"quartermaster", "Казначей"},
+                                                            {"recruitment_officer", "Вербовщик"},
+                                                            {"junior_officer", "Младший офицер"},
+                                                            {"private", "Солдат"},
+                                                            {"recruit", "Новобранец"},
+                                                            {"reservist", "Резервист"}};
   return Utf8ToCp1251(titles.at(apiRole));
 }
 
@@ -121,9 +120,8 @@ class LiveGatewayTest : public WorkDirTest {
   static fs::path errPath() { return fs::current_path() / "gateway.err"; }
 
   void StartGateway(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--live",  "eu",   "--upstream",          upstream, "--application-id",
-                                     kAppId,    "--rate", "100",               "--backoff-ms", "10",
-                                     "--upstream-timeout-ms", "600"};
+    std::vector<std::string> args = {"--live", "eu",  "--upstream",   upstream, "--application-id",      kAppId,
+                                     "--rate", "100", "--backoff-ms", "10",     "--upstream-timeout-ms", "600"};
     args.insert(args.end(), extra.begin(), extra.end());
     gateway = std::make_unique<StatServerProcess>(args, errPath().string());
     setenv("BRONTAL_API_HOST", gateway->hostPort().c_str(), 1);
@@ -290,8 +288,7 @@ TEST_F(LiveGatewayTest, TheRequestLimitIsRetriedAndOtherErrorsAreAnsweredAtOnce)
   const std::vector<Case> cases = {
       {"504 until the five tries are used up", unavailable, 502, "UPSTREAM_UNAVAILABLE", 5},
       {"the request limit past the five tries", limit, 503, "UPSTREAM_RATE_LIMITED", 5},
-      {"another 407 is final", ApiError(407, "ACCOUNT_ID_LIST_LIMIT_EXCEEDED", "account_id"), 502, "UPSTREAM_ERROR",
-       1},
+      {"another 407 is final", ApiError(407, "ACCOUNT_ID_LIST_LIMIT_EXCEEDED", "account_id"), 502, "UPSTREAM_ERROR", 1},
       {"a 402 is final", ApiError(402, "ACCOUNT_ID_NOT_SPECIFIED", "account_id"), 502, "UPSTREAM_ERROR", 1},
       {"malformed JSON", "{\"status\": \"ok\", \"data\": {", 502, "UPSTREAM_MALFORMED", 1},
       {"an ok envelope without statistics",

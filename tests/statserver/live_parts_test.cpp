@@ -66,27 +66,34 @@ TEST(LiveRenderTest, WinPercentRoundsHalvesUp) {
 }
 
 TEST(LiveRenderTest, RoleKeysForTheProgramsRoleTable) {
-  const std::vector<std::pair<std::string, std::string>> roles = {
-      {"commander", "leader"},
-      {"executive_officer", "vice_leader"},
-      {"combat_officer", "commander"},
-      {"recruitment_officer", "recruiter"},
-      {"quartermaster", "treasurer"},
-      {"private", "private"},
-      {"recruit", "recruit"},
-      {"personnel_officer", "personnel_officer"},
-      {"intelligence_officer", "intelligence_officer"},
-      {"junior_officer", "junior_officer"},
-      {"reservist", "reservist"},
-      {"Commander", "Commander"}};
+  const std::vector<std::pair<std::string, std::string>> roles = {{"commander", "leader"},
+                                                                  {"executive_officer", "vice_leader"},
+                                                                  {"combat_officer", "commander"},
+                                                                  {"recruitment_officer", "recruiter"},
+                                                                  {"quartermaster", "treasurer"},
+                                                                  {"private", "private"},
+                                                                  {"recruit", "recruit"},
+                                                                  {"personnel_officer", "personnel_officer"},
+                                                                  {"intelligence_officer", "intelligence_officer"},
+                                                                  {"junior_officer", "junior_officer"},
+                                                                  {"reservist", "reservist"},
+                                                                  {"Commander", "Commander"}};
   for (const auto& [api, key] : roles) EXPECT_EQ(RoleKey(api), key) << api;
 }
 
 TEST(LiveRenderTest, ShapesThatAreNotTheApisAreRefused) {
-  const nlohmann::json all = {{"battles", 10},       {"wins", 5},      {"losses", 5},
-                              {"survived_battles", 1}, {"frags", 1},   {"spotted", 1},
-                              {"hits_percents", 50}, {"damage_dealt", 1}, {"capture_points", 0},
-                              {"dropped_capture_points", 0}, {"xp", 1}, {"battle_avg_xp", 1},
+  const nlohmann::json all = {{"battles", 10},
+                              {"wins", 5},
+                              {"losses", 5},
+                              {"survived_battles", 1},
+                              {"frags", 1},
+                              {"spotted", 1},
+                              {"hits_percents", 50},
+                              {"damage_dealt", 1},
+                              {"capture_points", 0},
+                              {"dropped_capture_points", 0},
+                              {"xp", 1},
+                              {"battle_avg_xp", 1},
                               {"max_xp", 1}};
   const nlohmann::json good = {{"statistics", {{"all", all}}}, {"global_rating", 1}, {"nickname", "A"}};
   const nlohmann::json tanks = nlohmann::json::array({{{"tank_id", 1}, {"statistics", {{"battles", 10}}}}});
@@ -122,8 +129,8 @@ TEST(LiveRenderTest, ShapesThatAreNotTheApisAreRefused) {
   EXPECT_THROW(RenderAccountDocument(1, good, nullptr, tiers), LiveError);
   EXPECT_THROW(RenderAccountDocument(1, good, nlohmann::json::object(), tiers), LiveError);
   EXPECT_THROW(RenderClanDocument(1, nlohmann::json{{"members_count", 1}}), LiveError);
-  EXPECT_THROW(RenderClanDocument(1, nlohmann::json{{"members_count", 1},
-                                                    {"members", {{{"account_id", 1}, {"role", "private"}}}}}),
+  EXPECT_THROW(RenderClanDocument(
+                   1, nlohmann::json{{"members_count", 1}, {"members", {{{"account_id", 1}, {"role", "private"}}}}}),
                LiveError);
   TierTable table;
   EXPECT_THROW(AddTiers(nlohmann::json{{"1", {{"tank_id", 1}, {"tier", 0}}}}, table), LiveError);

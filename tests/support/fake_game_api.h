@@ -37,7 +37,8 @@ inline json ReadJsonFixture(const std::string& path) {
 // The API's error envelope.
 inline std::string ApiError(int code, const std::string& message, const json& field = nullptr,
                             const json& value = nullptr) {
-  return json{{"status", "error"}, {"error", {{"field", field}, {"message", message}, {"code", code}, {"value", value}}}}
+  return json{{"status", "error"},
+              {"error", {{"field", field}, {"message", message}, {"code", code}, {"value", value}}}}
       .dump();
 }
 
@@ -51,9 +52,8 @@ class FakeGameApi {
 
   explicit FakeGameApi(std::string applicationId) : applicationId_(std::move(applicationId)) {
     server_.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
-    server_.server().Get(R"(/wot/([a-z_]+)/([a-z_]+)/)", [this](const httplib::Request& req, httplib::Response& res) {
-      Answer(req, res);
-    });
+    server_.server().Get(R"(/wot/([a-z_]+)/([a-z_]+)/)",
+                         [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
   }
 
   // Handlers still running use the model: stop serving before it goes.
@@ -190,10 +190,12 @@ class FakeGameApi {
     if (method == "account/info" || method == "account/tanks" || method == "clans/info") {
       const bool clans = method == "clans/info";
       const auto ids = Split(req.get_param_value(clans ? "clan_id" : "account_id"));
-      if (ids.empty()) return ApiError(402, clans ? "CLAN_ID_NOT_SPECIFIED" : "ACCOUNT_ID_NOT_SPECIFIED",
-                                       clans ? "clan_id" : "account_id");
-      if (ids.size() > 100) return ApiError(407, clans ? "CLAN_ID_LIST_LIMIT_EXCEEDED" : "ACCOUNT_ID_LIST_LIMIT_EXCEEDED",
-                                            clans ? "clan_id" : "account_id");
+      if (ids.empty())
+        return ApiError(402, clans ? "CLAN_ID_NOT_SPECIFIED" : "ACCOUNT_ID_NOT_SPECIFIED",
+                        clans ? "clan_id" : "account_id");
+      if (ids.size() > 100)
+        return ApiError(407, clans ? "CLAN_ID_LIST_LIMIT_EXCEEDED" : "ACCOUNT_ID_LIST_LIMIT_EXCEEDED",
+                        clans ? "clan_id" : "account_id");
       mostIds_ = std::max(mostIds_, ids.size());
       json data = json::object();
       for (const auto& id : ids) {
@@ -248,8 +250,9 @@ class FakeGameApi {
         if (index >= (page - 1) * limit && index < page * limit) data[id] = filtered(vehicle);
         ++index;
       }
-      return Envelope({{"count", data.size()}, {"page_total", pages}, {"total", total}, {"limit", limit}, {"page", page}},
-                      data)
+      return Envelope(
+                 {{"count", data.size()}, {"page_total", pages}, {"total", total}, {"limit", limit}, {"page", page}},
+                 data)
           .dump();
     }
     return ApiError(404, "METHOD_NOT_FOUND", "method", method);
@@ -314,8 +317,8 @@ class FakeGameApi {
 // with figures of its own (battles 100 + i, ...) and two vehicles.
 inline const std::vector<std::string>& ApiRoles() {
   static const std::vector<std::string> roles = {
-      "commander",      "executive_officer",   "personnel_officer", "combat_officer", "intelligence_officer",
-      "quartermaster",  "recruitment_officer", "junior_officer",    "private",        "recruit",
+      "commander",     "executive_officer",   "personnel_officer", "combat_officer", "intelligence_officer",
+      "quartermaster", "recruitment_officer", "junior_officer",    "private",        "recruit",
       "reservist"};
   return roles;
 }
@@ -363,12 +366,8 @@ inline json AddGeneratedClan(FakeGameApi& api, std::int64_t clanId, const std::s
                            {"account_name", name}});
     api.AddAccount(id, MemberInfo(id, name, i), MemberTanks(i));
   }
-  json clan{{"members_count", size},
-            {"name", tag + " clan"},
-            {"creator_name", "Founder"},
-            {"tag", tag},
-            {"clan_id", clanId},
-            {"members", members}};
+  json clan{{"members_count", size}, {"name", tag + " clan"}, {"creator_name", "Founder"}, {"tag", tag},
+            {"clan_id", clanId},     {"members", members}};
   api.AddClan(clanId, clan);
   return clan;
 }

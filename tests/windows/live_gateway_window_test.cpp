@@ -97,7 +97,8 @@ TEST_F(LiveGatewayWindowTest, TheClanWindowsOpeningWithRefreshAllCostsOneCallOfE
   EXPECT_EQ(messages, std::vector<std::string>{"Статистика 99\\100 игроков клана STEEL\n\rобновлена и сохраненна!"});
   const auto roster = ReadRoster("700100");
   ASSERT_EQ(roster.size(), 100u);
-  for (const auto& member : roster) EXPECT_EQ(ReadSnapshots(AccountId::Require(member.accountId)).size(), 1u) << member.name;
+  for (const auto& member : roster)
+    EXPECT_EQ(ReadSnapshots(AccountId::Require(member.accountId)).size(), 1u) << member.name;
   const std::map<std::string, int> once = {
       {"clans/info", 1}, {"account/info", 1}, {"account/tanks", 1}, {"encyclopedia/vehicles", 1}};
   EXPECT_EQ(api->CallsByMethod(), once);
