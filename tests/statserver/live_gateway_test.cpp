@@ -324,6 +324,22 @@ TEST_F(LiveGatewayTest, TheRequestLimitIsRetriedAndOtherErrorsAreAnsweredAtOnce)
   EXPECT_FALSE(fs::exists("players/500100.pst"));
 }
 
+TEST_F(LiveGatewayTest, RetriesStopWhenTheNextWaitWouldPassTwentySeconds) {
+  // Waits of 8 s, then 16 s: the second would end past 20 s in all, so two
+  // tries are all there is, well under the five allowed.
+  StartGateway({"--backoff-ms", "8000"});
+  api->Script("account/info",
+              std::vector<FakeGameApi::Scripted>(5, {ReadBytes(FixturePath("live_error_source_not_available.json"))}));
+  const auto start = std::chrono::steady_clock::now();
+  const Reply r = Get(AccountPath(kTester));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 502);
+  EXPECT_EQ(ErrorCode(r), "UPSTREAM_UNAVAILABLE");
+  EXPECT_EQ(api->Calls("account/info"), 2);
+  EXPECT_GE(took, std::chrono::seconds(8));
+  EXPECT_LT(took, std::chrono::seconds(20));
+}
+
 TEST_F(LiveGatewayTest, UnknownClansAreNotFoundAndARefusedApplicationIdIsNotRepeated) {
   StartGateway();
   const Reply clan = Get(ClanPath(999));
