@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Tests of brontal-launch, each in a temporary HOME with no XDG variables:
 #   launcher_test.sh CASE BUILD_LAUNCHER INSTALLED_LAUNCHER E2E_CHECK
+# offscreen-live: the same with the real live gateway and the application id
+#   from launch.conf: in the gateway's environment only, never printed.
 # offscreen: the real program and server under offscreen Qt: the data folder
 #   is made and chosen, the simulated world runs with its state file there, the
 #   program is pointed at it, and whichever of the two ends first (the program,
@@ -153,6 +155,34 @@ case $case_name in
     wait "$launcher_pid"
     check "no program is left after the launcher was stopped (pid $program_pid)" wait_gone "$program_pid"
     check "no server is left after the launcher was stopped (pid $server_pid)" wait_gone "$server_pid"
+    finish
+    ;;
+
+  offscreen-live)
+    # The real gateway started the way the launcher starts it (its upstream
+    # a closed local port: nothing is asked of it here), the id from
+    # launch.conf.
+    secret=ap9d0c3f57e2b1a4secret7788
+    mkdir -p "$home/.config/brontal"
+    printf 'world = live\nrealm = su\napplication_id = %s\n' "$secret" >"$home/.config/brontal/launch.conf"
+    chmod 600 "$home/.config/brontal/launch.conf"
+    "${clean_env[@]}" QT_QPA_PLATFORM=offscreen "$launcher" -- --upstream http://127.0.0.1:9 >"$scratch/launch.log" 2>&1 &
+    launcher_pid=$!
+    pids+=("$launcher_pid")
+    program_pid=$(child "$launcher_pid" brontal) || die "the launcher started no program"
+    server_pid=$(child "$launcher_pid" brontal-statser) || die "the launcher started no server"
+    address=$(address_of "$data")
+    check "the gateway printed its address" test -n "$address"
+    check "the gateway of the realm" grep -qF -- "--port 0 --live su --upstream http://127.0.0.1:9" <(cmdline "$server_pid")
+    check "the id in the gateway's environment" test "$(environ_value "$server_pid" BRONTAL_APPLICATION_ID)" = "$secret"
+    check "the id not on the gateway's command line" bash -c "! grep -q '$secret' <(tr '\\0' ' ' </proc/$server_pid/cmdline)"
+    check "the id not in the program's environment" bash -c "! grep -q '$secret' /proc/$program_pid/environ"
+    check "the program is pointed at the gateway" test "$(environ_value "$program_pid" BRONTAL_API_HOST)" = "$address"
+    kill -TERM "$program_pid"
+    wait "$launcher_pid"
+    check "no gateway is left after the program ended (pid $server_pid)" wait_gone "$server_pid"
+    check "the id was never printed" bash -c "! grep -q '$secret' '$scratch/launch.log' '$data/statserver.log'"
+    check "the live world makes no state file" test ! -e "$data/world-state"
     finish
     ;;
 
