@@ -1,0 +1,70 @@
+#include "presentation/snapshot_figures.h"
+
+#include "presentation/tabs.h"
+
+namespace brontal {
+
+double SharePercent(std::int64_t count, std::int64_t battles) {
+  if (battles == 0) return 0.0;
+  return static_cast<double>(count * 100) / static_cast<double>(battles);
+}
+
+double PerBattle(std::int64_t delta, std::int64_t battles) {
+  if (battles == 0) return 0.0;
+  return static_cast<double>(delta) / static_cast<double>(battles);
+}
+
+SnapshotShares Shares(const TStatRecord& r) {
+  const std::int64_t draws = std::int64_t{r.battles} - r.losses - r.wins;
+  return {SharePercent(r.wins, r.battles), SharePercent(r.losses, r.battles), SharePercent(draws, r.battles),
+          SharePercent(r.survived, r.battles)};
+}
+
+double Figure(const TStatRecord& r, SnapshotFigure figure) {
+  switch (figure) {
+    case SnapshotFigure::Er:
+      return r.er;
+    case SnapshotFigure::WinShare:
+      return SharePercent(r.wins, r.battles);
+    case SnapshotFigure::DamagePerBattle:
+      return PerBattle(r.damage, r.battles);
+    case SnapshotFigure::XpPerBattle:
+      return r.avg_xp;
+    case SnapshotFigure::SurvivalShare:
+      return SharePercent(r.survived, r.battles);
+  }
+  return 0.0;
+}
+
+QString FigureText(double value, SnapshotFigure figure) {
+  switch (figure) {
+    case SnapshotFigure::DamagePerBattle:
+      return Fixed0(value);
+    case SnapshotFigure::XpPerBattle:
+      return IntText(static_cast<long long>(value));
+    case SnapshotFigure::WinShare:
+    case SnapshotFigure::SurvivalShare:
+      return Fixed2(value) + QStringLiteral("%");
+    case SnapshotFigure::Er:
+      break;
+  }
+  return Fixed2(value);
+}
+
+QString FigureName(SnapshotFigure figure) {
+  switch (figure) {
+    case SnapshotFigure::Er:
+      return QString::fromUtf8("РЭ");
+    case SnapshotFigure::WinShare:
+      return QString::fromUtf8("% побед");
+    case SnapshotFigure::DamagePerBattle:
+      return QString::fromUtf8("Урон за бой");
+    case SnapshotFigure::XpPerBattle:
+      return QString::fromUtf8("Опыт за бой");
+    case SnapshotFigure::SurvivalShare:
+      return QString::fromUtf8("% выживания");
+  }
+  return {};
+}
+
+}  // namespace brontal
