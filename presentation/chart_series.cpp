@@ -38,6 +38,29 @@ std::vector<double> SeriesValues(const std::vector<TStatRecord>& records, Snapsh
   return values;
 }
 
+std::vector<int> DrawnPoints(const std::vector<double>& values, int buckets) {
+  const auto n = static_cast<long long>(values.size());
+  std::vector<int> indices;
+  if (buckets <= 0 || n <= 4LL * buckets) {
+    for (long long i = 0; i < n; ++i) indices.push_back(static_cast<int>(i));
+    return indices;
+  }
+  indices.reserve(static_cast<size_t>(buckets) * 4);
+  for (long long b = 0; b < buckets; ++b) {
+    const long long first = b * n / buckets;
+    const long long last = (b + 1) * n / buckets - 1;
+    long long low = first;
+    long long high = first;
+    for (long long i = first; i <= last; ++i) {
+      if (values[static_cast<size_t>(i)] < values[static_cast<size_t>(low)]) low = i;
+      if (values[static_cast<size_t>(i)] > values[static_cast<size_t>(high)]) high = i;
+    }
+    for (const long long i : {first, std::min(low, high), std::max(low, high), last})
+      if (indices.empty() || indices.back() < i) indices.push_back(static_cast<int>(i));
+  }
+  return indices;
+}
+
 std::vector<int> ThinnedLabels(int count, int maxLabels) {
   std::vector<int> indices;
   if (count <= 0 || maxLabels <= 0) return indices;

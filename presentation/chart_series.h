@@ -27,6 +27,13 @@ SnapshotAxis MakeSnapshotAxis(const std::vector<TStatRecord>& records);
 // Figure(record, figure) of every record, in file order.
 std::vector<double> SeriesValues(const std::vector<TStatRecord>& records, SnapshotFigure figure);
 
+// The points a line of many values draws on a plot a few hundred pixels
+// wide: the values split into `buckets` runs of consecutive points, and of
+// each run its first, lowest, highest and last point, in index order (so the
+// drawn line keeps every peak and trough). All indices when there are no more
+// than 4 * buckets values.
+std::vector<int> DrawnPoints(const std::vector<double>& values, int buckets);
+
 // The indices that carry a label when at most maxLabels fit: the first, the
 // last and evenly spaced ones between them (all of them when they fit).
 std::vector<int> ThinnedLabels(int count, int maxLabels);

@@ -66,7 +66,8 @@ ChartContent AccountChart(std::string_view name, std::string_view accountId) {
     if (!band) return std::nullopt;
     return std::pair{x[static_cast<size_t>(band->first)], x[static_cast<size_t>(band->second)]};
   };
-  content.csv = [records] { return SnapshotsCsv(records); };
+  // Read again at export: the window keeps no second copy of every record.
+  content.csv = [id = std::string(accountId)] { return SnapshotsCsv(ReadSnapshots(id)); };
   return content;
 }
 

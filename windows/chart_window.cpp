@@ -32,6 +32,9 @@ constexpr const char* kCaptionPrefix = "Бронтал  |  График: ";
 constexpr QSize kWindowSize(760, 420);
 constexpr QRect kViewPlace(0, 42, 760, 378);
 constexpr int kMaxStampLabels = 5;  // a stamp label is ~120 px wide in Carlito 12
+// The plot is ~680 px wide: more than four points a pixel column draw nothing
+// more than their lowest and highest, and cost time and memory.
+constexpr int kDrawnBuckets = 680;
 
 // The chart's own colours: the pictures' dark greys, the program's text grey.
 const QColor kPlotBackground(22, 22, 22);
@@ -273,8 +276,9 @@ void ChartWindow::ShowSeries(int slot, int choice) {
   }
   const ChartSeriesChoice& series = content_.series[static_cast<size_t>(choice)];
   QList<QPointF> points;
-  points.reserve(static_cast<qsizetype>(content_.x.size()));
-  for (size_t i = 0; i < content_.x.size(); ++i) points.append({content_.x[i], series.values[i]});
+  const std::vector<int> drawn = DrawnPoints(series.values, kDrawnBuckets);
+  points.reserve(static_cast<qsizetype>(drawn.size()));
+  for (const int i : drawn) points.append({content_.x[static_cast<size_t>(i)], series.values[static_cast<size_t>(i)]});
   line->replace(points);
   line->setName(series.name);
   line->setPen(QPen(series.colour, 2));

@@ -48,8 +48,9 @@ class ChartWindow : public QWidget {
   const Ui& ui() const { return ui_; }
   const ChartContent& content() const { return content_; }
 
-  // The points of the series shown in slot 0 (left axis) or 1 (right axis);
-  // empty when the slot shows nothing.
+  // The points drawn for the series shown in slot 0 (left axis) or 1 (right
+  // axis): every point, or of a long series each pixel column's first,
+  // lowest, highest and last (DrawnPoints); empty when the slot shows nothing.
   QList<QPointF> ShownPoints(int slot) const;
   // The x range that the band shades (none when the lists select no stamp of
   // this chart), and the band's rectangle in the chart's coordinates.

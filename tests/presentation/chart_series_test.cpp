@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -141,6 +142,32 @@ TEST(ChartSeriesTest, ThinnedLabelsKeepFirstAndLastEvenlySpaced) {
   EXPECT_EQ(ThinnedLabels(9, 5), (std::vector<int>{0, 2, 4, 6, 8}));
   EXPECT_EQ(ThinnedLabels(10000, 5), (std::vector<int>{0, 2500, 5000, 7499, 9999}));
   EXPECT_EQ(ThinnedLabels(7, 1), std::vector<int>{6});
+}
+
+TEST(ChartSeriesTest, DrawnPointsKeepEveryRunsExtremes) {
+  std::vector<double> values;
+  for (int i = 0; i < 10000; ++i) values.push_back(std::sin(i * 0.37) * 100 + (i % 97 == 0 ? 500 : 0) - (i == 7777) * 900);
+  const int buckets = 100;
+  const std::vector<int> drawn = DrawnPoints(values, buckets);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_LE(drawn.size(), 4u * buckets);
+  EXPECT_EQ(drawn.front(), 0);
+  EXPECT_EQ(drawn.back(), 9999);
+  EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+  EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
+  // Each run of 100 values: its lowest and highest value are drawn.
+  for (int b = 0; b < buckets; ++b) {
+    const auto first = values.begin() + b * 100;
+    const auto [low, high] = std::minmax_element(first, first + 100);
+    for (const auto it : {low, high}) {
+      const int index = static_cast<int>(it - values.begin());
+      EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), index)) << "run " << b << ", index " << index;
+    }
+  }
+  // Few values: every one is drawn.
+  const std::vector<double> few(400, 1.0);
+  EXPECT_EQ(DrawnPoints(few, buckets).size(), 400u);
+  EXPECT_TRUE(DrawnPoints({}, buckets).empty());
 }
 
 TEST(ChartSeriesTest, PeriodBandFollowsBothStamps) {

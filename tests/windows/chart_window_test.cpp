@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <limits>
@@ -165,6 +166,34 @@ TEST_F(ChartWindowTest, EverySeriesIsTheFiguresOfTheRecordsForATableOfFiles) {
     EXPECT_TRUE(window->ShownPoints(1).isEmpty());
     window->close();
   }
+}
+
+TEST_F(ChartWindowTest, ALongFileDrawsEachColumnsExtremesAndHoversExactValues) {
+  std::vector<TStatRecord> records;
+  for (int i = 0; i < 6000; ++i) {
+    TStatRecord r = Snap(1, 1000 + i, 500 + i / 2 + (i % 13), 300, 900000 + 800 * i, 700 + i % 50, 900 + (i * 37) % 400);
+    r.stamp = Utf8ToCp1251("снимок " + std::to_string(i));  // not a date: the axis goes by stamp
+    records.push_back(r);
+  }
+  ChartWindow* window = OpenAccount(records);
+  EXPECT_FALSE(window->content().byDate);
+  const QList<QPointF> drawn = window->ShownPoints(0);
+  EXPECT_LT(drawn.size(), 3000);
+  EXPECT_GT(drawn.size(), 680);
+  for (const QPointF& p : drawn) {
+    const auto i = static_cast<size_t>(p.x());
+    ASSERT_EQ(p.x(), static_cast<double>(i));
+    EXPECT_EQ(p.y(), records[i].er);
+  }
+  const auto [low, high] = std::minmax_element(records.begin(), records.end(),
+                                               [](const TStatRecord& a, const TStatRecord& b) { return a.er < b.er; });
+  for (const auto it : {low, high}) {
+    const double x = static_cast<double>(it - records.begin());
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [x](const QPointF& p) { return p.x() == x; }));
+  }
+  window->HoverAt(4321);
+  EXPECT_EQ(window->HoverText(), FromCp1251(records[4321].stamp) + U("\nРЭ: ") + FigureText(records[4321].er, SnapshotFigure::Er) +
+                                     U("\n% побед: ") + FigureText(Figure(records[4321], SnapshotFigure::WinShare), SnapshotFigure::WinShare));
 }
 
 TEST_F(ChartWindowTest, NoneOrOneSnapshotGivesAPlainSentence) {
