@@ -29,7 +29,7 @@ double Figure(const TStatRecord& r, SnapshotFigure figure) {
     case SnapshotFigure::DamagePerBattle:
       return PerBattle(r.damage, r.battles);
     case SnapshotFigure::XpPerBattle:
-      return r.avg_xp;
+      return PerBattle(r.total_xp, r.battles);
     case SnapshotFigure::SurvivalShare:
       return SharePercent(r.survived, r.battles);
   }
@@ -41,6 +41,7 @@ QString FigureText(double value, SnapshotFigure figure) {
     case SnapshotFigure::DamagePerBattle:
       return Fixed0(value);
     case SnapshotFigure::XpPerBattle:
+      // As the experience tab's period average: the fraction dropped.
       return IntText(static_cast<long long>(value));
     case SnapshotFigure::WinShare:
     case SnapshotFigure::SurvivalShare:

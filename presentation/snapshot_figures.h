@@ -22,10 +22,10 @@ inline constexpr std::array<SnapshotFigure, 5> kSnapshotFigures = {
     SnapshotFigure::SurvivalShare};
 
 // The figure's value for one snapshot: er; wins and survived as shares of the
-// battles; damage per battle; the service's average experience per battle.
+// battles; damage and experience per battle.
 double Figure(const TStatRecord& record, SnapshotFigure figure);
 // Its text in the tabs' forms: "%1.2f" for er and shares, "%1.0f" for damage
-// per battle, the integer text for experience per battle.
+// per battle, the integer text (fraction dropped) for experience per battle.
 QString FigureText(double value, SnapshotFigure figure);
 // Its short Russian name, as the chart's series list and legend show it.
 QString FigureName(SnapshotFigure figure);

@@ -15,6 +15,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,8 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
   // period rule, a refill after a refresh).
   for (QComboBox* list : {startList, endList})
     if (list) connect(list, &QComboBox::currentIndexChanged, this, [this](int) { UpdateBand(); });
+  // A window to look at and leave: Escape closes it, as a viewer's would.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
   if (plot) SeriesChosen();
   UpdateBand();
 }

@@ -22,6 +22,8 @@
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/settings.h"
+#include "windows/chart_content.h"
+#include "windows/chart_window.h"
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
 
@@ -111,6 +113,10 @@ const ControlSpec kControls[] = {
      false,
      "На главную"},
     {ControlKind::Label, "lbl8", {376, 37, 25, 25}, "-", 20, kDesignGrey, "", kCentre},
+    {ControlKind::Picture, "img_chart", {616, 38, 32, 32}, "", 16, kDesignGrey, "icon_chart",
+     Qt::AlignLeft | Qt::AlignVCenter, true, false, "График статистики игрока"},
+    {ControlKind::Picture, "img_chart_clan", {150, 50, 16, 16}, "", 16, kDesignGrey, "icon_chart_small",
+     Qt::AlignLeft | Qt::AlignVCenter, true, false, "График рейтинга клана"},
 };
 
 // The member list sorts as a Windows list box does: ignoring letter case.
@@ -173,6 +179,8 @@ TForm5::TForm5(QWidget* mainMenu)
   clicked("lbl9", &TForm5::img3Click);
   clicked("img4", &TForm5::img4Click);
   clicked("img10", &TForm5::img10Click);
+  clicked("img_chart", &TForm5::imgChartClick);
+  clicked("img_chart_clan", &TForm5::imgChartClanClick);
   using TabRoutine = void (*)(QWidget*);
   const TabRoutine tabs[] = {&ShowGeneralTab, &ShowBattleTab, &ShowExperienceTab, &ShowRatingTab};
   for (int n = 1; n <= 4; ++n) {
@@ -370,5 +378,23 @@ void TForm5::img9Click() {
 }
 
 void TForm5::img10Click() { OpenUrl(ProfilePageUrl(ClanState().currentMember)); }
+
+void TForm5::imgChartClick() {
+  // No member on show: the clan's own chart.
+  const QListWidgetItem* item = list()->currentItem();
+  if (ClanState().currentMember.empty() || !item) {
+    imgChartClanClick();
+    return;
+  }
+  OpenChartWindow(AccountChart(ToCp1251(item->text()), ClanState().currentMember),
+                  findChild<QComboBox*>(QStringLiteral("cbb1")), findChild<QComboBox*>(QStringLiteral("cbb2")), this);
+}
+
+void TForm5::imgChartClanClick() {
+  std::vector<std::string> members;
+  for (const auto& record : ReadRoster(ClanState().clanId)) members.push_back(record.accountId);
+  OpenChartWindow(ClanChart(ClanState().clanName, members), findChild<QComboBox*>(QStringLiteral("cbb1")),
+                  findChild<QComboBox*>(QStringLiteral("cbb2")), this);
+}
 
 }  // namespace brontal

@@ -37,6 +37,9 @@ class TForm5 : public QWidget {
   void lst1Click();
   void lst1DblClick();
   void img4Click();
+  // The chart of the member on show (the clan's when none is), and the clan's.
+  void imgChartClick();
+  void imgChartClanClick();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -13,6 +13,8 @@
 #include "service/refresh.h"
 #include "store/paths.h"
 #include "store/settings.h"
+#include "windows/chart_content.h"
+#include "windows/chart_window.h"
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
 
@@ -28,10 +30,12 @@ constexpr const char* kRefreshFailed =
 const ControlSpec kBackground{ControlKind::Picture, "img1", {0, 0, 600, 325}, "", 16, kDesignGrey, "player_bg"};
 
 // Over the shared statistics controls.
-const std::array<ControlSpec, 3> kControls = {{
+const std::array<ControlSpec, 4> kControls = {{
     {ControlKind::Label, "lbl7", {232, 36, 25, 25}, "-", 19, kDesignGrey, "", Qt::AlignCenter},
     {ControlKind::Picture, "img9", {512, 38, 32, 32}, "", 16, kDesignGrey, "icon_back"},
     {ControlKind::Picture, "img5", {552, 38, 32, 32}, "", 16, kDesignGrey, "icon_refresh"},
+    {ControlKind::Picture, "img_chart", {472, 38, 32, 32}, "", 16, kDesignGrey, "icon_chart", {}, true, false,
+     "График статистики игрока"},
 }};
 
 QWidget* Find(QWidget* window, const char* name) { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
@@ -72,7 +76,7 @@ TForm2::TForm2(QWidget* mainMenu)
   // The start list reads right to left, as the end list's mirror.
   findChild<QComboBox*>(QStringLiteral("cbb1"))->setLayoutDirection(Qt::RightToLeft);
 
-  for (const char* name : {"img5", "img9", "img_tab_1", "img_tab_2", "img_tab_3", "img_tab_4"})
+  for (const char* name : {"img5", "img9", "img_chart", "img_tab_1", "img_tab_2", "img_tab_3", "img_tab_4"})
     Find(this, name)->setCursor(Qt::PointingHandCursor);
   connect(TabPicture(this, 1), &ClickablePicture::clicked, this, Guarded([this] { ShowGeneralTab(this); }));
   connect(TabPicture(this, 2), &ClickablePicture::clicked, this, Guarded([this] { ShowBattleTab(this); }));
@@ -82,6 +86,8 @@ TForm2::TForm2(QWidget* mainMenu)
           Guarded([this] { img5Click(); }));
   connect(findChild<ClickablePicture*>(QStringLiteral("img9")), &ClickablePicture::clicked, this,
           Guarded([this] { img9Click(); }));
+  connect(findChild<ClickablePicture*>(QStringLiteral("img_chart")), &ClickablePicture::clicked, this,
+          Guarded([this] { imgChartClick(); }));
   // activated: the user's choice only, never the program's own selection.
   connect(findChild<QComboBox*>(QStringLiteral("cbb1")), &QComboBox::activated, this,
           Guarded([this](int) { cbb1Change(); }));
@@ -154,6 +160,11 @@ void TForm2::img5Click() { Refresh(); }
 void TForm2::cbb1Change() { StartDateChosen(this, PlayerState().playerId); }
 
 void TForm2::cbb2Change() { EndDateChosen(this, PlayerState().playerId); }
+
+void TForm2::imgChartClick() {
+  OpenChartWindow(AccountChart(PlayerState().playerName, PlayerState().playerId),
+                  findChild<QComboBox*>(QStringLiteral("cbb1")), findChild<QComboBox*>(QStringLiteral("cbb2")), this);
+}
 
 void TForm2::img9Click() {
   if (mainMenu_) mainMenu_->show();

@@ -37,6 +37,8 @@ class TForm2 : public QWidget {
   void cbb1Change();
   void cbb2Change();
   void img9Click();
+  // The chart of the player's snapshots, its band on this window's period.
+  void imgChartClick();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -21,7 +21,7 @@ namespace {
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 TStatRecord Snap(std::string stamp, std::int32_t battles, std::int32_t wins, std::int32_t survived,
-                 std::int32_t damage, std::int32_t avgXp, double er) {
+                 std::int32_t damage, std::int32_t totalXp, double er) {
   TStatRecord r;
   r.stamp = std::move(stamp);
   r.battles = battles;
@@ -29,7 +29,7 @@ TStatRecord Snap(std::string stamp, std::int32_t battles, std::int32_t wins, std
   r.losses = battles - wins;
   r.survived = survived;
   r.damage = damage;
-  r.avg_xp = avgXp;
+  r.total_xp = totalXp;
   r.er = er;
   return r;
 }
@@ -47,17 +47,17 @@ struct SeriesCase {
 std::vector<SeriesCase> SeriesCases() {
   return {
       {"no_snapshots", {}, {}},
-      {"one_snapshot", {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 800, 1023.5)},
+      {"one_snapshot", {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 1200000, 1023.5)},
        {{1023.5, 800.0 * 100 / 1500, 1000, 800, 500.0 * 100 / 1500}}},
       {"two_snapshots",
-       {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 800, 1023.5),
-        Snap("25.03.2013 [9:05:03]", 1525, 812, 505, 1520000, 796, 1031.25)},
+       {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 1200000, 1023.5),
+        Snap("25.03.2013 [9:05:03]", 1525, 812, 505, 1520000, 1215010, 1031.25)},
        {{1023.5, 800.0 * 100 / 1500, 1000, 800, 500.0 * 100 / 1500},
-        {1031.25, 812.0 * 100 / 1525, 1520000.0 / 1525, 796, 505.0 * 100 / 1525}}},
+        {1031.25, 812.0 * 100 / 1525, 1520000.0 / 1525, 1215010.0 / 1525, 505.0 * 100 / 1525}}},
       {"five_snapshots_first_without_battles",
        {Snap("01.03.2013 [1:00:00]", 0, 0, 0, 0, 0, 0), Snap("02.03.2013 [1:00:00]", 1, 1, 1, 700, 600, 1500.25),
-        Snap("03.03.2013 [1:00:00]", 2, 1, 1, 900, 500, 900.5), Snap("04.03.2013 [1:00:00]", 4, 3, 2, 1000, 450, 950),
-        Snap("05.03.2013 [1:00:00]", 8, 4, 8, 4000, 470, 1010.1)},
+        Snap("03.03.2013 [1:00:00]", 2, 1, 1, 900, 1000, 900.5), Snap("04.03.2013 [1:00:00]", 4, 3, 2, 1000, 1800, 950),
+        Snap("05.03.2013 [1:00:00]", 8, 4, 8, 4000, 3760, 1010.1)},
        {{0, 0, 0, 0, 0},
         {1500.25, 100, 700, 600, 100},
         {900.5, 50, 450, 500, 50},
@@ -67,7 +67,7 @@ std::vector<SeriesCase> SeriesCases() {
       {"huge_values",
        {Snap("24.03.2013 [9:05:03]", kMax, kMax, kMax, kMax, kMax, 99999.99),
         Snap("25.03.2013 [9:05:03]", 1, 1, 0, kMax, kMax, 0.01)},
-       {{99999.99, 100, 1, static_cast<double>(kMax), 100}, {0.01, 100, static_cast<double>(kMax), kMax, 0}}},
+       {{99999.99, 100, 1, 1, 100}, {0.01, 100, static_cast<double>(kMax), kMax, 0}}},
   };
 }
 
@@ -90,7 +90,7 @@ TEST(ChartSeriesTest, FigureTextsUseTheTabForms) {
   EXPECT_EQ(FigureText(1023.5, SnapshotFigure::Er), QStringLiteral("1023,50"));
   EXPECT_EQ(FigureText(800.0 * 100 / 1500, SnapshotFigure::WinShare), QStringLiteral("53,33%"));
   EXPECT_EQ(FigureText(1520000.0 / 1525, SnapshotFigure::DamagePerBattle), QStringLiteral("997"));
-  EXPECT_EQ(FigureText(796, SnapshotFigure::XpPerBattle), QStringLiteral("796"));
+  EXPECT_EQ(FigureText(1215010.0 / 1525, SnapshotFigure::XpPerBattle), QStringLiteral("796"));  // 796.72
   SetLocale(QLocale::c());
   EXPECT_EQ(FigureText(100.0 / 3, SnapshotFigure::SurvivalShare), QStringLiteral("33.33%"));
 }

@@ -48,7 +48,7 @@ std::string Stamp(int day, int hour = 9) {
 }
 
 TStatRecord Snap(int day, std::int32_t battles, std::int32_t wins, std::int32_t survived, std::int32_t damage,
-                 std::int32_t avgXp, double er) {
+                 std::int32_t totalXp, double er) {
   TStatRecord r;
   r.stamp = Stamp(day);
   r.battles = battles;
@@ -56,7 +56,7 @@ TStatRecord Snap(int day, std::int32_t battles, std::int32_t wins, std::int32_t 
   r.losses = battles - wins;
   r.survived = survived;
   r.damage = damage;
-  r.avg_xp = avgXp;
+  r.total_xp = totalXp;
   r.er = er;
   return r;
 }
@@ -123,11 +123,12 @@ struct FileCase {
 std::vector<FileCase> FileCases() {
   return {
       {"no_snapshots", {}},
-      {"one_snapshot", {Snap(1, 1500, 800, 500, 1500000, 800, 1023.5)}},
-      {"two_snapshots", {Snap(1, 1500, 800, 500, 1500000, 800, 1023.5), Snap(2, 1525, 812, 505, 1520000, 796, 1031.25)}},
+      {"one_snapshot", {Snap(1, 1500, 800, 500, 1500000, 1200000, 1023.5)}},
+      {"two_snapshots",
+       {Snap(1, 1500, 800, 500, 1500000, 1200000, 1023.5), Snap(2, 1525, 812, 505, 1520000, 1215010, 1031.25)}},
       {"five_snapshots",
-       {Snap(1, 0, 0, 0, 0, 0, 0), Snap(2, 1, 1, 1, 700, 600, 1500.25), Snap(3, 2, 1, 1, 900, 500, 900.5),
-        Snap(4, 4, 3, 2, 1000, 450, 950), Snap(5, 8, 4, 8, 4000, 470, 1010.1)}},
+       {Snap(1, 0, 0, 0, 0, 0, 0), Snap(2, 1, 1, 1, 700, 600, 1500.25), Snap(3, 2, 1, 1, 900, 1000, 900.5),
+        Snap(4, 4, 3, 2, 1000, 1800, 950), Snap(5, 8, 4, 8, 4000, 3760, 1010.1)}},
       {"zero_battles", {Snap(1, 0, 0, 0, 0, 0, 0), Snap(2, 0, 0, 0, 0, 0, 0)}},
       {"huge_values", {Snap(1, kMax, kMax, kMax, kMax, kMax, 99999.99), Snap(2, 1, 1, 0, kMax, kMax, 0.01)}},
   };
@@ -171,7 +172,7 @@ TEST_F(ChartWindowTest, EverySeriesIsTheFiguresOfTheRecordsForATableOfFiles) {
 TEST_F(ChartWindowTest, ALongFileDrawsEachColumnsExtremesAndHoversExactValues) {
   std::vector<TStatRecord> records;
   for (int i = 0; i < 6000; ++i) {
-    TStatRecord r = Snap(1, 1000 + i, 500 + i / 2 + (i % 13), 300, 900000 + 800 * i, 700 + i % 50, 900 + (i * 37) % 400);
+    TStatRecord r = Snap(1, 1000 + i, 500 + i / 2 + (i % 13), 300, 900000 + 800 * i, 700000 + 750 * i, 900 + (i * 37) % 400);
     r.stamp = Utf8ToCp1251("снимок " + std::to_string(i));  // not a date: the axis goes by stamp
     records.push_back(r);
   }
@@ -344,7 +345,8 @@ TEST_F(ChartWindowTest, ExportThatFailsMidWriteLeavesNeitherPartNorScratchFile) 
   std::signal(SIGXFSZ, oldSignal);
   EXPECT_FALSE(saved);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Не удалось сохранить файл " + answer.toStdString() + "\n\rне удалось записать все 902 байт");
+  EXPECT_EQ(messages[0], "Не удалось сохранить файл " + answer.toStdString() + "\n\rне удалось записать все " +
+                             std::to_string(SnapshotsCsv(ReadSnapshots("42")).size()) + " байт");
   EXPECT_EQ(FolderEntries("."), before);
   EXPECT_EQ(test::ReadBytes("export.csv"), "the old export");
 }
