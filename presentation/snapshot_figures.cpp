@@ -1,18 +1,6 @@
 #include "presentation/snapshot_figures.h"
 
-#include "presentation/tabs.h"
-
 namespace brontal {
-
-double SharePercent(std::int64_t count, std::int64_t battles) {
-  if (battles == 0) return 0.0;
-  return static_cast<double>(count * 100) / static_cast<double>(battles);
-}
-
-double PerBattle(std::int64_t delta, std::int64_t battles) {
-  if (battles == 0) return 0.0;
-  return static_cast<double>(delta) / static_cast<double>(battles);
-}
 
 SnapshotShares Shares(const TStatRecord& r) {
   const std::int64_t draws = std::int64_t{r.battles} - r.losses - r.wins;
@@ -21,17 +9,18 @@ SnapshotShares Shares(const TStatRecord& r) {
 }
 
 double Figure(const TStatRecord& r, SnapshotFigure figure) {
+  const RecordFigures figures = FiguresOf(r);
   switch (figure) {
     case SnapshotFigure::Er:
-      return r.er;
+      return figures.er;
     case SnapshotFigure::WinShare:
-      return SharePercent(r.wins, r.battles);
+      return figures.winShare;
     case SnapshotFigure::DamagePerBattle:
-      return PerBattle(r.damage, r.battles);
+      return figures.damagePerBattle;
     case SnapshotFigure::XpPerBattle:
-      return PerBattle(r.total_xp, r.battles);
+      return figures.xpPerBattle;
     case SnapshotFigure::SurvivalShare:
-      return SharePercent(r.survived, r.battles);
+      return figures.survivalShare;
   }
   return 0.0;
 }

@@ -8,7 +8,7 @@
 #include "presentation/chart_series.h"
 #include "presentation/snapshot_csv.h"
 #include "presentation/snapshot_figures.h"
-#include "presentation/tabs.h"
+#include "presentation/tab_values.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
 
@@ -40,7 +40,7 @@ double DayX(const QDate& date) { return static_cast<double>(QDateTime(date, QTim
 
 }  // namespace
 
-ChartContent AccountChart(std::string_view name, std::string_view accountId) {
+ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
   const std::vector<TStatRecord> records = ReadSnapshots(accountId);
   const SnapshotAxis axis = MakeSnapshotAxis(records);
   ChartContent content;
@@ -67,15 +67,15 @@ ChartContent AccountChart(std::string_view name, std::string_view accountId) {
     return std::pair{x[static_cast<size_t>(band->first)], x[static_cast<size_t>(band->second)]};
   };
   // Read again at export: the window keeps no second copy of every record.
-  content.csv = [id = std::string(accountId)] { return SnapshotsCsv(ReadSnapshots(id)); };
+  content.csv = [accountId] { return SnapshotsCsv(ReadSnapshots(accountId)); };
   return content;
 }
 
-ChartContent ClanChart(std::string_view clanName, const std::vector<std::string>& memberIds) {
+ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& memberIds) {
   std::vector<std::vector<TStatRecord>> members;
   members.reserve(memberIds.size());
   for (const auto& id : memberIds) {
-    if (!IsDecimalId(id) || !std::filesystem::exists(SnapshotFile(id))) continue;
+    if (!std::filesystem::exists(SnapshotFile(id))) continue;
     members.push_back(ReadSnapshots(id));
   }
   const std::vector<ClanRatingPoint> points = ClanRatingOverTime(members);

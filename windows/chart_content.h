@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/ids.h"
+
 namespace brontal {
 
 struct ChartSeriesChoice {
@@ -38,11 +40,11 @@ struct ChartContent {
 
 // A player's or member's snapshots (players/<id>.pst), every figure of the
 // chart a series. The name is the player's, as saved (Windows-1251).
-ChartContent AccountChart(std::string_view name, std::string_view accountId);
+ChartContent AccountChart(std::string_view name, const AccountId& accountId);
 
 // The clan rating over time from the members' snapshot files (a member
 // without a file counts as one without snapshots; nothing is downloaded),
 // and the member count used on each date as the second series.
-ChartContent ClanChart(std::string_view clanName, const std::vector<std::string>& memberIds);
+ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& members);
 
 }  // namespace brontal

@@ -9,6 +9,7 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLegend>
@@ -47,19 +48,33 @@ const QColor kBandEdge(200, 200, 200, 110);
 const QColor kTipBackground(16, 16, 16, 235);
 const QColor kTipText(210, 210, 210);
 
-const ControlSpec kBackground{ControlKind::Picture, "img1", {0, 0, 760, 420}, "", 16, kDesignGrey, "chart_bg"};
-const std::array<ControlSpec, 6> kControls = {{
-    {ControlKind::Label, "lbl_series1", {4, 10, 52, 21}, "Ряд 1:", 13, kTextGrey, "", Qt::AlignRight | Qt::AlignVCenter},
-    {ControlKind::DateList, "cbb_series1", {60, 10, 150, 21}, "", 13, kTextGrey, "", {}, true, false,
-     "Ряд на левой оси"},
-    {ControlKind::Label, "lbl_series2", {222, 10, 52, 21}, "Ряд 2:", 13, kTextGrey, "", Qt::AlignRight | Qt::AlignVCenter},
-    {ControlKind::DateList, "cbb_series2", {278, 10, 150, 21}, "", 13, kTextGrey, "", {}, true, false,
-     "Второй ряд, на правой оси"},
-    {ControlKind::ClickLabel, "lbl_csv", {548, 10, 100, 21}, "Сохранить CSV", 13, kTextGrey, "", Qt::AlignCenter, true,
-     false, "Сохранить все снимки статистики в файл CSV"},
-    {ControlKind::ClickLabel, "lbl_png", {652, 10, 100, 21}, "Сохранить PNG", 13, kTextGrey, "", Qt::AlignCenter, true,
-     false, "Сохранить график в файл PNG"},
-}};
+using Ui = ChartWindow::Ui;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// Bottom to top: the background, the series lists, the two save labels.
+const UiControl<Ui> kControls[] = {
+    {&Ui::background,
+     {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 760, 420}, .picture = "chart_bg"}},
+    {&Ui::firstLabel,
+     {.kind = ControlKind::Label, .name = "lbl_series1", .geometry = {4, 10, 52, 21}, .text = "Ряд 1:", .fontPx = 13,
+      .colour = kTextGrey, .alignment = kRight}},
+    {&Ui::firstSeries,
+     {.kind = ControlKind::DateList, .name = "cbb_series1", .geometry = {60, 10, 150, 21}, .fontPx = 13,
+      .colour = kTextGrey, .hint = "Ряд на левой оси"}},
+    {&Ui::secondLabel,
+     {.kind = ControlKind::Label, .name = "lbl_series2", .geometry = {222, 10, 52, 21}, .text = "Ряд 2:", .fontPx = 13,
+      .colour = kTextGrey, .alignment = kRight}},
+    {&Ui::secondSeries,
+     {.kind = ControlKind::DateList, .name = "cbb_series2", .geometry = {278, 10, 150, 21}, .fontPx = 13,
+      .colour = kTextGrey, .hint = "Второй ряд, на правой оси"}},
+    {&Ui::saveCsv,
+     {.kind = ControlKind::ClickLabel, .name = "lbl_csv", .geometry = {548, 10, 100, 21}, .text = "Сохранить CSV",
+      .fontPx = 13, .colour = kTextGrey, .alignment = Qt::AlignCenter,
+      .hint = "Сохранить все снимки статистики в файл CSV"}},
+    {&Ui::savePng,
+     {.kind = ControlKind::ClickLabel, .name = "lbl_png", .geometry = {652, 10, 100, 21}, .text = "Сохранить PNG",
+      .fontPx = 13, .colour = kTextGrey, .alignment = Qt::AlignCenter, .hint = "Сохранить график в файл PNG"}},
+};
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -129,12 +144,7 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
   setWindowTitle(Utf8(kCaptionPrefix) + content_.title);
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(13));
-  ui_.background = static_cast<QLabel*>(BuildControl(this, kBackground));
-  BuildControls(this, kControls);
-  ui_.firstSeries = findChild<QComboBox*>(QStringLiteral("cbb_series1"));
-  ui_.secondSeries = findChild<QComboBox*>(QStringLiteral("cbb_series2"));
-  ui_.saveCsv = findChild<ClickablePicture*>(QStringLiteral("lbl_csv"));
-  ui_.savePng = findChild<ClickablePicture*>(QStringLiteral("lbl_png"));
+  BuildControls<Ui>(this, ui_, kControls);
   FixClientSize(this, kWindowSize);
 
   ui_.secondSeries->addItem(Utf8("нет"));
@@ -158,8 +168,9 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
 
   const bool plot = content_.x.size() >= 2;
   ui_.sentence->setVisible(!plot);
-  for (const char* name : {"lbl_series1", "cbb_series1", "lbl_series2", "cbb_series2"})
-    findChild<QWidget*>(QString::fromLatin1(name))->setVisible(plot);
+  for (QWidget* control : {static_cast<QWidget*>(ui_.firstLabel), static_cast<QWidget*>(ui_.firstSeries),
+                           static_cast<QWidget*>(ui_.secondLabel), static_cast<QWidget*>(ui_.secondSeries)})
+    control->setVisible(plot);
   ui_.savePng->setVisible(plot);
   ui_.saveCsv->setVisible(!content_.x.empty());
   sortedX_ = std::is_sorted(content_.x.begin(), content_.x.end());
@@ -447,9 +458,12 @@ bool ChartWindow::SavePng() {
 }
 
 ChartWindow* OpenChartWindow(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner) {
-  if (owner)
-    for (ChartWindow* earlier : owner->findChildren<ChartWindow*>(Qt::FindDirectChildrenOnly)) earlier->close();
+  // One chart per owner window: a new one takes the place of the old. The
+  // charts die with their owner, which empties the pointer.
+  static QHash<const QWidget*, QPointer<ChartWindow>> open;
+  if (QPointer<ChartWindow> earlier = open.value(owner)) earlier->close();
   auto* window = new ChartWindow(std::move(content), startList, endList, owner);
+  open.insert(owner, window);
   CentreOver(window, owner);
   window->show();
   return window;

@@ -37,11 +37,13 @@ class ChartWindow : public QWidget {
   ChartWindow(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner);
 
   struct Ui {
-    QLabel* background = nullptr;
-    QComboBox* firstSeries = nullptr;   // cbb_series1
-    QComboBox* secondSeries = nullptr;  // cbb_series2: "нет", then the series
-    ClickablePicture* saveCsv = nullptr;
-    ClickablePicture* savePng = nullptr;
+    ClickablePicture* background = nullptr;  // img1
+    QLabel* firstLabel = nullptr;            // lbl_series1
+    QComboBox* firstSeries = nullptr;        // cbb_series1
+    QLabel* secondLabel = nullptr;           // lbl_series2
+    QComboBox* secondSeries = nullptr;       // cbb_series2: "нет", then the series
+    ClickablePicture* saveCsv = nullptr;     // lbl_csv
+    ClickablePicture* savePng = nullptr;     // lbl_png
     QChartView* view = nullptr;  // hidden when there are fewer than two points
     QLabel* sentence = nullptr;  // shown instead of the view then
   };

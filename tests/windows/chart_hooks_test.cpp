@@ -107,8 +107,8 @@ TEST_F(ChartHooksTest, PlayerChartFollowsThePeriodAndAgreesWithTheTabs) {
   test::WriteBytes(kPlayerListFile, "");
   AppendListRecord(kPlayerListFile, "nick_1", "42");
   WriteAllSettings({"0", "0", "0", "0", "nick_1", "-", "0"});
-  TForm1 menu;
-  TForm2 window(&menu);
+  MainMenuWindow menu;
+  PlayerWindow window(&menu);
   window.show();
   Settle();
   ChartWindow* chart = ClickChartIcon(&window, "img_chart");
@@ -201,7 +201,7 @@ TEST_F(ClanChartHooksTest, MemberAndClanCharts) {
   AppendListRecord(kClanListFile, tag, std::to_string(clanId));
   WriteAllSettings({"0", "0", "0", "0", "", tag, "0"});
 
-  TForm5 window(nullptr);
+  ClanWindow window(nullptr);
   window.show();
   Settle();
   auto* list = Find<QListWidget>(&window, "lst1");
@@ -215,8 +215,10 @@ TEST_F(ClanChartHooksTest, MemberAndClanCharts) {
   ASSERT_NE(clan, nullptr);
   EXPECT_EQ(clan->windowTitle(), U("Бронтал  |  График: ") + FromCp1251(UpperLatin(tag)));
   std::vector<std::vector<TStatRecord>> files;
-  for (const auto& r : ReadRoster(std::to_string(clanId)))
-    if (fs::exists(SnapshotFile(r.accountId))) files.push_back(ReadSnapshots(r.accountId));
+  for (const auto& r : ReadRoster(ClanId::Require(std::to_string(clanId)))) {
+    const AccountId id = AccountId::Require(r.accountId);
+    if (fs::exists(SnapshotFile(id))) files.push_back(ReadSnapshots(id));
+  }
   const std::vector<ClanRatingPoint> expected = ClanRatingOverTime(files);
   ASSERT_EQ(expected.size(), 3u);  // the two older dates and today
   const QList<QPointF> rating = clan->ShownPoints(0);

@@ -95,8 +95,8 @@ class ChartWindowTest : public test::WorkDirTest {
     end->setCurrentIndex(endIndex);
   }
 
-  ChartWindow* OpenAccount(const std::vector<TStatRecord>& records, const char* id = "42") {
-    WriteSnapshots(id, records);
+  ChartWindow* OpenAccount(const std::vector<TStatRecord>& records, const AccountId& id = "42") {
+    WriteSnapshots(id.str(), records);
     ChartWindow* window = OpenChartWindow(AccountChart("nick_1", id), start, end, owner.get());
     QApplication::processEvents();
     return window;
@@ -381,7 +381,7 @@ TEST_F(ChartWindowTest, ClanRatingOverTime) {
   WriteSnapshots("1", {Snap(1, 10, 5, 5, 10, 1, 1000), Snap(3, 11, 5, 5, 10, 1, 1200)});
   WriteSnapshots("2", {Snap(2, 10, 5, 5, 10, 1, 500), Snap(5, 12, 5, 5, 10, 1, 700)});
   WriteSnapshots("3", {});  // a member with an empty file, and member 4 has none at all
-  const std::vector<std::string> ids = {"1", "2", "3", "4"};
+  const std::vector<AccountId> ids = {"1", "2", "3", "4"};
   FillLists({Snap(2, 0, 0, 0, 0, 0, 0), Snap(3, 0, 0, 0, 0, 0, 0)}, 0, 1);
   ChartWindow* window = OpenChartWindow(ClanChart("abc", ids), start, end, owner.get());
   EXPECT_EQ(window->windowTitle(), U("Бронтал  |  График: ABC"));
@@ -408,7 +408,7 @@ TEST_F(ChartWindowTest, ClanRatingOverTime) {
   EXPECT_EQ(test::ReadBytes("clan.csv"), "\xEF\xBB\xBF" "date;er;members\r\n01.03.2013;1000,00;1\r\n02.03.2013;750,00;2\r\n"
                                          "03.03.2013;850,00;2\r\n05.03.2013;950,00;2\r\n");
   // No member with a snapshot: the sentence.
-  ChartWindow* empty = OpenChartWindow(ClanChart("abc", {"3", "4"}), start, end, owner.get());
+  ChartWindow* empty = OpenChartWindow(ClanChart("abc", {AccountId("3"), AccountId("4")}), start, end, owner.get());
   EXPECT_EQ(empty->ui().sentence->text(),
             U("Ни у одного игрока клана нет снимков статистики с датой: графику нечего показать."));
 }
