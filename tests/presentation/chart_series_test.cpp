@@ -13,6 +13,7 @@
 
 #include "platform/locale_text.h"
 #include "presentation/snapshot_figures.h"
+#include "presentation/tab_values.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -81,6 +82,36 @@ TEST(ChartSeriesTest, SeriesValuesAreTheFiguresOfEachSnapshot) {
       for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR(values[i], c.expected[i][f], 1e-9 * std::max(1.0, std::abs(c.expected[i][f])))
             << FigureName(kSnapshotFigures[f]).toStdString() << " of snapshot " << i;
+    }
+  }
+}
+
+// A chart point and the tab text cannot disagree: each figure of a snapshot
+// is what a tab prints for it (a start share of the general tab; the battle
+// and experience tabs over the period from nothing to the snapshot).
+TEST(ChartSeriesTest, FiguresAreWhatTheTabsPrint) {
+  SetLocale(QLocale(QLocale::Russian));
+  for (const auto& c : SeriesCases()) {
+    SCOPED_TRACE(c.name);
+    for (const TStatRecord& r : c.records) {
+      if (r.battles == 0) continue;  // the tabs print a bare "0" then
+      const TStatRecord later = c.records.back();
+      auto text = [&r](SnapshotFigure f) { return FigureText(Figure(r, f), f); };
+      const TabView general = GeneralTab(r, later);
+      EXPECT_TRUE(general.general[1].value.contains(QStringLiteral("[ ") + text(SnapshotFigure::WinShare) + QStringLiteral(" ")))
+          << general.general[1].value.toStdString();
+      if (later.survived != 0) {  // the row's test value: a bare "0" otherwise
+        EXPECT_TRUE(general.general[4].value.contains(QStringLiteral("[ ") + text(SnapshotFigure::SurvivalShare) +
+                                                      QStringLiteral(" ")))
+            << general.general[4].value.toStdString();
+      }
+      const TabView battle = BattleTab(TStatRecord{}, r);
+      EXPECT_TRUE(battle.general[3].value.endsWith(QStringLiteral("[ ") + text(SnapshotFigure::DamagePerBattle) +
+                                                   QString::fromUtf8(" за бой ]")))
+          << battle.general[3].value.toStdString();
+      EXPECT_EQ(ExperienceTab(TStatRecord{}, r).general[2].value, text(SnapshotFigure::XpPerBattle));
+      EXPECT_TRUE(RatingTab(r, later).ratingValues[11].startsWith(GeneralFloat(Figure(r, SnapshotFigure::Er)) +
+                                                                  QStringLiteral(" ")));
     }
   }
 }
