@@ -212,10 +212,16 @@ void ChartWindow::BuildChart() {
   if (xMax <= xMin) xMax = xMin + (content_.byDate ? 86400000.0 : 1.0);
   if (content_.byDate) {
     auto* axis = new QDateTimeAxis;
-    axis->setFormat(AxisDateFormat());
-    // At most one tick a day, so that no two ticks carry the same date.
     const double days = (xMax - xMin) / 86400000.0;
-    axis->setTickCount(std::clamp(static_cast<int>(std::floor(days)) + 1, 2, 6));
+    if (days < 4) {
+      // A few days: the hour tells the ticks apart.
+      axis->setFormat(AxisDateFormat() + QStringLiteral(" HH:mm"));
+      axis->setTickCount(5);
+    } else {
+      // At most one tick a day, so that no two ticks carry the same date.
+      axis->setFormat(AxisDateFormat());
+      axis->setTickCount(std::min(static_cast<int>(std::floor(days)) + 1, 6));
+    }
     axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xMin)),
                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xMax)));
     xAxis = axis;
