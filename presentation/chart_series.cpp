@@ -70,7 +70,8 @@ std::vector<int> ThinnedLabels(int count, int maxLabels) {
   }
   if (maxLabels == 1) return {count - 1};
   for (int k = 0; k < maxLabels; ++k) {
-    const int index = static_cast<int>((static_cast<long long>(k) * (count - 1) + (maxLabels - 1) / 2) / (maxLabels - 1));
+    const int index =
+        static_cast<int>((static_cast<long long>(k) * (count - 1) + (maxLabels - 1) / 2) / (maxLabels - 1));
     if (indices.empty() || indices.back() != index) indices.push_back(index);
   }
   return indices;
@@ -108,7 +109,7 @@ std::vector<ClanRatingPoint> ClanRatingOverTime(const std::vector<std::vector<TS
   }
   std::vector<ClanRatingPoint> points;
   points.reserve(dates.size());
-  std::vector<size_t> next(members.size(), 0);         // first snapshot not yet dated on or before the date
+  std::vector<size_t> next(members.size(), 0);               // first snapshot not yet dated on or before the date
   std::vector<std::optional<Dated>> latest(members.size());  // latest in file order so far
   for (const auto& [date, unused] : dates) {
     (void)unused;

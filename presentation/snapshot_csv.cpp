@@ -92,7 +92,11 @@ std::string SnapshotsCsv(const std::vector<TStatRecord>& records) {
     for (const auto& column : kCountersBeforeHits) header << column.name;
     header << "hit_percent";
     for (const auto& column : kCountersAfterHits) header << column.name;
-    header << "er" << "win_share" << "loss_share" << "draw_share" << "survival_share";
+    header << "er"
+           << "win_share"
+           << "loss_share"
+           << "draw_share"
+           << "survival_share";
   }
   for (const auto& record : records) {
     Row row(out, separator);
@@ -111,7 +115,11 @@ std::string ClanRatingCsv(const std::vector<ClanRatingPoint>& points) {
   const char separator = CsvSeparator();
   const QLocale locale = CurrentLocale();
   std::string out = kByteOrderMark;
-  { Row(out, separator) << "date" << "er" << "members"; }
+  {
+    Row(out, separator) << "date"
+                        << "er"
+                        << "members";
+  }
   for (const auto& point : points) {
     Row(out, separator) << TextField(locale.toString(point.date, QLocale::ShortFormat).toStdString(), separator)
                         << FormatFixed(point.rating, 2) << std::to_string(point.members);

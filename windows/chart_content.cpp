@@ -60,8 +60,8 @@ ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
     content.sentence = QString::fromUtf8("Сохранен один снимок статистики (") + axis.stamps.front() +
                        QString::fromUtf8("): для графика нужны хотя бы два.");
   }
-  content.band = [x = axis.x, stamps = axis.stamps](const QString& start, const QString& end)
-      -> std::optional<std::pair<double, double>> {
+  content.band = [x = axis.x, stamps = axis.stamps](const QString& start,
+                                                    const QString& end) -> std::optional<std::pair<double, double>> {
     const auto band = PeriodBand(stamps, start, end);
     if (!band) return std::nullopt;
     return std::pair{x[static_cast<size_t>(band->first)], x[static_cast<size_t>(band->second)]};
@@ -84,8 +84,9 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
   content.exportName = FromCp1251(clanName);
   content.byDate = true;
   ChartSeriesChoice rating{QString::fromUtf8("РЭ клана"), QColor(51, 153, 255), {}, [](double v) { return Fixed2(v); }};
-  ChartSeriesChoice count{QString::fromUtf8("Игроков"), QColor(148, 148, 148), {},
-                          [](double v) { return IntText(static_cast<long long>(v)); }};
+  ChartSeriesChoice count{QString::fromUtf8("Игроков"), QColor(148, 148, 148), {}, [](double v) {
+                            return IntText(static_cast<long long>(v));
+                          }};
   const QLocale locale = CurrentLocale();
   for (const auto& point : points) {
     content.x.push_back(DayX(point.date));

@@ -19,7 +19,7 @@ namespace brontal {
 struct ChartSeriesChoice {
   QString name;
   QColor colour;
-  std::vector<double> values;  // one per point
+  std::vector<double> values;           // one per point
   std::function<QString(double)> text;  // the value as the hover marker shows it
 };
 
@@ -28,7 +28,7 @@ struct ChartContent {
   QString exportName;   // the name that the default file names begin with
   bool byDate = false;  // x in milliseconds since the epoch; else the point's index
   std::vector<double> x;
-  QStringList labels;   // per point: its stamp, or its date
+  QStringList labels;  // per point: its stamp, or its date
   std::vector<ChartSeriesChoice> series;
   int firstSeries = 0;
   int secondSeries = -1;  // -1: none

@@ -28,12 +28,13 @@ QString DefaultExportPath(const QString& name, const QString& extension) {
   QString stem;
   for (const QChar c : name) {
     const char16_t u = c.unicode();
-    const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
+    const bool plain =
+        (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
     stem += plain ? c : QLatin1Char('_');
   }
   if (stem.isEmpty()) stem = QStringLiteral("brontal");
-  const QString file = stem + QLatin1Char('_') + Now().date().toString(QStringLiteral("yyyy-MM-dd")) +
-                       QLatin1Char('.') + extension;
+  const QString file =
+      stem + QLatin1Char('_') + Now().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') + extension;
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
   return QDir(folder).filePath(file);

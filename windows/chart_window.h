@@ -44,8 +44,8 @@ class ChartWindow : public QWidget {
     QComboBox* secondSeries = nullptr;       // cbb_series2: "нет", then the series
     ClickablePicture* saveCsv = nullptr;     // lbl_csv
     ClickablePicture* savePng = nullptr;     // lbl_png
-    QChartView* view = nullptr;  // hidden when there are fewer than two points
-    QLabel* sentence = nullptr;  // shown instead of the view then
+    QChartView* view = nullptr;              // hidden when there are fewer than two points
+    QLabel* sentence = nullptr;              // shown instead of the view then
   };
   const Ui& ui() const { return ui_; }
   const ChartContent& content() const { return content_; }

@@ -135,8 +135,7 @@ void CheckChartCsv(const fs::path& file, const std::string& snapshots) {
     CHECK(fields.size() == 30, "%s line %zu: %zu fields", file.string().c_str(), i + 1, fields.size());
     if (i == 0 || fields.size() != 30 || i * 136 > snapshots.size()) continue;
     const std::string record = snapshots.substr((i - 1) * 136, 136);
-    CHECK(fields[0] == Field(record, 52, 21), "%s line %zu: stamp %s", file.string().c_str(), i + 1,
-          fields[0].c_str());
+    CHECK(fields[0] == Field(record, 52, 21), "%s line %zu: stamp %s", file.string().c_str(), i + 1, fields[0].c_str());
     CHECK(fields[1] == std::to_string(Int32(record, 0)), "%s line %zu: battles %s", file.string().c_str(), i + 1,
           fields[1].c_str());
   }

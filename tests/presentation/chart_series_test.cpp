@@ -21,8 +21,8 @@ namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-TStatRecord Snap(std::string stamp, std::int32_t battles, std::int32_t wins, std::int32_t survived,
-                 std::int32_t damage, std::int32_t totalXp, double er) {
+TStatRecord Snap(std::string stamp, std::int32_t battles, std::int32_t wins, std::int32_t survived, std::int32_t damage,
+                 std::int32_t totalXp, double er) {
   TStatRecord r;
   r.stamp = std::move(stamp);
   r.battles = battles;
@@ -48,7 +48,8 @@ struct SeriesCase {
 std::vector<SeriesCase> SeriesCases() {
   return {
       {"no_snapshots", {}, {}},
-      {"one_snapshot", {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 1200000, 1023.5)},
+      {"one_snapshot",
+       {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 1200000, 1023.5)},
        {{1023.5, 800.0 * 100 / 1500, 1000, 800, 500.0 * 100 / 1500}}},
       {"two_snapshots",
        {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 1200000, 1023.5),
@@ -98,7 +99,8 @@ TEST(ChartSeriesTest, FiguresAreWhatTheTabsPrint) {
       const TStatRecord later = c.records.back();
       auto text = [&r](SnapshotFigure f) { return FigureText(Figure(r, f), f); };
       const TabView general = GeneralTab(r, later);
-      EXPECT_TRUE(general.general[1].value.contains(QStringLiteral("[ ") + text(SnapshotFigure::WinShare) + QStringLiteral(" ")))
+      EXPECT_TRUE(general.general[1].value.contains(QStringLiteral("[ ") + text(SnapshotFigure::WinShare) +
+                                                    QStringLiteral(" ")))
           << general.general[1].value.toStdString();
       if (later.survived != 0) {  // the row's test value: a bare "0" otherwise
         EXPECT_TRUE(general.general[4].value.contains(QStringLiteral("[ ") + text(SnapshotFigure::SurvivalShare) +
@@ -136,8 +138,10 @@ TEST(ChartSeriesTest, AxisIsByDateOnlyWhenEveryStampReadsAsADate) {
   const std::vector<Case> cases = {
       {"russian_stamps", QLocale(QLocale::Russian), {"24.03.2013 [9:05:03]", "25.03.2013 [21:00:00]"}, true},
       {"c_stamps_cut_before_the_bracket", QLocale::c(), {"24 Mar 2013 [09:05:03", "25 Mar 2013 [10:00:00"}, true},
-      {"us_stamps_cut_in_the_time", QLocale(QLocale::English, QLocale::UnitedStates),
-       {"3/24/2013 [9:05:03 P", "3/25/2013 [9:05:03 A"}, true},
+      {"us_stamps_cut_in_the_time",
+       QLocale(QLocale::English, QLocale::UnitedStates),
+       {"3/24/2013 [9:05:03 P", "3/25/2013 [9:05:03 A"},
+       true},
       {"one_stamp_not_a_date", QLocale(QLocale::Russian), {"24.03.2013 [9:05:03]", "Вчера"}, false},
       {"russian_stamps_in_c_locale", QLocale::c(), {"24.03.2013 [9:05:03]"}, false},
       {"no_stamps", QLocale::c(), {}, false},
@@ -177,7 +181,8 @@ TEST(ChartSeriesTest, ThinnedLabelsKeepFirstAndLastEvenlySpaced) {
 
 TEST(ChartSeriesTest, DrawnPointsKeepEveryRunsExtremes) {
   std::vector<double> values;
-  for (int i = 0; i < 10000; ++i) values.push_back(std::sin(i * 0.37) * 100 + (i % 97 == 0 ? 500 : 0) - (i == 7777) * 900);
+  for (int i = 0; i < 10000; ++i)
+    values.push_back(std::sin(i * 0.37) * 100 + (i % 97 == 0 ? 500 : 0) - (i == 7777) * 900);
   const int buckets = 100;
   const std::vector<int> drawn = DrawnPoints(values, buckets);
   ASSERT_FALSE(drawn.empty());
@@ -222,7 +227,7 @@ TEST(ChartSeriesTest, ClanRatingOverTimeTakesEachMembersLatestErUpToEachDate) {
   const std::vector<std::vector<TStatRecord>> members = {
       {er("01.03.2013 [9:00:00]", 1000), er("03.03.2013 [9:00:00]", 1100), er("03.03.2013 [23:00:00]", 1200)},
       {er("02.03.2013 [9:00:00]", 500), er("не дата", 9999), er("05.03.2013 [9:00:00]", 700)},
-      {},  // a member without snapshots counts nowhere
+      {},                                // a member without snapshots counts nowhere
       {er("03.03.2013 [12:00:00]", 0)},  // battles 0: er 0, still a member with a snapshot
   };
   const std::vector<ClanRatingPoint> expected = {

@@ -52,10 +52,12 @@ TEST_F(SnapshotCsvTest, NoSnapshotsGiveTheHeaderAlone) {
 TEST_F(SnapshotCsvTest, ClanRatingRows) {
   SetLocale(QLocale(QLocale::Russian));
   EXPECT_EQ(ClanRatingCsv({{QDate(2013, 3, 1), 1000, 1}, {QDate(2013, 3, 2), 1234.565, 2}}),
-            "\xEF\xBB\xBF" "date;er;members\r\n01.03.2013;1000,00;1\r\n02.03.2013;1234,57;2\r\n");
+            "\xEF\xBB\xBF"
+            "date;er;members\r\n01.03.2013;1000,00;1\r\n02.03.2013;1234,57;2\r\n");
   SetLocale(QLocale::c());
   EXPECT_EQ(ClanRatingCsv({{QDate(2013, 3, 1), 1000.5, 1}}),
-            "\xEF\xBB\xBF" "date,er,members\r\n1 Mar 2013,1000.50,1\r\n");
+            "\xEF\xBB\xBF"
+            "date,er,members\r\n1 Mar 2013,1000.50,1\r\n");
 }
 
 }  // namespace

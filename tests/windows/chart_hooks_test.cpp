@@ -139,8 +139,8 @@ TEST_F(ChartHooksTest, PlayerChartFollowsThePeriodAndAgreesWithTheTabs) {
     EXPECT_TRUE(winsRow.contains(QStringLiteral("[ ") + FigureText(wins[k].y(), SnapshotFigure::WinShare) +
                                  QStringLiteral(" ")))
         << winsRow.toStdString();
-    EXPECT_TRUE(survivedRow.contains(QStringLiteral("[ ") +
-                                     FigureText(survived[k].y(), SnapshotFigure::SurvivalShare) + QStringLiteral(" ")))
+    EXPECT_TRUE(survivedRow.contains(QStringLiteral("[ ") + FigureText(survived[k].y(), SnapshotFigure::SurvivalShare) +
+                                     QStringLiteral(" ")))
         << survivedRow.toStdString();
     chart->HoverAt(k);
     EXPECT_TRUE(chart->HoverText().contains(U("% побед: ") + FigureText(wins[k].y(), SnapshotFigure::WinShare)));
@@ -209,7 +209,8 @@ TEST_F(ClanChartHooksTest, MemberAndClanCharts) {
   // The member on show.
   ChartWindow* member = ClickChartIcon(&window, "img_chart");
   ASSERT_NE(member, nullptr);
-  EXPECT_EQ(member->windowTitle(), U("Бронтал  |  График: ") + FromCp1251(UpperLatin(ToCp1251(list->currentItem()->text()))));
+  EXPECT_EQ(member->windowTitle(),
+            U("Бронтал  |  График: ") + FromCp1251(UpperLatin(ToCp1251(list->currentItem()->text()))));
   // The clan: the mean of the members' latest er on each date, members' files as they are.
   ChartWindow* clan = ClickChartIcon(&window, "img_chart_clan");
   ASSERT_NE(clan, nullptr);

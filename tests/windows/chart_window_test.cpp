@@ -172,7 +172,8 @@ TEST_F(ChartWindowTest, EverySeriesIsTheFiguresOfTheRecordsForATableOfFiles) {
 TEST_F(ChartWindowTest, ALongFileDrawsEachColumnsExtremesAndHoversExactValues) {
   std::vector<TStatRecord> records;
   for (int i = 0; i < 6000; ++i) {
-    TStatRecord r = Snap(1, 1000 + i, 500 + i / 2 + (i % 13), 300, 900000 + 800 * i, 700000 + 750 * i, 900 + (i * 37) % 400);
+    TStatRecord r =
+        Snap(1, 1000 + i, 500 + i / 2 + (i % 13), 300, 900000 + 800 * i, 700000 + 750 * i, 900 + (i * 37) % 400);
     r.stamp = Utf8ToCp1251("снимок " + std::to_string(i));  // not a date: the axis goes by stamp
     records.push_back(r);
   }
@@ -193,8 +194,10 @@ TEST_F(ChartWindowTest, ALongFileDrawsEachColumnsExtremesAndHoversExactValues) {
     EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [x](const QPointF& p) { return p.x() == x; }));
   }
   window->HoverAt(4321);
-  EXPECT_EQ(window->HoverText(), FromCp1251(records[4321].stamp) + U("\nРЭ: ") + FigureText(records[4321].er, SnapshotFigure::Er) +
-                                     U("\n% побед: ") + FigureText(Figure(records[4321], SnapshotFigure::WinShare), SnapshotFigure::WinShare));
+  EXPECT_EQ(window->HoverText(),
+            FromCp1251(records[4321].stamp) + U("\nРЭ: ") + FigureText(records[4321].er, SnapshotFigure::Er) +
+                U("\n% побед: ") +
+                FigureText(Figure(records[4321], SnapshotFigure::WinShare), SnapshotFigure::WinShare));
 }
 
 TEST_F(ChartWindowTest, NoneOrOneSnapshotGivesAPlainSentence) {
@@ -281,7 +284,8 @@ TEST_F(ChartWindowTest, HoverMarkerShowsTheStampAndTheExactValues) {
   const std::vector<double> x = MakeSnapshotAxis(records).x;
   for (const int i : {0, 2, 4}) {
     const QPointF inChart = view->chart()->mapToPosition({x[static_cast<size_t>(i)], 0}, view->chart()->series()[0]);
-    const QPoint at = view->mapFromScene(view->chart()->mapToScene(QPointF(inChart.x(), view->chart()->plotArea().center().y())));
+    const QPoint at =
+        view->mapFromScene(view->chart()->mapToScene(QPointF(inChart.x(), view->chart()->plotArea().center().y())));
     QTest::mouseMove(view->viewport(), at);
     QApplication::processEvents();
     EXPECT_EQ(window->HoveredPoint(), i);
@@ -394,7 +398,8 @@ TEST_F(ChartWindowTest, ClanRatingOverTime) {
   ASSERT_EQ(rating.size(), 4);
   ASSERT_EQ(members.size(), 4);
   for (int i = 0; i < 4; ++i) {
-    const double x = static_cast<double>(QDateTime(expected[static_cast<size_t>(i)].date, QTime(0, 0)).toMSecsSinceEpoch());
+    const double x =
+        static_cast<double>(QDateTime(expected[static_cast<size_t>(i)].date, QTime(0, 0)).toMSecsSinceEpoch());
     EXPECT_EQ(rating[i], QPointF(x, expected[static_cast<size_t>(i)].rating));
     EXPECT_EQ(members[i], QPointF(x, expected[static_cast<size_t>(i)].members));
   }
@@ -405,8 +410,10 @@ TEST_F(ChartWindowTest, ClanRatingOverTime) {
   answer = QDir::current().filePath(QStringLiteral("clan.csv"));
   ASSERT_TRUE(window->SaveCsv());
   EXPECT_TRUE(askedDefaults[0].endsWith(QStringLiteral("/abc_2026-12-31.csv")));
-  EXPECT_EQ(test::ReadBytes("clan.csv"), "\xEF\xBB\xBF" "date;er;members\r\n01.03.2013;1000,00;1\r\n02.03.2013;750,00;2\r\n"
-                                         "03.03.2013;850,00;2\r\n05.03.2013;950,00;2\r\n");
+  EXPECT_EQ(test::ReadBytes("clan.csv"),
+            "\xEF\xBB\xBF"
+            "date;er;members\r\n01.03.2013;1000,00;1\r\n02.03.2013;750,00;2\r\n"
+            "03.03.2013;850,00;2\r\n05.03.2013;950,00;2\r\n");
   // No member with a snapshot: the sentence.
   ChartWindow* empty = OpenChartWindow(ClanChart("abc", {AccountId("3"), AccountId("4")}), start, end, owner.get());
   EXPECT_EQ(empty->ui().sentence->text(),

@@ -12,7 +12,7 @@ QImage ChartIcon(int size) {
   QImage image = Transparent({size, size});
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.scale(size / 32.0, size / 32.0);  // drawn on a 32 x 32 grid, as the other icons
+  p.scale(size / 32.0, size / 32.0);           // drawn on a 32 x 32 grid, as the other icons
   const double width = size < 24 ? 3.2 : 2.6;  // a small icon keeps its lines visible
   p.setPen(QPen(kIcon, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
