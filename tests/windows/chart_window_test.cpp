@@ -224,6 +224,19 @@ TEST_F(ChartWindowTest, AxisByStampWhenAStampIsNoDate) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(points[i].x(), i);
 }
 
+TEST_F(ChartWindowTest, EqualStampsOnAStampAxisDrawEveryPointAndBandTheLaterOne) {
+  // A file the program would not write (two equal stamps), read all the same.
+  std::vector<TStatRecord> records = FileCases()[3].records;
+  records.resize(3);
+  records[0].stamp = records[1].stamp = "a";
+  records[2].stamp = "b";
+  FillLists(records, 0, 2);
+  ChartWindow* window = OpenAccount(records);
+  EXPECT_FALSE(window->content().byDate);
+  EXPECT_EQ(window->ShownPoints(0).size(), 3);
+  EXPECT_EQ(window->BandRange(), (std::optional<std::pair<double, double>>({1, 2})));
+}
+
 TEST_F(ChartWindowTest, BandFollowsBothDateLists) {
   const std::vector<TStatRecord> records = FileCases()[3].records;
   FillLists(records, 3, 4);
