@@ -13,7 +13,7 @@ Json LabelItems(std::initializer_list<std::pair<std::string_view, std::int64_t>>
 
 }  // namespace
 
-std::string AccountDocument(World& world, const Player& p) {
+std::string AccountDocument(const World& world, const Player& p) {
   const Counters& c = p.counters;
   Json data;
   data["id"] = p.id;
