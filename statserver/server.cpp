@@ -354,16 +354,16 @@ void StatServer::PublishLocked() {
   const double now = ElapsedMinutes();
   world_.SyncTo(now);
   world_.UpdatePlaces();
-  auto next = std::make_shared<const World>(world_);
+  auto next = std::make_shared<const WorldSnapshot>(world_);
   const double nextBattle = world_.NextTimedBattle();
   std::lock_guard lock(currentMutex_);
   current_ = std::move(next);
   currentNextBattle_ = nextBattle;
 }
 
-std::shared_ptr<const World> StatServer::Current() {
+std::shared_ptr<const WorldSnapshot> StatServer::Current() {
   const auto fresh = [this](double now) {
-    return current_->ElapsedSeconds() == static_cast<std::int64_t>(now * 60.0) && now < currentNextBattle_;
+    return current_->world().ElapsedSeconds() == static_cast<std::int64_t>(now * 60.0) && now < currentNextBattle_;
   };
   {
     std::lock_guard lock(currentMutex_);
@@ -407,7 +407,8 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
       only = ParseDigits(req.get_param_value("account_id"), 18);
       if (!only) return SendError(res, 400, "INVALID_ACCOUNT_ID", "the id is not a number");
     }
-    const auto world = Current();
+    const auto snapshot = Current();
+    const World* world = &snapshot->world();
     if (only && !world->FindPlayer(*only)) return SendError(res, 404, "ACCOUNT_NOT_FOUND", "no such account");
     return SendJson(res, 200, LayoutJson(world->ToJsonWithPlaces(vehicles, only)));
   }
@@ -422,7 +423,8 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
   if (accounts && seg.size() == 3 && seg[2] != "api") {
     const auto id = ParseDigits(seg[2], 18);
     if (!id) return SendHtml(res, 400, HtmlErrorPage(400, "Неверный номер игрока"));
-    const auto world = Current();
+    const auto snapshot = Current();
+    const World* world = &snapshot->world();
     const Player* p = world->FindPlayer(*id);
     if (!p) return SendHtml(res, 404, HtmlErrorPage(404, "Игрок не найден"));
     return SendHtml(res, 200, ProfilePage(*world, *p));
@@ -453,7 +455,8 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
       if (!n || *n == 0) return SendError(res, 400, "INVALID_LIMIT", "limit must be a positive decimal number");
       limit = std::min(kMaxLimit, static_cast<size_t>(*n));
     }
-    const auto world = Current();
+    const auto snapshot = Current();
+    const World* world = &snapshot->world();
     return SendJson(res, 200,
                     accounts ? AccountSearchDocument(*world, text, offset, limit)
                              : ClanSearchDocument(*world, text, offset, limit));
@@ -461,11 +464,12 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
 
   const auto id = ParseDigits(seg[2], 18);
   if (!id) return SendError(res, 400, accounts ? "INVALID_ACCOUNT_ID" : "INVALID_CLAN_ID", "the id is not a number");
-  const auto world = Current();
+  const auto snapshot = Current();
+  const World* world = &snapshot->world();
   if (accounts) {
     const Player* p = world->FindPlayer(*id);
     if (!p) return SendError(res, 404, "ACCOUNT_NOT_FOUND", "no such account");
-    return SendJson(res, 200, AccountDocument(*world, *p));
+    return SendJson(res, 200, snapshot->AccountDocumentOf(*p));
   }
   const Clan* c = world->FindClan(*id);
   if (!c) return SendError(res, 404, "CLAN_NOT_FOUND", "no such clan");

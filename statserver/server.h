@@ -12,6 +12,7 @@
 
 #include "service/version.h"
 #include "statserver/world.h"
+#include "statserver/world_snapshot.h"
 
 namespace httplib {
 struct Request;
@@ -73,7 +74,7 @@ class StatServer {
   // The world as of now, immutable: documents are built from it with no
   // lock held. A new copy is made (under the writers' lock) only when the
   // clock has brought a battle or a new second since the last one.
-  std::shared_ptr<const World> Current();
+  std::shared_ptr<const WorldSnapshot> Current();
   // With worldMutex_ held: plays what the clock brought, then shares a copy.
   void PublishLocked();
   double ElapsedMinutes() const;
@@ -83,7 +84,7 @@ class StatServer {
   std::mutex worldMutex_;  // the writers' lock, over world_
   World world_;
   std::mutex currentMutex_;  // held only to copy or swap the pointer below
-  std::shared_ptr<const World> current_;
+  std::shared_ptr<const WorldSnapshot> current_;
   double currentNextBattle_ = 0;
   std::chrono::steady_clock::time_point start_;
   std::atomic<bool> stopping_{false};
