@@ -143,7 +143,7 @@ std::string UsageText() {
          "  --battles-per-minute R   battles per minute of the most active players (default 1; 0 stops the clock)\n"
          "  --token T                the source_token to accept (default: the program's build value)\n"
          "  --published-version V    title of the forum topic (default \"Бронтал 1.2 [24.03.2013]\")\n"
-         "  --threads N              worker threads (default 64)\n"
+         "  --threads N              event loops serving the connections (default 64)\n"
          "  --request-timeout-ms N   a request must arrive whole within N ms (default 10000)\n"
          "  --idle-timeout-ms N      close a connection idle for N ms (default 5000)\n"
          "  --max-connections N      at most N connections; idle ones are closed first (default 4096)\n"
