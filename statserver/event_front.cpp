@@ -155,6 +155,7 @@ class EventFront::Loop {
     std::uint64_t id = 0;
     Address remote, local;
     std::string in;            // received, not yet served
+    FrameScan scan;            // how far the request at the front of `in` has been read
     std::string out;           // the answer being sent
     size_t outPos = 0;
     Clock::time_point requestStart{};  // first byte of the request under way
@@ -332,8 +333,11 @@ class EventFront::Loop {
       c.peerClosed = true;
       break;
     }
-    if (!c.lingering) Advance(c);
-    if (Alive(c)) Watch(c);
+    if (c.lingering) return Watch(c);
+    const int fd = c.fd;
+    const std::uint64_t id = c.id;
+    Advance(c);
+    if (Conn* live = Find(fd, id)) Watch(*live);
   }
 
   // Serves the next request when the connection is free for it.
@@ -344,7 +348,7 @@ class EventFront::Loop {
       return;
     }
     const FrontLimits& l = front_.limits_;
-    const RequestFrame frame = FrameRequest(c.in, l.maxHeaderBytes, l.maxBodyBytes);
+    const RequestFrame frame = FrameRequest(c.in, l.maxHeaderBytes, l.maxBodyBytes, c.scan);
     if (frame.state == RequestFrame::State::kIncomplete) {
       if (c.peerClosed) Serve(c, c.in.size(), true);
       return;
@@ -362,6 +366,7 @@ class EventFront::Loop {
     if (!Find(fd, id)) return;
     if (!ok || closed || !stream.TookExactly() || AnswerCloses(stream.out)) closeAfter = true;
     c.in.erase(0, length);
+    c.scan = FrameScan();
     if (c.in.empty() && c.in.capacity() > kReadChunk) std::string().swap(c.in);
     c.requestStart = Clock::now();
     c.closeAfter = closeAfter;
@@ -431,8 +436,6 @@ class EventFront::Loop {
     epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &e);
     c.events = want;
   }
-
-  bool Alive(const Conn& c) const { return conns_.count(c.fd) != 0; }
 
   void Close(Conn& c) {
     const int fd = c.fd;

@@ -42,48 +42,44 @@ std::optional<size_t> Digits(std::string_view text) {
 
 }  // namespace
 
-RequestFrame FrameRequest(std::string_view bytes, size_t maxHeaderBytes, size_t maxBodyBytes) {
-  RequestFrame frame;
-  const auto firstEnd = bytes.find('\n');
-  if (firstEnd == std::string_view::npos) {
-    if (bytes.size() >= maxHeaderBytes) frame = {RequestFrame::State::kTooLarge, bytes.size(), true};
-    return frame;
-  }
-  const std::string_view method = bytes.substr(0, std::min(bytes.find(' '), firstEnd));
-  std::optional<std::string_view> length;
-  bool lengthsDiffer = false;
-  bool coded = false;
-  size_t pos = firstEnd + 1;
-  while (true) {
-    const auto end = bytes.find('\n', pos);
+RequestFrame FrameRequest(std::string_view bytes, size_t maxHeaderBytes, size_t maxBodyBytes, FrameScan& scan) {
+  const RequestFrame tooLarge{RequestFrame::State::kTooLarge, bytes.size(), true};
+  while (scan.headersEnd == 0) {
+    const auto end = bytes.find('\n', scan.next);
     if (end == std::string_view::npos || end >= maxHeaderBytes) {
-      if (bytes.size() >= maxHeaderBytes) frame = {RequestFrame::State::kTooLarge, bytes.size(), true};
-      return frame;
+      return bytes.size() >= maxHeaderBytes ? tooLarge : RequestFrame{};
     }
-    const std::string_view line = bytes.substr(pos, end + 1 - pos);
-    pos = end + 1;
-    if (line == "\r\n") break;
+    const std::string_view line = bytes.substr(scan.next, end + 1 - scan.next);
+    scan.next = end + 1;
+    if (!scan.pastRequestLine) {
+      scan.pastRequestLine = true;
+      scan.method = std::string(line.substr(0, std::min(line.find(' '), line.size())));
+      continue;
+    }
+    if (line == "\r\n") {
+      scan.headersEnd = scan.next;
+      break;
+    }
     // The parser skips a line that does not end in CR LF.
     if (line.size() < 2 || line[line.size() - 2] != '\r') continue;
     std::string_view name, value;
     if (!SplitHeader(line.substr(0, line.size() - 2), name, value)) continue;
     if (SameNoCase(name, "Content-Length")) {
-      if (length && *length != value) lengthsDiffer = true;
-      length = value;
+      if (scan.length && *scan.length != value) scan.lengthsDiffer = true;
+      scan.length = std::string(value);
     } else if (SameNoCase(name, "Transfer-Encoding")) {
-      coded = true;
+      scan.coded = true;
     }
   }
-  frame.state = RequestFrame::State::kComplete;
-  frame.length = pos;
-  if (!length && !coded) return frame;
-  const auto n = length ? Digits(*length) : std::nullopt;
-  if (coded || lengthsDiffer || !n || (*n > 0 && (method != "POST" || *n > maxBodyBytes))) {
+  RequestFrame frame{RequestFrame::State::kComplete, scan.headersEnd, false};
+  if (!scan.length && !scan.coded) return frame;
+  const auto n = scan.length ? Digits(*scan.length) : std::nullopt;
+  if (scan.coded || scan.lengthsDiffer || !n || (*n > 0 && (scan.method != "POST" || *n > maxBodyBytes))) {
     frame.unreadBody = true;
     return frame;
   }
-  if (bytes.size() - pos < *n) return {RequestFrame::State::kIncomplete, 0, false};
-  frame.length = pos + *n;
+  if (bytes.size() - scan.headersEnd < *n) return RequestFrame{};
+  frame.length = scan.headersEnd + *n;
   return frame;
 }
 

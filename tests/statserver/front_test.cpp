@@ -58,7 +58,20 @@ TEST(RequestFramingTest, FindsTheEndOfEachRequest) {
       {"request line past the limit", "GET /" + std::string(300, 'a'), State::kTooLarge, 0, true},
   };
   for (const auto& c : cases) {
+    // Byte by byte, with the scan kept between the pieces, ends the same as
+    // all bytes at once.
+    statserver::FrameScan scan;
+    RequestFrame piecewise;
+    for (size_t n = 1; n <= c.bytes.size(); ++n) {
+      piecewise = FrameRequest(std::string_view(c.bytes).substr(0, n), 256, 100, scan);
+      if (piecewise.state != State::kIncomplete) break;
+    }
     const RequestFrame f = FrameRequest(c.bytes, 256, 100);
+    EXPECT_EQ(piecewise.state, f.state) << c.what;
+    EXPECT_EQ(piecewise.unreadBody, f.unreadBody) << c.what;
+    if (f.state == State::kComplete) {
+      EXPECT_EQ(piecewise.length, f.length) << c.what;
+    }
     EXPECT_EQ(f.state, c.state) << c.what;
     if (c.state != State::kIncomplete) {
       // Too large: the parser gets everything that came.
