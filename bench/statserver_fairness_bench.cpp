@@ -3,7 +3,8 @@
 // alternating rounds: 1, 8, 64 and 200 keep-alive clients asking for account
 // documents (throughput, each client's first answer, latency percentiles),
 // then the adversarial loads: 1,000 idle connections, 100 slow senders (a
-// header line every 3 s) and both at once, each while ordinary requests are
+// header line every 3 s), both at once, and 64 clients that reconnect for
+// every request, each while ordinary requests are
 // timed on new connections, as the program makes them, with the servers'
 // memory. Every loop is bounded in count and time; only loopback is used.
 // Prints each budget beside its figure. Exit status 1 on errors or wrong
@@ -137,7 +138,8 @@ double Percentile(std::vector<float>& v, double q) {
 // `clients` keep-alive clients start together and ask in turn for `paths`
 // for `length`; each body is checked against its expected text.
 Round LoadRound(int port, int clients, std::chrono::milliseconds length, const std::vector<std::string>& paths,
-                const std::vector<std::string>& expected) {
+                const std::vector<std::string>& expected, bool keepAlive = true,
+                size_t maxPerClient = kMaxRequestsPerClient) {
   std::latch ready(clients);
   std::atomic<bool> go{false};
   Clock::time_point start, deadline;
@@ -153,10 +155,10 @@ Round LoadRound(int port, int clients, std::chrono::milliseconds length, const s
       ready.count_down();
       go.wait(false);
       auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
-      client->set_keep_alive(true);
+      client->set_keep_alive(keepAlive);
       client->set_connection_timeout(5);
       client->set_read_timeout(10);
-      for (size_t n = 0; n < kMaxRequestsPerClient && Clock::now() < deadline; ++n, ++k) {
+      for (size_t n = 0; n < maxPerClient && Clock::now() < deadline; ++n, ++k) {
         const auto& path = paths[k % paths.size()];
         const auto t = Clock::now();
         const auto r = client->Get(path.c_str());
@@ -164,7 +166,7 @@ Round LoadRound(int port, int clients, std::chrono::milliseconds length, const s
         if (!r || r->status != 200) {
           ++errors;
           client = std::make_unique<httplib::Client>("127.0.0.1", port);
-          client->set_keep_alive(true);
+          client->set_keep_alive(keepAlive);
           continue;
         }
         if (lat.empty()) first[static_cast<size_t>(c)] = Ms(done - start);
@@ -282,8 +284,10 @@ int main(int argc, char** argv) {
   int rounds = 3;
   double seconds = 1.0;
   std::string serverThreads = "64";
+  int ordinaryCount = 30;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--server-threads") == 0) serverThreads = argv[i + 1];
+    if (std::strcmp(argv[i], "--ordinary-requests") == 0) ordinaryCount = std::clamp(std::atoi(argv[i + 1]), 1, 1000);
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::clamp(std::atof(argv[i + 1]), 0.2, 30.0);
   }
@@ -384,13 +388,15 @@ int main(int argc, char** argv) {
   struct Load {
     const char* name;
     int idle, slow;
+    int reconnecting;  // clients that open a new connection for every request
   };
-  const std::vector<Load> loads = {{"1,000 idle connections", 1000, 0},
-                                   {"100 slow senders", 0, 100},
-                                   {"1,000 idle + 100 slow", 1000, 100}};
+  const std::vector<Load> loads = {{"1,000 idle connections", 1000, 0, 0},
+                                   {"100 slow senders", 0, 100, 0},
+                                   {"1,000 idle + 100 slow", 1000, 100, 0},
+                                   {"64 reconnecting clients", 0, 0, 64}};
   bool adversarialOk = true, memoryOk = true;
   for (const auto& [name, serverPort, pid, count, timeout] :
-       {std::tuple{"statserver", real.port(), real.pid(), 30, 5}, std::tuple{"floor", bare.port(), bare.pid(), 3, 2}}) {
+       {std::tuple{"statserver", real.port(), real.pid(), ordinaryCount, 5}, std::tuple{"floor", bare.port(), bare.pid(), 3, 2}}) {
     for (const auto& load : loads) {
       const Memory before = MemoryOf(pid);
       std::vector<double> times;
@@ -400,9 +406,21 @@ int main(int argc, char** argv) {
         Adversaries held(serverPort, load.idle, load.slow, ordinaryPath);
         idle = held.idle();
         slow = held.slow();
+        // At most 100 connections per reconnecting client: every closed one
+        // stays a while in TIME_WAIT on loopback.
+        std::thread reconnecting;
+        if (load.reconnecting > 0) {
+          reconnecting = std::thread([&, serverPort = serverPort] {
+            const Round r = LoadRound(serverPort, load.reconnecting, std::chrono::milliseconds(1500), paths,
+                                      serverPort == real.port() ? expected : bareBodies, false, 100);
+            errors += r.errors;
+            wrong += r.wrong;
+          });
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         times = Ordinary(serverPort, ordinaryPath, count, timeout);
         during = MemoryOf(pid);
+        if (reconnecting.joinable()) reconnecting.join();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       const Memory after = MemoryOf(pid);
