@@ -69,11 +69,7 @@ void FindSavedClan() {
   }
 }
 
-bool FetchClanDocument(std::string_view clanId) {
-  // An id that could name another address (not digits, nor the "-" of a
-  // search that found none) fails like a download, before anything is created:
-  // the callers tell the user the clan could not be loaded.
-  if (clanId != "-" && !IsDecimalId(clanId)) return false;
+bool FetchClanDocument(const ClanId& clanId) {
   const std::string url = ClanDocumentUrl(clanId);
   EnsureFolder(kKlansFolder);
   return DownloadToFile(url, kClanDocument);
@@ -119,7 +115,7 @@ std::string RoleTitle(std::string_view roleValue) {
   return std::string(roleValue);
 }
 
-void WriteClanRoster(std::string_view clanId) {
+void WriteClanRoster(const ClanId& clanId) {
   // The document is read before the roster is emptied, so a missing document
   // leaves the previous roster in place.
   const TextLines doc(ReadFileBytes(kClanDocument));
@@ -141,17 +137,18 @@ void WriteClanRoster(std::string_view clanId) {
   }
 }
 
-double ClanRating(std::string_view clanId, unsigned memberCount) {
+double ClanRating(const ClanId& clanId, unsigned memberCount) {
   double sum = 0.0;
   for (const TRosterRecord& member : ReadRoster(clanId)) {
     // An id that is not decimal digits names no snapshot file and cannot be
     // refreshed; such a member counts like one without snapshots.
-    if (!IsDecimalId(member.accountId)) continue;
-    const std::string file = SnapshotFile(member.accountId);
-    if (!FileExists(file)) RefreshPlayerStats(member.accountId, 0);
+    const std::optional<AccountId> id = AccountId::Parse(member.accountId);
+    if (!id) continue;
+    const std::string file = SnapshotFile(*id);
+    if (!FileExists(file)) RefreshPlayerStats(*id, 0);
     // Still missing (its download failed): no snapshots to count.
     if (!FileExists(file)) continue;
-    const std::vector<TStatRecord> snapshots = ReadSnapshots(member.accountId);
+    const std::vector<TStatRecord> snapshots = ReadSnapshots(*id);
     if (!snapshots.empty()) sum += snapshots.back().er;
   }
   if (sum > 0.0 && memberCount > 0) return sum / memberCount;
