@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "service/version.h"
+#include "statserver/live_options.h"
 #include "statserver/world.h"
 #include "statserver/world_snapshot.h"
+#include "statserver/world_source.h"
 
 namespace httplib {
 struct Request;
@@ -39,6 +41,7 @@ struct ServerOptions {
   int requestTimeoutMs = 10000;  // a request must arrive whole within this
   int idleTimeoutMs = 5000;      // a connection may wait this long for its next request
   int maxConnections = 4096;     // beyond this, idle connections are closed first
+  LiveOptions live;              // --live: the public game API instead of the simulated world
 };
 
 // Fills `options` from the command line (token and the rest keep what the
@@ -54,6 +57,9 @@ World MakeWorld(const ServerOptions& options);
 class StatServer {
  public:
   StatServer(World world, ServerOptions options);
+  // Answers the API requests and profile pages from `source` instead of a
+  // simulated world (which then has no control requests).
+  StatServer(std::unique_ptr<WorldSource> source, ServerOptions options);
   ~StatServer();
   StatServer(const StatServer&) = delete;
   StatServer& operator=(const StatServer&) = delete;
@@ -86,6 +92,7 @@ class StatServer {
   std::mutex currentMutex_;  // held only to copy or swap the pointer below
   std::shared_ptr<const WorldSnapshot> current_;
   double currentNextBattle_ = 0;
+  std::unique_ptr<WorldSource> source_;
   std::chrono::steady_clock::time_point start_;
   std::atomic<bool> stopping_{false};
 };
