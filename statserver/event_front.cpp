@@ -96,8 +96,8 @@ class RequestStream final : public httplib::Stream {
  private:
   std::string_view request_;
   int fd_;
-  const Address& remote_;
-  const Address& local_;
+  Address remote_;
+  Address local_;
   size_t pos_ = 0;
   bool overread_ = false;
 };
@@ -150,6 +150,16 @@ class EventFront::Loop {
   }
 
  private:
+  // What the parser and the handlers made of one request.
+  struct Served {
+    int fd = -1;
+    std::uint64_t id = 0;
+    size_t length = 0;
+    std::string out;
+    bool closeAfter = false;  // known before serving
+    bool ok = false, closed = false, exact = false;
+  };
+
   struct Conn {
     int fd = -1;
     std::uint64_t id = 0;
@@ -163,6 +173,7 @@ class EventFront::Loop {
     Clock::time_point lingerUntil{};
     size_t served = 0;
     std::uint32_t events = 0;  // what epoll watches for it
+    bool busy = false;         // a handler thread serves its request
     bool holding = false;      // the answer waits for the answer delay
     bool sending = false;      // the answer waits for room in the socket
     bool closeAfter = false;   // the connection ends once the answer is out
@@ -190,6 +201,7 @@ class EventFront::Loop {
           std::uint64_t count = 0;
           [[maybe_unused]] const auto r = ::read(wake_, &count, sizeof(count));
           TakeIncoming();
+          TakeServed();
           continue;
         }
         const auto it = conns_.find(fd);
@@ -225,6 +237,26 @@ class EventFront::Loop {
         Sweep(now);
         nextSweep = now + kSweepEvery;
       }
+    }
+  }
+
+  // From a handler thread.
+  void Post(Served served) {
+    {
+      std::lock_guard lock(mutex_);
+      served_.push_back(std::move(served));
+    }
+    Wake();
+  }
+
+  void TakeServed() {
+    std::vector<Served> done;
+    {
+      std::lock_guard lock(mutex_);
+      done.swap(served_);
+    }
+    for (auto& d : done) {
+      if (Conn* c = Find(d.fd, d.id)) Finish(*c, std::move(d));
     }
   }
 
@@ -272,7 +304,7 @@ class EventFront::Loop {
     Conn* idle = nullptr;
     Conn* slow = nullptr;
     for (auto& [fd, c] : conns_) {
-      if (c.holding || c.sending || !c.out.empty()) continue;
+      if (c.busy || c.holding || c.sending || !c.out.empty()) continue;
       if (c.lingering || c.in.empty()) {
         if (!idle || c.lastActive < idle->lastActive) idle = &c;
       } else if (!slow || c.requestStart < slow->requestStart) {
@@ -291,7 +323,7 @@ class EventFront::Loop {
     for (auto& [fd, c] : conns_) {
       if (c.lingering) {
         if (now >= c.lingerUntil) expired.emplace_back(fd, c.id);
-      } else if (c.holding) {
+      } else if (c.busy || c.holding) {
         continue;
       } else if (c.sending) {
         if (now - c.lastActive > l.writeTime) expired.emplace_back(fd, c.id);
@@ -342,7 +374,7 @@ class EventFront::Loop {
 
   // Serves the next request when the connection is free for it.
   void Advance(Conn& c) {
-    if (c.holding || c.sending || c.lingering) return;
+    if (c.busy || c.holding || c.sending || c.lingering) return;
     if (c.in.empty()) {
       if (c.peerClosed) Close(c);
       return;
@@ -357,20 +389,39 @@ class EventFront::Loop {
   }
 
   void Serve(Conn& c, size_t length, bool mustClose) {
-    const std::uint64_t id = c.id;
-    const int fd = c.fd;
-    bool closeAfter = mustClose || front_.stopping_ || c.peerClosed || ++c.served >= front_.limits_.keepAliveRequests;
+    Served job;
+    job.fd = c.fd;
+    job.id = c.id;
+    job.length = length;
+    job.closeAfter = mustClose || front_.stopping_ || c.peerClosed || ++c.served >= front_.limits_.keepAliveRequests;
+    if (front_.handlers_) {
+      c.busy = true;
+      Watch(c);
+      front_.handlers_->enqueue([this, job = std::move(job), request = c.in.substr(0, length), remote = c.remote,
+                                 local = c.local]() mutable {
+        RequestStream stream(request, job.fd, remote, local);
+        job.ok = front_.Serve(stream, job.closeAfter, job.closed);
+        job.exact = stream.TookExactly();
+        job.out = std::move(stream.out);
+        Post(std::move(job));
+      });
+      return;
+    }
     RequestStream stream(std::string_view(c.in).substr(0, length), c.fd, c.remote, c.local);
-    bool closed = false;
-    const bool ok = front_.Serve(stream, closeAfter, closed);
-    if (!Find(fd, id)) return;
-    if (!ok || closed || !stream.TookExactly() || AnswerCloses(stream.out)) closeAfter = true;
-    c.in.erase(0, length);
+    job.ok = front_.Serve(stream, job.closeAfter, job.closed);
+    job.exact = stream.TookExactly();
+    job.out = std::move(stream.out);
+    Finish(c, std::move(job));
+  }
+
+  void Finish(Conn& c, Served served) {
+    c.busy = false;
+    c.in.erase(0, served.length);
     c.scan = FrameScan();
     if (c.in.empty() && c.in.capacity() > kReadChunk) std::string().swap(c.in);
     c.requestStart = Clock::now();
-    c.closeAfter = closeAfter;
-    c.out = std::move(stream.out);
+    c.closeAfter = served.closeAfter || !served.ok || served.closed || !served.exact || AnswerCloses(served.out);
+    c.out = std::move(served.out);
     c.outPos = 0;
     if (c.out.empty()) return Close(c);  // the parser had nothing to answer (a cut request line)
     if (front_.limits_.answerDelay.count() > 0) {
@@ -426,7 +477,7 @@ class EventFront::Loop {
       want = EPOLLOUT;
     } else if (c.lingering) {
       want = EPOLLIN | EPOLLRDHUP;
-    } else if (!c.holding && !c.peerClosed && c.in.size() < limit) {
+    } else if (!c.busy && !c.holding && !c.peerClosed && c.in.size() < limit) {
       want = EPOLLIN | EPOLLRDHUP;
     }
     if (want == c.events) return;
@@ -451,7 +502,8 @@ class EventFront::Loop {
   std::uint64_t lastId_ = 0;
   std::thread thread_;
   std::mutex mutex_;
-  std::vector<int> incoming_;
+  std::vector<int> incoming_;  // from the accepting thread, under mutex_
+  std::vector<Served> served_;  // from handler threads, under mutex_
   std::unordered_map<int, Conn> conns_;
   std::vector<std::pair<int, std::uint64_t>> again_;
   std::multimap<Clock::time_point, std::pair<int, std::uint64_t>> held_;
@@ -466,10 +518,13 @@ EventFront::EventFront(FrontLimits limits) : limits_(limits) {
   }
   wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   for (int i = 0; i < std::max(1, limits_.loops); ++i) loops_.push_back(std::make_unique<Loop>(*this));
+  if (limits_.handlerThreads > 0) handlers_ = std::make_unique<httplib::ThreadPool>(limits_.handlerThreads);
 }
 
 EventFront::~EventFront() {
   Stop();
+  // Handlers still under way hand their answers to the loops: those go last.
+  if (handlers_) handlers_->shutdown();
   loops_.clear();
   if (listen_ >= 0) ::close(listen_);
   ::close(wake_);

@@ -6,7 +6,7 @@
 // connections cost a little memory each, not a worker, and each connection
 // gets one request served per turn of its loop. Idle and slow clients are
 // bounded by time-outs, and the number of connections by a cap that evicts
-// idle ones first.
+// idle ones first. Handlers that may wait run on threads of their own.
 #include <httplib.h>
 
 #include <atomic>
@@ -29,6 +29,10 @@ struct FrontLimits {
   size_t keepAliveRequests = 1000;               // requests on one connection, then it closes
   size_t maxConnections = 4096;
   int loops = 8;
+  // 0: the handlers are quick and run on the loops. Otherwise they may wait
+  // (on another service) and run on this many threads of their own, so a
+  // waiting handler holds up no other connection of its loop.
+  int handlerThreads = 0;
 };
 
 class EventFront : public httplib::Server {
@@ -58,6 +62,7 @@ class EventFront : public httplib::Server {
   int listen_ = -1;
   int wake_ = -1;  // eventfd that stops the accepting thread
   std::atomic<bool> stopping_{false};
+  std::unique_ptr<httplib::ThreadPool> handlers_;
   std::vector<std::unique_ptr<Loop>> loops_;
 };
 

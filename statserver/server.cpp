@@ -148,7 +148,8 @@ std::string UsageText() {
          "  --battles-per-minute R   battles per minute of the most active players (default 1; 0 stops the clock)\n"
          "  --token T                the source_token to accept (default: the program's build value)\n"
          "  --published-version V    title of the forum topic (default \"Бронтал 1.2 [24.03.2013]\")\n"
-         "  --threads N              event loops serving the connections (default 64)\n"
+         "  --threads N              event loops serving the connections (default 64; with --live as many\n"
+         "                           threads, at least 16, for the requests that wait on the API)\n"
          "  --request-timeout-ms N   a request must arrive whole within N ms (default 10000)\n"
          "  --idle-timeout-ms N      close a connection idle for N ms (default 5000)\n"
          "  --max-connections N      at most N connections; idle ones are closed first (default 4096)\n"
@@ -246,7 +247,7 @@ World MakeWorld(const ServerOptions& options) {
 
 namespace {
 
-FrontLimits LimitsOf(const ServerOptions& o) {
+FrontLimits LimitsOf(const ServerOptions& o, bool waitingHandlers) {
   FrontLimits limits;
   limits.maxBodyBytes = kMaxPayload;
   limits.requestTime = std::chrono::milliseconds(o.requestTimeoutMs);
@@ -256,13 +257,25 @@ FrontLimits LimitsOf(const ServerOptions& o) {
   limits.answerDelay = std::chrono::milliseconds(o.latencyMs);
   limits.maxConnections = static_cast<size_t>(o.maxConnections);
   limits.loops = o.threads;
+  // The simulated world answers at once; another source may wait on its own
+  // upstream service, which must hold up no other connection.
+  limits.handlerThreads = waitingHandlers ? std::max(o.threads, 16) : 0;
   return limits;
 }
 
 }  // namespace
 
 StatServer::StatServer(World world, ServerOptions options)
-    : options_(std::move(options)), http_(std::make_unique<EventFront>(LimitsOf(options_))), world_(std::move(world)) {
+    : StatServer(std::move(world), nullptr, std::move(options)) {}
+
+StatServer::StatServer(std::unique_ptr<WorldSource> source, ServerOptions options)
+    : StatServer(World(), std::move(source), std::move(options)) {}
+
+StatServer::StatServer(World world, std::unique_ptr<WorldSource> source, ServerOptions options)
+    : options_(std::move(options)),
+      http_(std::make_unique<EventFront>(LimitsOf(options_, source != nullptr))),
+      world_(std::move(world)),
+      source_(std::move(source)) {
   // The forum title must begin with the program's name for the version check
   // to see it at all; a bare version text gets the name in front.
   if (options_.publishedVersion.rfind(kProgramName, 0) != 0) {
@@ -341,11 +354,6 @@ StatServer::StatServer(World world, ServerOptions options)
   start_ = std::chrono::steady_clock::now();
   std::lock_guard lock(worldMutex_);
   PublishLocked();
-}
-
-StatServer::StatServer(std::unique_ptr<WorldSource> source, ServerOptions options)
-    : StatServer(World(), std::move(options)) {
-  source_ = std::move(source);
 }
 
 StatServer::~StatServer() = default;

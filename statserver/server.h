@@ -77,6 +77,8 @@ class StatServer {
   void Advance(const httplib::Request& req, httplib::Response& res);
 
  private:
+  StatServer(World world, std::unique_ptr<WorldSource> source, ServerOptions options);
+
   // The world as of now, immutable: documents are built from it with no
   // lock held. A new copy is made (under the writers' lock) only when the
   // clock has brought a battle or a new second since the last one.
