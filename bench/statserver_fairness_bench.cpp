@@ -417,7 +417,9 @@ int main(int argc, char** argv) {
             wrong += r.wrong;
           });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Held connections are all open by now; reconnecting clients get a
+        // moment to start (their 100 requests each are over soon after).
+        std::this_thread::sleep_for(std::chrono::milliseconds(load.reconnecting > 0 ? 20 : 200));
         times = Ordinary(serverPort, ordinaryPath, count, timeout);
         during = MemoryOf(pid);
         if (reconnecting.joinable()) reconnecting.join();
