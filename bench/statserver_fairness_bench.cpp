@@ -238,7 +238,8 @@ class Adversaries {
     }
     sender_ = std::thread([this] {
       for (int beat = 0; !stop_ && beat < 100; ++beat) {
-        for (int waited = 0; waited < 30 && !stop_; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int waited = 0; waited < 30 && !stop_; ++waited)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (size_t i = 0; i < slow_.size() && !stop_; ++i) {
           const std::string header = "X-Slow-" + std::to_string(beat) + ": y\r\n";
           send(slow_[i], header.data(), header.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -367,9 +368,9 @@ int main(int argc, char** argv) {
               "slowest first answer ms", "p50 ms", "p99 ms");
   for (size_t i = 0; i < clientCounts.size(); ++i) {
     for (auto [name, f] : {std::pair{"floor", &floor[i]}, std::pair{"statserver", &ours[i]}}) {
-      std::printf("%-8d %-12s %-30s %-26s %-20s %-20s\n", clientCounts[i], name, Text(SpreadOf(f->perSecond), "%.0f").c_str(),
-                  Text(SpreadOf(f->firstMax), "%.1f").c_str(), Text(SpreadOf(f->p50), "%.2f").c_str(),
-                  Text(SpreadOf(f->p99), "%.2f").c_str());
+      std::printf("%-8d %-12s %-30s %-26s %-20s %-20s\n", clientCounts[i], name,
+                  Text(SpreadOf(f->perSecond), "%.0f").c_str(), Text(SpreadOf(f->firstMax), "%.1f").c_str(),
+                  Text(SpreadOf(f->p50), "%.2f").c_str(), Text(SpreadOf(f->p99), "%.2f").c_str());
     }
   }
   const Spread r64 = SpreadOf(ratio64);
@@ -396,7 +397,8 @@ int main(int argc, char** argv) {
                                    {"64 reconnecting clients", 0, 0, 64}};
   bool adversarialOk = true, memoryOk = true;
   for (const auto& [name, serverPort, pid, count, timeout] :
-       {std::tuple{"statserver", real.port(), real.pid(), ordinaryCount, 5}, std::tuple{"floor", bare.port(), bare.pid(), 3, 2}}) {
+       {std::tuple{"statserver", real.port(), real.pid(), ordinaryCount, 5},
+        std::tuple{"floor", bare.port(), bare.pid(), 3, 2}}) {
     for (const auto& load : loads) {
       const Memory before = MemoryOf(pid);
       std::vector<double> times;
@@ -427,14 +429,16 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       const Memory after = MemoryOf(pid);
       const Spread t = SpreadOf(times);
-      std::printf("%-10s %-24s (%zu idle, %zu slow held): ordinary request ms %s; RSS MiB before %.1f, held %.1f, after %.1f\n",
-                  name, load.name, idle, slow, Text(t, "%.1f").c_str(), before.rss, during.rss, after.rss);
+      std::printf(
+          "%-10s %-24s (%zu idle, %zu slow held): ordinary request ms %s; RSS MiB before %.1f, held %.1f, after %.1f\n",
+          name, load.name, idle, slow, Text(t, "%.1f").c_str(), before.rss, during.rss, after.rss);
       if (std::strcmp(name, "statserver") == 0 && load.idle == 1000 && load.slow == 100) {
         adversarialOk = t.max < 100 && idle == 1000 && slow == 100;
         memoryOk = during.rss - before.rss <= 32;
-        std::printf("budget: with 1,000 idle connections and 100 slow senders held, an ordinary request under 100 ms: "
-                    "max %.1f ms over %zu  %s\n",
-                    t.max, times.size(), Verdict(adversarialOk));
+        std::printf(
+            "budget: with 1,000 idle connections and 100 slow senders held, an ordinary request under 100 ms: "
+            "max %.1f ms over %zu  %s\n",
+            t.max, times.size(), Verdict(adversarialOk));
         std::printf("budget: memory bounded, at most 32 MiB more while they are held: %+.1f MiB (peak %.1f MiB)  %s\n",
                     during.rss - before.rss, during.peak, Verdict(memoryOk));
       }

@@ -6,8 +6,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
-#include <sys/resource.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -132,7 +132,9 @@ class EventFront::Loop {
     ::close(epoll_);
   }
 
-  void Start() { thread_ = std::thread([this] { Run(); }); }
+  void Start() {
+    thread_ = std::thread([this] { Run(); });
+  }
   void Join() {
     if (thread_.joinable()) thread_.join();
   }
@@ -164,9 +166,9 @@ class EventFront::Loop {
     int fd = -1;
     std::uint64_t id = 0;
     Address remote, local;
-    std::string in;            // received, not yet served
-    FrameScan scan;            // how far the request at the front of `in` has been read
-    std::string out;           // the answer being sent
+    std::string in;   // received, not yet served
+    FrameScan scan;   // how far the request at the front of `in` has been read
+    std::string out;  // the answer being sent
     size_t outPos = 0;
     Clock::time_point requestStart{};  // first byte of the request under way
     Clock::time_point lastActive{};    // last byte in or out
@@ -397,14 +399,14 @@ class EventFront::Loop {
     if (front_.handlers_) {
       c.busy = true;
       Watch(c);
-      front_.handlers_->enqueue([this, job = std::move(job), request = c.in.substr(0, length), remote = c.remote,
-                                 local = c.local]() mutable {
-        RequestStream stream(request, job.fd, remote, local);
-        job.ok = front_.Serve(stream, job.closeAfter, job.closed);
-        job.exact = stream.TookExactly();
-        job.out = std::move(stream.out);
-        Post(std::move(job));
-      });
+      front_.handlers_->enqueue(
+          [this, job = std::move(job), request = c.in.substr(0, length), remote = c.remote, local = c.local]() mutable {
+            RequestStream stream(request, job.fd, remote, local);
+            job.ok = front_.Serve(stream, job.closeAfter, job.closed);
+            job.exact = stream.TookExactly();
+            job.out = std::move(stream.out);
+            Post(std::move(job));
+          });
       return;
     }
     RequestStream stream(std::string_view(c.in).substr(0, length), c.fd, c.remote, c.local);
@@ -502,7 +504,7 @@ class EventFront::Loop {
   std::uint64_t lastId_ = 0;
   std::thread thread_;
   std::mutex mutex_;
-  std::vector<int> incoming_;  // from the accepting thread, under mutex_
+  std::vector<int> incoming_;   // from the accepting thread, under mutex_
   std::vector<Served> served_;  // from handler threads, under mutex_
   std::unordered_map<int, Conn> conns_;
   std::vector<std::pair<int, std::uint64_t>> again_;

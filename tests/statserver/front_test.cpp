@@ -48,8 +48,7 @@ TEST(RequestFramingTest, FindsTheEndOfEachRequest) {
       {"length on a GET", "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", State::kComplete, 0, true},
       {"length beyond the limit", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n", State::kComplete, 0, true},
       {"length not a number", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", State::kComplete, 0, true},
-      {"transfer coding", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", State::kComplete, 0,
-       true},
+      {"transfer coding", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", State::kComplete, 0, true},
       // The parser's own reading: a blank before the colon makes another
       // name, a line without CR LF is skipped.
       {"blank before the colon", "POST / HTTP/1.1\r\nContent-Length : 5\r\n\r\n", State::kComplete, 0, false},
@@ -161,8 +160,8 @@ TEST(FrontTest, RequestsWithTwoDifferentLengthsOrATransferCodingAreRefused) {
   const std::vector<Case> cases = {
       {"POST, 0 then 5", advance + "Content-Length: 0\r\nContent-Length: 5\r\n\r\nhello", 400},
       {"POST, 5 then 0", advance + "Content-Length: 5\r\nContent-Length: 0\r\n\r\nhello", 400},
-      {"GET, 5 then 4", "GET /nothing HTTP/1.1\r\n" + std::string(kHost) + "Content-Length: 5\r\nContent-Length: 4\r\n\r\nhello",
-       400},
+      {"GET, 5 then 4",
+       "GET /nothing HTTP/1.1\r\n" + std::string(kHost) + "Content-Length: 5\r\nContent-Length: 4\r\n\r\nhello", 400},
       {"chunked POST", advance + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 411},
       {"length and coding", advance + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\nhello", 411},
       // The same length twice is one length.
