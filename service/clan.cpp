@@ -1,5 +1,6 @@
 #include "service/clan.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -141,14 +142,24 @@ void WriteClanRoster(std::string_view clanId) {
   }
 }
 
-double ClanRating(std::string_view clanId, unsigned memberCount) {
+double ClanRating(std::string_view clanId, unsigned memberCount, const RefreshProgress& progress) {
   double sum = 0.0;
-  for (const TRosterRecord& member : ReadRoster(clanId)) {
-    // An id that is not decimal digits names no snapshot file and cannot be
-    // refreshed; such a member counts like one without snapshots.
+  const std::vector<TRosterRecord> roster = ReadRoster(clanId);
+  // An id that is not decimal digits names no snapshot file and cannot be
+  // refreshed; such a member counts like one without snapshots.
+  auto missing = [](const TRosterRecord& member) {
+    return IsDecimalId(member.accountId) && !FileExists(SnapshotFile(member.accountId));
+  };
+  const int refreshes = static_cast<int>(std::count_if(roster.begin(), roster.end(), missing));
+  int refreshed = 0;
+  for (const TRosterRecord& member : roster) {
     if (!IsDecimalId(member.accountId)) continue;
     const std::string file = SnapshotFile(member.accountId);
-    if (!FileExists(file)) RefreshPlayerStats(member.accountId, 0);
+    if (!FileExists(file)) {
+      // Counted before any refresh: a member listed twice stays within total.
+      if (progress && refreshed < refreshes) progress(++refreshed, refreshes);
+      RefreshPlayerStats(member.accountId, 0);
+    }
     // Still missing (its download failed): no snapshots to count.
     if (!FileExists(file)) continue;
     const std::vector<TStatRecord> snapshots = ReadSnapshots(member.accountId);

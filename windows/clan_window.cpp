@@ -24,12 +24,18 @@
 #include "store/settings.h"
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
+#include "windows/wait_loop.h"
+#include "windows/work_progress.h"
 
 
 namespace brontal {
 namespace {
 
 constexpr QSize kClientSize(750, 300);
+// In the bottom row, left of the member's role (whose text is centred) and
+// the "Загрузка…" mark right of it.
+constexpr QRect kProgressPlace(200, 279, 150, 20);
+constexpr QRect kWaitMarkPlace(589, 279, 100, 18);
 const QColor kTeal(0, 128, 128);
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
@@ -161,6 +167,8 @@ TForm5::TForm5(QWidget* mainMenu)
   BuildControls(this, kControls);
   BuildStatControls(this, StatWindow::Clan);
   findChild<QComboBox*>(QStringLiteral("cbb1"))->setLayoutDirection(Qt::RightToLeft);
+  progress_ = new WorkProgress(this, kProgressPlace);
+  SetWaitMarkPlace(this, kWaitMarkPlace);
 
   auto clicked = [this](const char* name, auto handler) {
     connect(findChild<ClickablePicture*>(QString::fromUtf8(name)), &ClickablePicture::clicked,
@@ -270,7 +278,9 @@ void TForm5::FillMemberList() {
 }
 
 void TForm5::ShowRating() {
-  const double rating = ClanRating(ClanState().clanId, ClanState().memberCount);
+  const ProgressRun run(progress_);
+  const double rating =
+      ClanRating(ClanState().clanId, ClanState().memberCount, [this](int n, int total) { progress_->SetStep(n, total); });
   findChild<QLabel*>(QStringLiteral("lbl_re"))
       ->setText(QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(rating, 2)));
 }
@@ -350,10 +360,17 @@ void TForm5::img4Click() {
   QListWidget* members = list();
   const int remembered = members->currentRow();
   int updated = 0;
-  for (int i = 0; i < members->count(); ++i) {
-    members->setCurrentRow(i);
-    state.currentMember = RosterAccountId(state.clanId, ToCp1251(members->item(i)->text()));
-    if (RefreshPlayerStats(state.currentMember, 0)) ++updated;
+  {
+    const ProgressRun run(progress_);
+    // Escape stops the work after the member in progress.
+    ClearStopRequest();
+    for (int i = 0; i < members->count() && !StopRequested(); ++i) {
+      progress_->SetStep(i + 1, members->count());
+      members->setCurrentRow(i);
+      state.currentMember = RosterAccountId(state.clanId, ToCp1251(members->item(i)->text()));
+      if (RefreshPlayerStats(state.currentMember, 0)) ++updated;
+    }
+    ClearStopRequest();
   }
   if (remembered >= 0) {
     members->setCurrentRow(remembered);

@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace brontal {
 
+class WorkProgress;
+
 // The window's state, one set for the whole program.
 struct ClanWindowState {
   std::string clanName;  // Windows-1251, as saved
@@ -58,6 +60,7 @@ class TForm5 : public QWidget {
   QLineEdit* search() const;
 
   QWidget* mainMenu_;
+  WorkProgress* progress_;  // of the member refreshes: refresh-all and the rating's
   int keyRow_ = -1;  // the member list's row when a key went down
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -34,6 +35,11 @@ std::vector<Deferred>& DeferredCalls() {
   return calls;
 }
 
+bool& StopFlag() {
+  static bool requested = false;
+  return requested;
+}
+
 bool& CursorShown() {
   static bool shown = false;
   return shown;
@@ -46,6 +52,10 @@ class InputSwallower : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) StopFlag() = true;
+    }
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -178,6 +188,10 @@ void RunWhenIdle(QObject* context, std::function<void()> f) {
     f();
   });
 }
+
+bool StopRequested() { return StopFlag(); }
+
+void ClearStopRequest() { StopFlag() = false; }
 
 void SetWaitMarkPlace(QWidget* window, const QRect& place) { window->setProperty(kMarkPlaceProperty, place); }
 

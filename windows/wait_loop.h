@@ -25,6 +25,12 @@ bool Waiting();
 // when context is destroyed first.
 void RunWhenIdle(QObject* context, std::function<void()> f);
 
+// Escape pressed while a wait ran (the key itself reaches no window): long
+// work that can stop between its steps (the clan window's refresh of all
+// members) clears the request when it starts and asks after each step.
+bool StopRequested();
+void ClearStopRequest();
+
 // The place of the "Загрузка…" mark in a window; by default the bottom right
 // corner.
 void SetWaitMarkPlace(QWidget* window, const QRect& place);

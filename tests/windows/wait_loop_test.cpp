@@ -201,6 +201,33 @@ TEST_F(WaitLoopTest, TheCloseBoxDuringAWaitIsRefusedAndWorksAfterIt) {
   EXPECT_EQ(quits, 1);
 }
 
+TEST_F(WaitLoopTest, EscapeDuringAWaitIsAStopRequestThatReachesNoWindow) {
+  QWidget window;
+  window.show();
+  Settle();
+  int escapesSeen = 0;
+  struct KeyCounter : QObject {
+    int* seen;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) ++*seen;
+      return false;
+    }
+  } counter;
+  counter.seen = &escapesSeen;
+  window.installEventFilter(&counter);
+  ClearStopRequest();
+  QTest::keyClick(&window, Qt::Key_Escape);  // no wait: the window gets it, no request
+  EXPECT_EQ(escapesSeen, 1);
+  EXPECT_FALSE(StopRequested());
+  QTimer::singleShot(30, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+  RunAndWait([] { std::this_thread::sleep_for(150ms); });
+  EXPECT_EQ(escapesSeen, 1);
+  EXPECT_TRUE(StopRequested());
+  ClearStopRequest();
+  EXPECT_FALSE(StopRequested());
+  window.removeEventFilter(&counter);
+}
+
 TEST_F(WaitLoopTest, WorkQueuedDuringAWaitRunsAfterItAndTheCursorLastsTheHandler) {
   QWidget window;
   window.show();
