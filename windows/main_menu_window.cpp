@@ -14,6 +14,7 @@
 #include "store/settings.h"
 #include "windows/about_window.h"
 #include "windows/clan_window.h"
+#include "windows/key_button.h"
 #include "windows/player_window.h"
 #include "windows/ui_kit.h"
 
@@ -89,6 +90,10 @@ TForm1::TForm1()
     connect(Picture(this, name), &ClickablePicture::clicked, this, Guarded([this] { img4Click(); }));
   connect(Picture(this, "img5"), &ClickablePicture::clicked, this, Guarded([this] { img5Click(); }));
   connect(Picture(this, "img6"), &ClickablePicture::clicked, this, Guarded([this] { img6Click(); }));
+  // Tab order: player, clan, exit, settings, about.
+  playerKey_ = AddKeyButtons({Picture(this, "img2"), Picture(this, "img3"), Picture(this, "img4"),
+                              Picture(this, "img6"), Picture(this, "img5")})
+                   .front();
   RunGuarded([this] { FormCreate(); });
 }
 
@@ -106,6 +111,7 @@ void TForm1::FormCreate() {
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!event->spontaneous()) playerKey_->setFocus(Qt::OtherFocusReason);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 

@@ -12,6 +12,7 @@ class QShowEvent;
 
 namespace brontal {
 
+class KeyButton;
 class TForm6;
 
 // The unit's flag: a newer version has been announced in this run.
@@ -52,6 +53,7 @@ class TForm1 : public QWidget {
   void HideButton(const char* name);
   void OpenWindow(std::unique_ptr<QWidget> window);
 
+  KeyButton* playerKey_ = nullptr;  // focused whenever the menu shows
   TForm6* about_ = nullptr;
   QDialog* settings_ = nullptr;
   std::vector<std::unique_ptr<QWidget>> opened_;

@@ -1,5 +1,6 @@
 #include "windows/message_window.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <array>
 
@@ -38,6 +39,15 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::lbl1Click() { accept(); }
+
+void TForm3::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    lbl1Click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void TForm3::ShowMessage(const QString& text) {
   // The label draws the text as it stands: "\n\r" and "\r\n" both break the line once.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <string_view>
 
+class QKeyEvent;
 class QLabel;
 
 namespace brontal {
@@ -20,6 +21,10 @@ class TForm3 : public QDialog {
   void ShowMessage(const QString& text);
   // Installs ShowMessage as the presenter of ShowError (texts are UTF-8).
   void InstallAsPresenter();
+
+ protected:
+  // Enter closes the window, as Escape does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();

@@ -14,6 +14,7 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
+#include "windows/key_button.h"
 #include "windows/ui_kit.h"
 
 
@@ -221,10 +222,18 @@ TForm4::TForm4(QWidget* parent)
     shape->setObjectName(QString::fromUtf8(frame.name));
     shape->setGeometry(findChild<QWidget*>(QString::fromUtf8(frame.around))->geometry().adjusted(-1, -1, 1, 1));
   }
-  // Keyboard order: txtklan, cbb3, cbb1, txt1, cbb4, cbb2.
-  const char* order[] = {"txtklan", "cbb3", "cbb1", "txt1", "cbb4", "cbb2"};
-  for (size_t i = 0; i + 1 < std::size(order); ++i)
-    setTabOrder(findChild<QWidget*>(QString::fromUtf8(order[i])), findChild<QWidget*>(QString::fromUtf8(order[i + 1])));
+  // Keyboard order: txtklan, cbb3, cbb1, txt1, cbb4, cbb2, each search,
+  // add and delete label after the control it acts on.
+  auto key = [this](const char* label) {
+    return new KeyButton(findChild<ClickablePicture*>(QString::fromUtf8(label)));
+  };
+  QWidget* order[] = {findChild<QWidget*>(QStringLiteral("txtklan")), key("lbl1"),
+                      findChild<QWidget*>(QStringLiteral("cbb3")),    key("lbl2"),
+                      findChild<QWidget*>(QStringLiteral("cbb1")),    key("lbl6"),
+                      findChild<QWidget*>(QStringLiteral("txt1")),    key("lbl4"),
+                      findChild<QWidget*>(QStringLiteral("cbb4")),    key("lbl3"),
+                      findChild<QWidget*>(QStringLiteral("cbb2")),    key("lbl7")};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   for (const Side* side : {&kClanSide, &kPlayerSide}) {
     const Side* other = side == &kClanSide ? &kPlayerSide : &kClanSide;
