@@ -70,11 +70,7 @@ void FindSavedClan() {
   }
 }
 
-bool FetchClanDocument(std::string_view clanId) {
-  // An id that could name another address (not digits, nor the "-" of a
-  // search that found none) fails like a download, before anything is created:
-  // the callers tell the user the clan could not be loaded.
-  if (clanId != "-" && !IsDecimalId(clanId)) return false;
+bool FetchClanDocument(const ClanId& clanId) {
   const std::string url = ClanDocumentUrl(clanId);
   EnsureFolder(kKlansFolder);
   return DownloadToFile(url, kClanDocument);
@@ -120,7 +116,7 @@ std::string RoleTitle(std::string_view roleValue) {
   return std::string(roleValue);
 }
 
-void WriteClanRoster(std::string_view clanId) {
+void WriteClanRoster(const ClanId& clanId) {
   // The document is read before the roster is emptied, so a missing document
   // leaves the previous roster in place.
   const TextLines doc(ReadFileBytes(kClanDocument));
@@ -142,27 +138,29 @@ void WriteClanRoster(std::string_view clanId) {
   }
 }
 
-double ClanRating(std::string_view clanId, unsigned memberCount, const RefreshProgress& progress) {
+double ClanRating(const ClanId& clanId, unsigned memberCount, const RefreshProgress& progress) {
   double sum = 0.0;
   const std::vector<TRosterRecord> roster = ReadRoster(clanId);
   // An id that is not decimal digits names no snapshot file and cannot be
   // refreshed; such a member counts like one without snapshots.
   auto missing = [](const TRosterRecord& member) {
-    return IsDecimalId(member.accountId) && !FileExists(SnapshotFile(member.accountId));
+    const std::optional<AccountId> id = AccountId::Parse(member.accountId);
+    return id && !FileExists(SnapshotFile(*id));
   };
   const int refreshes = static_cast<int>(std::count_if(roster.begin(), roster.end(), missing));
   int refreshed = 0;
   for (const TRosterRecord& member : roster) {
-    if (!IsDecimalId(member.accountId)) continue;
-    const std::string file = SnapshotFile(member.accountId);
+    const std::optional<AccountId> id = AccountId::Parse(member.accountId);
+    if (!id) continue;
+    const std::string file = SnapshotFile(*id);
     if (!FileExists(file)) {
       // Counted before any refresh: a member listed twice stays within total.
       if (progress && refreshed < refreshes) progress(++refreshed, refreshes);
-      RefreshPlayerStats(member.accountId, 0);
+      RefreshPlayerStats(*id, 0);
     }
     // Still missing (its download failed): no snapshots to count.
     if (!FileExists(file)) continue;
-    const std::vector<TStatRecord> snapshots = ReadSnapshots(member.accountId);
+    const std::vector<TStatRecord> snapshots = ReadSnapshots(*id);
     if (!snapshots.empty()) sum += snapshots.back().er;
   }
   if (sum > 0.0 && memberCount > 0) return sum / memberCount;

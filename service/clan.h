@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/ids.h"
 #include "store/saved_lists.h"
 
 namespace brontal {
@@ -19,7 +20,7 @@ void FindSavedClan();
 
 // EnsureFolder("klans"), then the clan document into klans/kl_html.tmp; false
 // for a failed download or an id that is neither digits nor "-".
-bool FetchClanDocument(std::string_view clanId);
+bool FetchClanDocument(const ClanId& clanId);
 
 // The key of the member count line of the clan document.
 inline constexpr std::string_view kMembersCountKey = "\"members_count\":";
@@ -38,7 +39,7 @@ std::string RoleTitle(std::string_view roleValue);
 
 // Empties the clan's roster and appends every member completed in the clan
 // document.
-void WriteClanRoster(std::string_view clanId);
+void WriteClanRoster(const ClanId& clanId);
 
 // Told before each member's refresh: the n-th (from 1) of total refreshes.
 using RefreshProgress = std::function<void(int n, int total)>;
@@ -47,6 +48,6 @@ using RefreshProgress = std::function<void(int n, int total)>;
 // members without a snapshot file are refreshed first (told to progress); a
 // member still without one counts as a member without snapshots; a count of 0
 // gives 0.
-double ClanRating(std::string_view clanId, unsigned memberCount, const RefreshProgress& progress = nullptr);
+double ClanRating(const ClanId& clanId, unsigned memberCount, const RefreshProgress& progress = nullptr);
 
 }  // namespace brontal

@@ -322,8 +322,8 @@ TEST_F(ClanTest, NonDecimalIdsNeverNameAFileOrAnAddress) {
   EXPECT_EQ(climber, "../../x");
 
   const auto before = Targets().size();
-  EXPECT_THROW(RefreshPlayerStats(quoted, 0), InvalidInputError);
-  EXPECT_THROW(RefreshPlayerStats(climber, 0), InvalidInputError);
+  EXPECT_THROW(RefreshPlayerStats(AccountId::Require(quoted), 0), InvalidInputError);
+  EXPECT_THROW(RefreshPlayerStats(AccountId::Require(climber), 0), InvalidInputError);
   EXPECT_EQ(Targets().size(), before);
   EXPECT_FALSE(fs::exists("players"));
   EXPECT_FALSE(fs::exists("x"));
@@ -335,9 +335,9 @@ TEST_F(ClanTest, NonDecimalIdsNeverNameAFileOrAnAddress) {
 
   // A clan id that is not digits (nor "-") fails before the folder or an address.
   fs::remove_all("klans");
-  EXPECT_FALSE(FetchClanDocument("5/../6"));
-  EXPECT_FALSE(FetchClanDocument(""));
-  EXPECT_THROW(ClanDocumentUrl("5/../6"), InvalidInputError);
+  EXPECT_FALSE(ClanId::Parse("5/../6"));
+  EXPECT_FALSE(ClanId::Parse(""));
+  EXPECT_THROW(ClanDocumentUrl(ClanId::Require("5/../6")), InvalidInputError);
   EXPECT_FALSE(fs::exists("klans"));
   EXPECT_EQ(Targets().size(), before);
 }

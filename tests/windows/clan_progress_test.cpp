@@ -65,9 +65,9 @@ class ClanProgressTest : public test::WorkDirTest {
   }
   WorkProgress* Progress() { return window->findChild<WorkProgress*>(QStringLiteral("progress")); }
   QListWidget* List() { return window->findChild<QListWidget*>(QStringLiteral("lst1")); }
-  std::string SnapshotBytes(int row) { return test::ReadBytes(WorkPath(SnapshotFile(RosterAccountIdOfRow(row)))); }
-  std::string RosterAccountIdOfRow(int row) {
-    return RosterAccountId(ClanState().clanId, ToCp1251(List()->item(row)->text()));
+  std::string SnapshotBytes(int row) {
+    const std::string id = RosterAccountId(*ClanState().clanId, ToCp1251(List()->item(row)->text()));
+    return test::ReadBytes(WorkPath(SnapshotFile(AccountId::Require(id))));
   }
   static std::vector<std::string> Steps(int from, int to, int total) {
     std::vector<std::string> texts;
@@ -85,7 +85,7 @@ class ClanProgressTest : public test::WorkDirTest {
 
   static test::StatServerProcess* server_;
   test::ScopedEnv env_;
-  std::unique_ptr<TForm5> window;
+  std::unique_ptr<ClanWindow> window;
   std::vector<std::string> errorBoxes;
   std::vector<std::string> shown;
   int hiddenSteps = 0;
@@ -94,7 +94,7 @@ class ClanProgressTest : public test::WorkDirTest {
 test::StatServerProcess* ClanProgressTest::server_ = nullptr;
 
 TEST_F(ClanProgressTest, OpeningAndRefreshAllShowEveryStepInOrderAndEscapeStopsAfterTheMemberInProgress) {
-  window = std::make_unique<TForm5>(nullptr);
+  window = std::make_unique<ClanWindow>(nullptr);
   Record();
   ASSERT_NE(Progress(), nullptr);
   EXPECT_FALSE(Progress()->isVisibleTo(window.get()));

@@ -97,7 +97,7 @@ TEST_F(KeyboardTest, MainMenuTabOrderAndEnterOpensThePlayerWindow) {
   test::WriteBytes(kClanListFile, "");
   AppendListRecord(kPlayerListFile, "abc", "100");
   WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
-  TForm1 menu;
+  MainMenuWindow menu;
   menu.show();
   QApplication::processEvents();
   EXPECT_EQ(Focused(&menu), "key_img2") << "the player button has the focus at show";
@@ -136,7 +136,7 @@ TEST_F(KeyboardTest, MainMenuTabOrderAndEnterOpensThePlayerWindow) {
 }
 
 TEST_F(KeyboardTest, TheFocusMarkIsDrawnOnlyOnTheFocusedControl) {
-  TForm1 menu;
+  MainMenuWindow menu;
   menu.show();
   QApplication::processEvents();
   auto* player = menu.findChild<KeyButton*>(QStringLiteral("key_img2"));
@@ -181,7 +181,7 @@ class SettingsKeyboardTest : public KeyboardTest {
 };
 
 TEST_F(SettingsKeyboardTest, SearchAddAndDeleteWithTheKeyboardOnly) {
-  TForm4 settings(nullptr);
+  SettingsWindow settings(nullptr);
   settings.show();
   QApplication::processEvents();
   settings.findChild<QWidget*>(QStringLiteral("txtklan"))->setFocus();
@@ -234,7 +234,7 @@ TEST_F(SettingsKeyboardTest, SearchAddAndDeleteWithTheKeyboardOnly) {
 
 TEST_F(KeyboardTest, EnterClosesTheMessageWindowAsEscapeDoes) {
   QWidget menu;
-  TForm3 window(&menu);
+  MessageWindow window(&menu);
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     bool closedByKey = false;
     QTimer::singleShot(50, &window, [&] {

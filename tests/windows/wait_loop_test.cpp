@@ -136,7 +136,7 @@ TEST_F(WaitLoopTest, AServerThatNeverAnswersLeavesTheMenuPaintedAndDeafUntilTheF
   test::WriteBytes(kClanListFile, "");
   AppendListRecord(kClanListFile, "abc", "500");
   WriteAllSettings({"0", "0", "0", "0", "-", "abc", "0"});
-  TForm1 menu;
+  MainMenuWindow menu;
   menu.show();
   Settle();
   auto* player = menu.findChild<ClickablePicture*>(QStringLiteral("img2"));
@@ -185,7 +185,7 @@ TEST_F(WaitLoopTest, AServerThatNeverAnswersLeavesTheMenuPaintedAndDeafUntilTheF
 }
 
 TEST_F(WaitLoopTest, TheCloseBoxDuringAWaitIsRefusedAndWorksAfterIt) {
-  TForm1 menu;
+  MainMenuWindow menu;
   menu.show();
   Settle();
   bool closedInside = true;
@@ -264,7 +264,7 @@ TEST_F(WaitLoopTest, ASlowAnswerMarksTheWaitingWindowWithLoading) {
   env.Set("BRONTAL_FORUM_HOST", host);
   test::WriteBytes(kPlayerListFile, "");
   AppendListRecord(kPlayerListFile, "abc", "100");
-  TForm1 menu;
+  MainMenuWindow menu;
 
   struct Case {
     const char* what;
