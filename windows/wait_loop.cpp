@@ -94,7 +94,8 @@ class InputSwallower : public QObject {
 // else the only program window on screen.
 QWidget* WaitingWindow() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  if (QWidget* active = QApplication::activeWindow()) return active;
+  // A window just hidden may still count as active until the window system says otherwise.
+  if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
   QWidget* found = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || !(w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) continue;
