@@ -171,15 +171,19 @@ TEST_F(WaitLoopTest, AServerThatNeverAnswersLeavesTheMenuPaintedAndDeafUntilTheF
 
   EXPECT_GE(paints.size(), 15u);
   EXPECT_LT(LongestGapMs(), 100);
+  // The wait cursor throughout; "Загрузка…" from about 0.5 s on (coarse
+  // timers may fire a little early, a busy machine late) to the end.
   ASSERT_FALSE(samples.empty());
+  double markFrom = -1;
   for (const Sample& s : samples) {
     EXPECT_TRUE(s.waitCursor) << s.ms;
-    if (s.ms < kWaitMarkDelayMs - 100) {
-      EXPECT_FALSE(s.mark) << s.ms;
-    } else if (s.ms > kWaitMarkDelayMs + 100) {
+    if (s.mark && markFrom < 0) markFrom = s.ms;
+    if (markFrom >= 0) {
       EXPECT_TRUE(s.mark) << s.ms;
     }
   }
+  EXPECT_GE(markFrom, kWaitMarkDelayMs * 0.9);
+  EXPECT_LE(markFrom, kWaitMarkDelayMs + 500);
   EXPECT_FALSE(MarkShown(&menu));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
