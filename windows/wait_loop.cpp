@@ -109,9 +109,10 @@ QLabel* ShowMark(QWidget* window) {
   if (!window) return nullptr;
   const QVariant place = window->property(kMarkPlaceProperty);
   const QRect geometry =
-      place.isValid() ? place.toRect()
-                      : QRect(QPoint(window->width() - kMarkSize.width() - 8, window->height() - kMarkSize.height() - 6),
-                              kMarkSize);
+      place.isValid()
+          ? place.toRect()
+          : QRect(QPoint(window->width() - kMarkSize.width() - 8, window->height() - kMarkSize.height() - 6),
+                  kMarkSize);
   auto* mark = new QLabel(QStringLiteral("Загрузка…"), window);
   mark->setObjectName(QString::fromLatin1(kWaitMarkName));
   mark->setGeometry(geometry);

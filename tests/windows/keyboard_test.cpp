@@ -126,8 +126,9 @@ TEST_F(KeyboardTest, MainMenuTabOrderAndEnterOpensThePlayerWindow) {
   messages.clear();
   Press(&menu, Qt::Key_Tab);
   Press(&menu, Qt::Key_Space);
-  EXPECT_EQ(messages, std::vector<std::string>{
-                          "Не введено название клана или введено не верно!\r\nВвести название клана можно в настройках"});
+  EXPECT_EQ(messages,
+            std::vector<std::string>{
+                "Не введено название клана или введено не верно!\r\nВвести название клана можно в настройках"});
   Press(&menu, Qt::Key_Tab);
   Press(&menu, Qt::Key_Space);
   EXPECT_EQ(quits, 1);
@@ -186,8 +187,9 @@ TEST_F(SettingsKeyboardTest, SearchAddAndDeleteWithTheKeyboardOnly) {
   QApplication::processEvents();
   settings.findChild<QWidget*>(QStringLiteral("txtklan"))->setFocus();
   // cbb3 and cbb4 are disabled until a search found something: Tab passes them.
-  EXPECT_EQ(TabThrough(&settings, 11), (std::vector<std::string>{"key_lbl1", "key_lbl2", "cbb1", "key_lbl6", "txt1", "key_lbl4",
-                                                     "key_lbl3", "cbb2", "key_lbl7", "txtklan", "key_lbl1"}));
+  EXPECT_EQ(TabThrough(&settings, 11),
+            (std::vector<std::string>{"key_lbl1", "key_lbl2", "cbb1", "key_lbl6", "txt1", "key_lbl4", "key_lbl3",
+                                      "cbb2", "key_lbl7", "txtklan", "key_lbl1"}));
 
   // The clan: type, Tab to Искать, Enter; the found list now takes the focus
   // on the way to Добавить, pressed with Space.

@@ -146,11 +146,9 @@ TEST_F(WaitLoopTest, AServerThatNeverAnswersLeavesTheMenuPaintedAndDeafUntilTheF
   QTimer::singleShot(300, [&] {
     // A click on the player button while the clan document is awaited.
     for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-      QCoreApplication::postEvent(player, new QMouseEvent(type, QPointF(5, 5), player->mapToGlobal(QPointF(5, 5)),
-                                                          Qt::LeftButton, type == QEvent::MouseButtonPress
-                                                                              ? Qt::LeftButton
-                                                                              : Qt::NoButton,
-                                                          Qt::NoModifier));
+      QCoreApplication::postEvent(
+          player, new QMouseEvent(type, QPointF(5, 5), player->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
     posted = true;
   });
 
