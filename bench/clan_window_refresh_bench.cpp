@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     const double ratio = ms / (100.0 * kLatencyMs);
     ratios.push_back(ratio);
     paintRates.push_back(paints.window * 1000.0 / ms);
-    std::printf("round %d: %.1f ms, ratio %.3f, paint events %d (%.0f/s), of the progress %d (%.0f/s)\n", round + 1,
-                ms, ratio, paints.window, paints.window * 1000.0 / ms, paints.progress, paints.progress * 1000.0 / ms);
+    std::printf("round %d: %.1f ms, ratio %.3f, paint events %d (%.0f/s), of the progress %d (%.0f/s)\n", round + 1, ms,
+                ratio, paints.window, paints.window * 1000.0 / ms, paints.progress, paints.progress * 1000.0 / ms);
     if (messages != std::vector<std::string>{expected}) {
       std::fprintf(stderr, "unexpected report: %s\n", messages.empty() ? "(none)" : messages.front().c_str());
       return 1;

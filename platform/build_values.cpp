@@ -29,7 +29,9 @@ std::string SiteHost() { return FromEnvironment("BRONTAL_SITE_HOST", BRONTAL_DEF
 std::string ForumHost() { return FromEnvironment("BRONTAL_FORUM_HOST", BRONTAL_DEFAULT_FORUM_HOST); }
 std::string SourceToken() { return FromEnvironment("BRONTAL_SOURCE_TOKEN", BRONTAL_DEFAULT_SOURCE_TOKEN); }
 
-long ConnectLimitSeconds() { return SecondsFromEnvironment("BRONTAL_CONNECT_SECONDS", BRONTAL_DEFAULT_CONNECT_SECONDS); }
+long ConnectLimitSeconds() {
+  return SecondsFromEnvironment("BRONTAL_CONNECT_SECONDS", BRONTAL_DEFAULT_CONNECT_SECONDS);
+}
 long StallLimitSeconds() { return SecondsFromEnvironment("BRONTAL_STALL_SECONDS", BRONTAL_DEFAULT_STALL_SECONDS); }
 long TotalLimitSeconds() { return SecondsFromEnvironment("BRONTAL_TOTAL_SECONDS", BRONTAL_DEFAULT_TOTAL_SECONDS); }
 

@@ -26,7 +26,6 @@
 #include "windows/wait_loop.h"
 #include "windows/work_progress.h"
 
-
 namespace brontal {
 namespace {
 

@@ -436,10 +436,11 @@ TEST_F(ClanTest, RatingIsTheNewestErOfEveryMemberOverTheStatedCount) {
   // Now 103 has its file: only the still missing 104 is asked for again, and
   // the progress counts the refreshes, not the members.
   std::vector<std::pair<int, int>> steps;
-  EXPECT_DOUBLE_EQ(ClanRating("8", 200, [&](int n, int total) {
-                     steps.emplace_back(n, total);
-                     EXPECT_EQ(Targets().size(), 2u) << "told before the refresh";
-                   }),
+  EXPECT_DOUBLE_EQ(ClanRating("8", 200,
+                              [&](int n, int total) {
+                                steps.emplace_back(n, total);
+                                EXPECT_EQ(Targets().size(), 2u) << "told before the refresh";
+                              }),
                    350.0 / 200);
   EXPECT_EQ(Targets().size(), 3u);
   EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 1}}));

@@ -203,8 +203,8 @@ TEST(DownloadTimeoutsTest, TheEnvironmentOverridesEachLimitWithAPositiveNumberOn
     const char* value;
     long total;
   };
-  for (const Case& c : {Case{"5", 5}, Case{"0", 60}, Case{"-3", 60}, Case{"12s", 60}, Case{"", 60},
-                        Case{"99999999999999999999", 60}}) {
+  for (const Case& c :
+       {Case{"5", 5}, Case{"0", 60}, Case{"-3", 60}, Case{"12s", 60}, Case{"", 60}, Case{"99999999999999999999", 60}}) {
     test::ScopedEnv env;
     env.Set("BRONTAL_CONNECT_SECONDS", "3");
     env.Set("BRONTAL_STALL_SECONDS", "4");
