@@ -1,8 +1,9 @@
 # The Debian package (cpack -G DEB, run by scripts/package): what the install
 # rules put under /usr, with the shared library dependencies computed by
-# dpkg-shlibdeps. libcurl is opened at the first download, not linked, so
-# shlibdeps cannot see it: it is named here, with what the launcher and the
-# windows' look need; the live gateway's HTTPS wants the CA certificates.
+# dpkg-shlibdeps (the program opens libcurl only at its first download, but
+# brontal-statserver links it, so shlibdeps names it too). Named here: what
+# the launcher and the windows' look need; the live gateway's HTTPS wants the
+# CA certificates.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brontal)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -16,7 +17,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/brontal/brontal)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, curl, fonts-crosextra-carlito, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "curl, fonts-crosextra-carlito, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The long description; CPack puts the summary before it and indents it.
