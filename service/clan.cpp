@@ -151,8 +151,7 @@ double ClanRating(std::string_view clanId, unsigned memberCount) {
     if (!FileExists(file)) RefreshPlayerStats(member.accountId, 0);
     // Still missing (its download failed): no snapshots to count.
     if (!FileExists(file)) continue;
-    const std::vector<TStatRecord> snapshots = ReadSnapshots(member.accountId);
-    if (!snapshots.empty()) sum += snapshots.back().er;
+    if (const auto newest = NewestSnapshot(member.accountId)) sum += newest->er;
   }
   if (sum > 0.0 && memberCount > 0) return sum / memberCount;
   return 0.0;

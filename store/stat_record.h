@@ -54,12 +54,16 @@ TStatRecord DecodeStatRecord(const std::uint8_t* bytes);
 // file is missing or unreadable, InvalidInputError for a non-decimal id.
 std::vector<TStatRecord> ReadSnapshots(std::string_view accountId);
 
-// `battles` of the newest record; nullopt when the file holds none.
+// The newest whole record, read alone; nullopt when the file holds none.
+std::optional<TStatRecord> NewestSnapshot(std::string_view accountId);
+
+// `battles` of the newest record; nullopt when the file holds none. Reads
+// that record only.
 std::optional<std::int32_t> LastBattleCount(std::string_view accountId);
 
-// Replaces the last record whose stamp equals record.stamp (compared after the
-// cut to 21 characters) in its place, or appends after the last whole record.
-// The file must exist.
+// Replaces the newest record in its place when its stamp equals record.stamp
+// (compared after the cut to 21 characters), else appends after the last
+// whole record. Reads the newest record only. The file must exist.
 void StoreSnapshot(std::string_view accountId, const TStatRecord& record);
 
 }  // namespace brontal

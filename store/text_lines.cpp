@@ -1,7 +1,10 @@
 #include "store/text_lines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -11,23 +14,48 @@ namespace brontal {
 namespace {
 
 // 0 read, 1 could not open, 2 read error (errno kept in `error`).
+// A regular file is read with one read() into a buffer of its size (one byte
+// more, to see that it ended there); anything else, or a file that grew
+// meanwhile, goes on in doubling steps until the end.
 int ReadWhole(std::string_view relative, std::string& bytes, int& error) {
-  std::FILE* file = std::fopen(WorkPath(relative).c_str(), "rbe");
-  if (!file) {
+  const int fd = ::open(WorkPath(relative).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = errno;
     return 1;
   }
-  std::string out;
-  char buffer[65536];
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    out.append(buffer, n);
-    if (n < sizeof buffer) break;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    ::close(fd);
+    return 2;
   }
-  const bool failed = std::ferror(file) != 0;
-  error = errno;
-  std::fclose(file);
-  if (failed) return 2;
+  if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+    ::close(fd);
+    return 2;
+  }
+  const bool regular = S_ISREG(st.st_mode);
+  std::string out;
+  out.resize(regular ? static_cast<size_t>(st.st_size) + 1 : 65536);
+  size_t done = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      ::close(fd);
+      return 2;
+    }
+    done += static_cast<size_t>(n);
+    if (n == 0) break;
+    if (done == out.size()) {
+      out.resize(out.size() * 2);
+    } else if (regular) {
+      break;  // a short read of a regular file is its end
+    }
+  }
+  ::close(fd);
+  out.resize(done);
   bytes = std::move(out);
   return 0;
 }
