@@ -17,6 +17,11 @@ void AppendToFile(std::string_view relative, std::string_view bytes);
 // Size of an existing regular file; throws when it is missing or no file.
 std::uint64_t ExistingFileSize(std::string_view relative);
 
+// What identifies this content of an existing regular file for a reader that
+// keeps a copy: device, inode, size, modification and change times. Throws
+// when the file is missing or no file.
+std::string FileVersion(std::string_view relative);
+
 // The number of whole `recordSize`-byte records of an existing regular file
 // and, when there is one, the newest of them in `last`: one positioned read
 // at size - size % recordSize - recordSize, whatever the file's length, so a

@@ -136,6 +136,12 @@ std::optional<std::int32_t> LastBattleCount(std::string_view accountId) {
   return GetInt32(Bytes(last));
 }
 
+namespace {
+std::uint64_t storedCount = 0;
+}  // namespace
+
+std::uint64_t SnapshotsStored() { return storedCount; }
+
 void StoreSnapshot(std::string_view accountId, const TStatRecord& record) {
   const std::string file = SnapshotFile(accountId);
   std::string last;
@@ -147,6 +153,7 @@ void StoreSnapshot(std::string_view accountId, const TStatRecord& record) {
   std::uint64_t slot = count;
   if (count > 0 && StoredStamp(Bytes(last)) == CutStamp(record.stamp)) slot = count - 1;
   const auto encoded = EncodeStatRecord(record);
+  ++storedCount;  // before the write: a write that fails half way changed the file too
   WriteAtOffset(file, slot * kStatRecordSize,
                 std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
 }

@@ -61,6 +61,10 @@ std::optional<TStatRecord> NewestSnapshot(std::string_view accountId);
 // that record only.
 std::optional<std::int32_t> LastBattleCount(std::string_view accountId);
 
+// How many times StoreSnapshot has written in this run: a reader that keeps
+// a copy of a snapshot file knows by it that the copy may be out of date.
+std::uint64_t SnapshotsStored();
+
 // Replaces the newest record in its place when its stamp equals record.stamp
 // (compared after the cut to 21 characters), else appends after the last
 // whole record. Reads the newest record only. The file must exist.
