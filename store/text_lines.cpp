@@ -96,19 +96,28 @@ TextLines::TextLines(std::string text) {
       if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n')) kept.push_back(text[i]);
     text = std::move(kept);
   }
-  text_ = std::make_shared<const std::string>(std::move(text));
+  text_ = std::make_shared<Shared>();
+  text_->text = std::move(text);
+}
 
-  const std::string_view all(*text_);
-  size_t pos = 0;
-  while (pos < all.size()) {
-    size_t end = all.find('\n', pos);
-    const size_t next = end == std::string_view::npos ? all.size() : end + 1;
-    if (end == std::string_view::npos) end = all.size();
-    size_t stop = end;
-    if (stop > pos && all[stop - 1] == '\r') --stop;  // the CR of CR LF
-    lines_.push_back(all.substr(pos, stop - pos));
-    pos = next;
-  }
+const std::vector<std::string_view>& TextLines::lines() const {
+  static const std::vector<std::string_view> none;
+  if (!text_) return none;
+  Shared& shared = *text_;
+  std::call_once(shared.split, [&shared] {
+    const std::string_view all(shared.text);
+    size_t pos = 0;
+    while (pos < all.size()) {
+      size_t end = all.find('\n', pos);
+      const size_t next = end == std::string_view::npos ? all.size() : end + 1;
+      if (end == std::string_view::npos) end = all.size();
+      size_t stop = end;
+      if (stop > pos && all[stop - 1] == '\r') --stop;  // the CR of CR LF
+      shared.lines.push_back(all.substr(pos, stop - pos));
+      pos = next;
+    }
+  });
+  return shared.lines;
 }
 
 }  // namespace brontal
