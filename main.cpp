@@ -33,22 +33,22 @@ int main(int argc, char** argv) {
   brontal::SetUrlOpener(
       [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
 
-  brontal::TForm1 mainMenu;
-  brontal::TForm3 messages(&mainMenu);
+  brontal::MainMenuWindow mainMenu;
+  brontal::MessageWindow messages(&mainMenu);
   messages.InstallAsPresenter();
-  brontal::TForm6 about(&mainMenu);
+  brontal::AboutWindow about(&mainMenu);
   mainMenu.SetAboutWindow(&about);
 
   // The settings window is made right after the main menu's first paint, so
   // the menu appears sooner; it then lives to the end like the others.
-  std::unique_ptr<brontal::TForm4> settings;
+  std::unique_ptr<brontal::SettingsWindow> settings;
   brontal::AfterFirstPaint(&mainMenu, [&] {
     // The start-up benchmark times the program up to here.
     if (qEnvironmentVariable("BRONTAL_QUIT_AFTER_FIRST_PAINT") == QStringLiteral("1")) {
       QApplication::quit();
       return;
     }
-    settings = std::make_unique<brontal::TForm4>(&mainMenu);
+    settings = std::make_unique<brontal::SettingsWindow>(&mainMenu);
     mainMenu.SetSettingsWindow(settings.get());
   });
   mainMenu.show();

@@ -76,12 +76,12 @@ int OpenOnce(const char* dir, int expected) {
     std::fprintf(stderr, "error box: %s\n", text.toStdString().c_str());
     failed = true;
   });
-  brontal::TForm1 menu;
+  brontal::MainMenuWindow menu;
   QApplication::processEvents();
   const long before = brontal::bench::StatusKiB("VmRSS");
   brontal::bench::ResetPeakMemory();
   const auto start = std::chrono::steady_clock::now();
-  brontal::TForm2 window(&menu);
+  brontal::PlayerWindow window(&menu);
   window.show();
   QApplication::processEvents();  // runs the opening (queued from the show event)
   window.repaint();               // and draws it

@@ -28,7 +28,7 @@ namespace {
 
 using brontal::bench::Of;
 
-void WriteHistory(const std::string& id, int snapshots) {
+void WriteHistory(const brontal::AccountId& id, int snapshots) {
   std::string bytes;
   bytes.reserve(static_cast<size_t>(snapshots) * brontal::kStatRecordSize);
   for (int i = 0; i < snapshots; ++i) {
@@ -41,7 +41,7 @@ void WriteHistory(const std::string& id, int snapshots) {
   std::ofstream(brontal::SnapshotFile(id), std::ios::binary | std::ios::trunc) << bytes;
 }
 
-double TimedRefresh(const std::string& id, bool& stored) {
+double TimedRefresh(const brontal::AccountId& id, bool& stored) {
   const auto start = std::chrono::steady_clock::now();
   stored = brontal::RefreshPlayerStats(id, 0);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -60,13 +60,13 @@ int main(int argc, char** argv) {
   brontal::EnsureFolder(brontal::kPlayersFolder);
 
   // Two members of a clan of the simulated world.
-  const std::string clanId = brontal::test::ClanIdByTag(server.World(), "STEEL");
-  if (clanId.empty() || !brontal::FetchClanDocument(clanId)) return 1;
-  brontal::WriteClanRoster(clanId);
-  const auto roster = brontal::ReadRoster(clanId);
+  const auto clanId = brontal::ClanId::Parse(brontal::test::ClanIdByTag(server.World(), "STEEL"));
+  if (!clanId || !brontal::FetchClanDocument(*clanId)) return 1;
+  brontal::WriteClanRoster(*clanId);
+  const auto roster = brontal::ReadRoster(*clanId);
   if (roster.size() < 2) return 1;
-  const std::string shortId = roster[0].accountId;
-  const std::string longId = roster[1].accountId;
+  const auto shortId = brontal::AccountId::Require(roster[0].accountId);
+  const auto longId = brontal::AccountId::Require(roster[1].accountId);
   WriteHistory(shortId, 1);
   WriteHistory(longId, kLong);
 

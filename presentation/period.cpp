@@ -4,11 +4,11 @@
 #include <QListView>
 #include <QPointer>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "presentation/snapshot_list_model.h"
-#include "presentation/tabs.h"
 
 namespace brontal {
 
@@ -17,26 +17,23 @@ TStatRecord PeriodEnd;
 
 namespace {
 
-QComboBox* List(QWidget* window, const char* name) { return window->findChild<QComboBox*>(QString::fromLatin1(name)); }
-
 // The selected entry's text, or nothing when the list has no selection.
-bool SelectedStamp(QComboBox* list, std::string& stamp) {
-  if (!list || list->currentIndex() < 0) return false;
+bool SelectedStamp(const QComboBox* list, std::string& stamp) {
+  if (list->currentIndex() < 0) return false;
   stamp = ToCp1251(list->currentText());
   return true;
 }
 
 }  // namespace
 
-void FillDateLists(QWidget* window, std::string_view accountId) {
+void FillDateLists(QComboBox* start, QComboBox* end, const AccountId& accountId) {
   // Read first: a file that cannot be read leaves the lists untouched.
-  auto* model = new SnapshotListModel(accountId, window);
-  QComboBox* start = List(window, "cbb1");
-  QComboBox* end = List(window, "cbb2");
+  // The lists' model belongs to their window (both lists share it).
+  QObject* owner = start->parent() ? start->parent() : start;
+  auto* model = new SnapshotListModel(accountId, owner);
   // A list deletes the model it made itself when given another: watch for that.
   std::vector<QPointer<QAbstractItemModel>> previous;
   for (QComboBox* list : {start, end}) {
-    if (!list) continue;
     previous.push_back(list->model());
     list->setModel(model);
     // Every stamp is one line of one font: the popup need not measure each.
@@ -44,22 +41,20 @@ void FillDateLists(QWidget* window, std::string_view accountId) {
   }
   // An earlier shared model is the window's to delete.
   for (const QPointer<QAbstractItemModel>& old : previous)
-    if (old && old != model && qobject_cast<SnapshotListModel*>(old.data()) && old->parent() == window) delete old;
+    if (old && old != model && qobject_cast<SnapshotListModel*>(old.data()) && old->parent() == owner) delete old;
   const int n = model->rowCount();
-  if (start) start->setCurrentIndex(n >= 2 ? n - 2 : n - 1);
-  if (end) end->setCurrentIndex(n - 1);
+  start->setCurrentIndex(n >= 2 ? n - 2 : n - 1);
+  end->setCurrentIndex(n - 1);
 }
 
-void LoadPeriod(QWidget* window, std::string_view accountId) {
-  QComboBox* startList = List(window, "cbb1");
-  QComboBox* endList = List(window, "cbb2");
+void LoadPeriod(QComboBox* start, QComboBox* end, const AccountId& accountId) {
   std::string startStamp;
   std::string endStamp;
-  const bool hasStart = SelectedStamp(startList, startStamp);
-  const bool hasEnd = SelectedStamp(endList, endStamp);
+  const bool hasStart = SelectedStamp(start, startStamp);
+  const bool hasEnd = SelectedStamp(end, endStamp);
   // The lists' own copy of the file serves while it is the file as it is now;
   // else the file is read again, as the lists were filled from another one.
-  const auto* model = startList ? qobject_cast<const SnapshotListModel*>(startList->model()) : nullptr;
+  const auto* model = qobject_cast<const SnapshotListModel*>(start->model());
   if (model && model->accountId() == accountId && model->current()) {
     // Of two equal stamps the later record is the one a reading in order keeps.
     if (hasStart)
@@ -76,20 +71,12 @@ void LoadPeriod(QWidget* window, std::string_view accountId) {
   }
 }
 
-void StartDateChosen(QWidget* window, std::string_view accountId) {
-  QComboBox* start = List(window, "cbb1");
-  QComboBox* end = List(window, "cbb2");
-  if (start && end && end->currentIndex() < start->currentIndex()) end->setCurrentIndex(start->currentIndex());
-  LoadPeriod(window, accountId);
-  RedrawActiveTab(window);
+void KeepEndAtOrAfterStart(QComboBox* start, QComboBox* end) {
+  if (end->currentIndex() < start->currentIndex()) end->setCurrentIndex(start->currentIndex());
 }
 
-void EndDateChosen(QWidget* window, std::string_view accountId) {
-  QComboBox* start = List(window, "cbb1");
-  QComboBox* end = List(window, "cbb2");
-  if (start && end && start->currentIndex() > end->currentIndex()) start->setCurrentIndex(end->currentIndex());
-  LoadPeriod(window, accountId);
-  RedrawActiveTab(window);
+void KeepStartAtOrBeforeEnd(QComboBox* start, QComboBox* end) {
+  if (start->currentIndex() > end->currentIndex()) start->setCurrentIndex(end->currentIndex());
 }
 
 }  // namespace brontal

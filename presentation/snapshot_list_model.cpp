@@ -20,7 +20,7 @@ std::string_view StampAt(const char* record) {
 
 }  // namespace
 
-SnapshotListModel::SnapshotListModel(std::string_view accountId, QObject* parent)
+SnapshotListModel::SnapshotListModel(const AccountId& accountId, QObject* parent)
     : QAbstractListModel(parent), accountId_(accountId) {
   const std::string file = SnapshotFile(accountId);
   // The version first: a change while reading then shows as a changed file.

@@ -18,12 +18,12 @@ class SnapshotListModel : public QAbstractListModel {
  public:
   // Reads players/<id>.pst; throws FileAccessError when it cannot be read,
   // InvalidInputError for a non-decimal id.
-  SnapshotListModel(std::string_view accountId, QObject* parent);
+  SnapshotListModel(const AccountId& accountId, QObject* parent);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  const std::string& accountId() const { return accountId_; }
+  const AccountId& accountId() const { return accountId_; }
   // Row i's stamp as stored (Windows-1251) and the whole record.
   std::string_view stamp(int row) const;
   TStatRecord record(int row) const;
@@ -37,7 +37,7 @@ class SnapshotListModel : public QAbstractListModel {
   bool current() const;
 
  private:
-  std::string accountId_;
+  AccountId accountId_;
   std::string bytes_;
   int rows_ = 0;
   std::uint64_t storesAtRead_ = 0;

@@ -2,17 +2,20 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <thread>
 
 #include "platform/build_values.h"
+#include "statserver/live_source.h"
 #include "statserver/server.h"
 
 int main(int argc, char** argv) {
   using namespace brontal::statserver;
   ServerOptions options;
   options.token = brontal::SourceToken();
+  if (const char* id = std::getenv("BRONTAL_APPLICATION_ID")) options.live.applicationId = id;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto error = ParseOptions(args, options)) {
     if (*error == "help") {
@@ -33,7 +36,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   try {
-    StatServer server(MakeWorld(options), options);
+    StatServer server = options.live.enabled()
+                            ? StatServer(std::make_unique<LiveSource>(options.live), options)
+                            : StatServer(MakeWorld(options), options);
     const int port = server.Bind();
     if (port <= 0) {
       std::cerr << "brontal-statserver: cannot listen on " << options.host << ":" << options.port << "\n";

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "service/version.h"
+#include "statserver/live_options.h"
 #include "statserver/world.h"
+#include "statserver/world_source.h"
 
 namespace httplib {
 struct Request;
@@ -36,6 +38,7 @@ struct ServerOptions {
   std::string publishedVersion = kDefaultPublishedVersion;
   int threads = 64;
   int requestTimeoutMs = 10000;  // a request must arrive whole within this
+  LiveOptions live;              // --live: the public game API instead of the simulated world
 };
 
 // Fills `options` from the command line (token and the rest keep what the
@@ -51,6 +54,9 @@ World MakeWorld(const ServerOptions& options);
 class StatServer {
  public:
   StatServer(World world, ServerOptions options);
+  // Answers the API requests and profile pages from `source` instead of a
+  // simulated world (which then has no control requests).
+  StatServer(std::unique_ptr<WorldSource> source, ServerOptions options);
   ~StatServer();
   StatServer(const StatServer&) = delete;
   StatServer& operator=(const StatServer&) = delete;
@@ -75,6 +81,7 @@ class StatServer {
   std::unique_ptr<BoundedServer> http_;
   std::mutex worldMutex_;
   World world_;
+  std::unique_ptr<WorldSource> source_;
   std::chrono::steady_clock::time_point start_;
   int listenSocket_ = -1;
   std::atomic<bool> stopping_{false};

@@ -114,7 +114,7 @@ TStatRecord DecodeStatRecord(const std::uint8_t* p) {
   return r;
 }
 
-std::vector<TStatRecord> ReadSnapshots(std::string_view accountId) {
+std::vector<TStatRecord> ReadSnapshots(const AccountId& accountId) {
   const std::string bytes = ReadFileBytes(SnapshotFile(accountId));
   std::vector<TStatRecord> records;
   const size_t count = bytes.size() / kStatRecordSize;
@@ -123,14 +123,14 @@ std::vector<TStatRecord> ReadSnapshots(std::string_view accountId) {
   return records;
 }
 
-std::optional<TStatRecord> NewestSnapshot(std::string_view accountId) {
+std::optional<TStatRecord> NewestSnapshot(const AccountId& accountId) {
   // Only the newest record counts, so it alone is read, however long the history.
   std::string last;
   if (ReadLastWholeRecord(SnapshotFile(accountId), kStatRecordSize, last) == 0) return std::nullopt;
   return DecodeStatRecord(Bytes(last));
 }
 
-std::optional<std::int32_t> LastBattleCount(std::string_view accountId) {
+std::optional<std::int32_t> LastBattleCount(const AccountId& accountId) {
   std::string last;
   if (ReadLastWholeRecord(SnapshotFile(accountId), kStatRecordSize, last) == 0) return std::nullopt;
   return GetInt32(Bytes(last));
@@ -142,7 +142,7 @@ std::uint64_t storedCount = 0;
 
 std::uint64_t SnapshotsStored() { return storedCount; }
 
-void StoreSnapshot(std::string_view accountId, const TStatRecord& record) {
+void StoreSnapshot(const AccountId& accountId, const TStatRecord& record) {
   const std::string file = SnapshotFile(accountId);
   std::string last;
   // A missing file is a failure. A stamp holds the time to the second and every

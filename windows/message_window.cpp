@@ -1,7 +1,6 @@
 #include "windows/message_window.h"
 
 #include <QLabel>
-#include <array>
 
 #include "platform/message.h"
 #include "windows/ui_kit.h"
@@ -9,48 +8,60 @@
 namespace brontal {
 namespace {
 
-const std::array<ControlSpec, 3> kControls = {{
-    {ControlKind::Picture, "img1", {0, 0, 350, 120}, "", 16, kDesignGrey, "dialog_bg"},
-    {ControlKind::Label, "lbl2", {8, 8, 337, 105}, "Ошибка!!!", 13, kDesignGrey, "", Qt::AlignLeft | Qt::AlignTop},
-    {ControlKind::ClickLabel, "lbl1", {272, 96, 56, 19}, "Закрыть", 16, kDesignGrey, "", Qt::AlignLeft | Qt::AlignTop},
-}};
+using Ui = MessageWindowUi;
+
+const UiControl<Ui> kControls[] = {
+    {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 350, 120}, .picture = "dialog_bg"}},
+    {&Ui::lbl2,
+     {.kind = ControlKind::Label,
+      .name = "lbl2",
+      .geometry = {8, 8, 337, 105},
+      .text = "Ошибка!!!",
+      .fontPx = 13,
+      .alignment = Qt::AlignLeft | Qt::AlignTop}},
+    {&Ui::lbl1,
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl1",
+      .geometry = {272, 96, 56, 19},
+      .text = "Закрыть",
+      .fontPx = 16,
+      .alignment = Qt::AlignLeft | Qt::AlignTop}},
+};
 
 }  // namespace
 
-TForm3::TForm3(QWidget* mainMenu)
+MessageWindow::MessageWindow(QWidget* mainMenu)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Бронтал"));
   setFont(WindowFont());
   setModal(true);
-  BuildControls(this, kControls);
-  connect(findChild<ClickablePicture*>(QStringLiteral("lbl1")), &ClickablePicture::clicked, this,
-          Guarded([this] { lbl1Click(); }));
+  BuildControls<Ui>(this, ui_, kControls);
+  connect(ui_.lbl1, &ClickablePicture::clicked, this, Guarded([this] { lbl1Click(); }));
   RunGuarded([this] { FormCreate(); });
 }
 
-void TForm3::FormCreate() {
-  auto* background = findChild<QLabel*>(QStringLiteral("img1"));
-  FixClientSize(this, background->size());
-  SetFontColour(findChild<QWidget*>(QStringLiteral("lbl2")), kTextGrey);
-  SetFontColour(findChild<QWidget*>(QStringLiteral("lbl1")), kTextGrey);
+void MessageWindow::FormCreate() {
+  FixClientSize(this, ui_.img1->size());
+  SetFontColour(ui_.lbl2, kTextGrey);
+  SetFontColour(ui_.lbl1, kTextGrey);
 }
 
-void TForm3::lbl1Click() { accept(); }
+void MessageWindow::lbl1Click() { accept(); }
 
-void TForm3::ShowMessage(const QString& text) {
+void MessageWindow::ShowMessage(const QString& text) {
   // The label draws the text as it stands: "\n\r" and "\r\n" both break the line once.
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  findChild<QLabel*>(QStringLiteral("lbl2"))->setText(shown);
+  ui_.lbl2->setText(shown);
   CentreOver(this, mainMenu_);
   exec();
 }
 
-void TForm3::InstallAsPresenter() {
+void MessageWindow::InstallAsPresenter() {
   SetMessagePresenter([this](std::string_view text) {
     ShowMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   });

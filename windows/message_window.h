@@ -1,5 +1,5 @@
 #pragma once
-// TForm3, the message window: a small dark dialog that shows one text and
+// The message window: a small dark dialog that shows one text and
 // waits until the user closes it. Created once at start and installed as the
 // presenter of ShowError; every message of the program goes through it.
 #include <QDialog>
@@ -10,11 +10,19 @@ class QLabel;
 
 namespace brontal {
 
-class TForm3 : public QDialog {
+class ClickablePicture;
+
+struct MessageWindowUi {
+  ClickablePicture* img1 = nullptr;  // background
+  QLabel* lbl2 = nullptr;            // the text
+  ClickablePicture* lbl1 = nullptr;  // "Закрыть"
+};
+
+class MessageWindow : public QDialog {
   Q_OBJECT
  public:
   // mainMenu: the window the message is centred over (also while it is hidden).
-  explicit TForm3(QWidget* mainMenu);
+  explicit MessageWindow(QWidget* mainMenu);
 
   // Sets lbl2's text, shows the window modally and returns when it was closed.
   void ShowMessage(const QString& text);
@@ -26,6 +34,7 @@ class TForm3 : public QDialog {
   void lbl1Click();
 
   QWidget* mainMenu_;
+  MessageWindowUi ui_;
 };
 
 }  // namespace brontal

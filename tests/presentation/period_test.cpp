@@ -1,5 +1,5 @@
 // Period selection: the date lists' defaults, loading the period, and the
-// period rule, on a small window that carries the controls the routines look up.
+// period rule, on a small panel of bare controls.
 #include "presentation/period.h"
 
 #include <QAbstractItemModel>
@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
-#include "presentation/tabs.h"
+#include "presentation/stat_panel.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
 #include "tests/support/snapshot_files.h"
@@ -50,28 +51,31 @@ class PeriodTest : public test::WorkDirTest {
     PeriodStart = TStatRecord{};
     PeriodEnd = TStatRecord{};
     window = std::make_unique<QWidget>();
-    for (const char* name : {"cbb1", "cbb2"}) {
-      auto* list = new QComboBox(window.get());
-      list->setObjectName(QString::fromLatin1(name));
-    }
-    for (const char* name : {"img_tabon_1", "img_tabon_2", "img_tabon_3", "img_tabon_4", "lbl1", "lbl2", "lbl3", "lbl4",
-                             "lbl5", "lbl6", "lbl11", "lbl12", "lbl13", "lbl14", "lbl15", "lbl16", "lblr112"}) {
-      auto* label = new QLabel(window.get());
-      label->setObjectName(QString::fromLatin1(name));
-    }
-    for (const char* name : {"img_tabon_2", "img_tabon_3", "img_tabon_4"}) Find(name)->hide();
+    StatControls controls;
+    controls.startList = new QComboBox(window.get());
+    controls.endList = new QComboBox(window.get());
+    auto label = [this] { return new QLabel(window.get()); };
+    for (auto* set : {&controls.captions, &controls.values})
+      for (QLabel*& l : *set) l = label();
+    for (auto* set : {&controls.ratingCaptions, &controls.ratingValues})
+      for (QLabel*& l : *set) l = label();
+    for (QLabel*& l : controls.highlights) l = label();
+    panel = std::make_unique<StatPanel>(controls);
   }
   void TearDown() override {
+    panel.reset();
     window.reset();
     PeriodStart = TStatRecord{};
     PeriodEnd = TStatRecord{};
     WorkDirTest::TearDown();
   }
-  QWidget* Find(const char* name) { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
-  QComboBox* List(const char* name) { return window->findChild<QComboBox*>(QString::fromLatin1(name)); }
-  QString Text(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+  QComboBox* List(const char* name) {
+    return std::string_view(name) == "cbb1" ? panel->controls().startList : panel->controls().endList;
+  }
+  QString Value(std::size_t row) { return panel->controls().values[row]->text(); }
 
   std::unique_ptr<QWidget> window;
+  std::unique_ptr<StatPanel> panel;
 };
 
 struct DefaultCase {
@@ -85,14 +89,14 @@ class DefaultSelectionTest : public PeriodTest, public ::testing::WithParamInter
 TEST_P(DefaultSelectionTest, FillDateListsPicksNextToLastAndNewest) {
   const auto& c = GetParam();
   WriteSnapshots("100", Series(c.snapshots));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   for (const char* name : {"cbb1", "cbb2"}) {
     ASSERT_EQ(List(name)->count(), c.snapshots) << name;
     for (int i = 0; i < c.snapshots; ++i) EXPECT_EQ(List(name)->itemText(i).toStdString(), Stamp(i + 1));
   }
   EXPECT_EQ(List("cbb1")->currentIndex(), c.startIndex);
   EXPECT_EQ(List("cbb2")->currentIndex(), c.endIndex);
-  LoadPeriod(window.get(), "100");
+  panel->LoadPeriod("100");
   if (c.snapshots == 0) {
     EXPECT_EQ(PeriodStart, TStatRecord{});
     EXPECT_EQ(PeriodEnd, TStatRecord{});
@@ -109,32 +113,32 @@ INSTANTIATE_TEST_SUITE_P(Snapshots, DefaultSelectionTest,
 
 TEST_F(PeriodTest, RefillReplacesTheEntries) {
   WriteSnapshots("100", Series(5));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   WriteSnapshots("100", Series(2));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   EXPECT_EQ(List("cbb1")->count(), 2);
   EXPECT_EQ(List("cbb2")->count(), 2);
 }
 
 TEST_F(PeriodTest, MissingFileFailsAndLeavesListsAndPeriod) {
   WriteSnapshots("100", Series(3));
-  FillDateLists(window.get(), "100");
-  LoadPeriod(window.get(), "100");
+  panel->FillDateLists("100");
+  panel->LoadPeriod("100");
   const TStatRecord start = PeriodStart;
-  EXPECT_THROW(FillDateLists(window.get(), "200"), FileAccessError);
+  EXPECT_THROW(panel->FillDateLists("200"), FileAccessError);
   EXPECT_EQ(List("cbb1")->count(), 3);
-  EXPECT_THROW(LoadPeriod(window.get(), "200"), FileAccessError);
+  EXPECT_THROW(panel->LoadPeriod("200"), FileAccessError);
   EXPECT_EQ(PeriodStart, start);
 }
 
 TEST_F(PeriodTest, TwoSnapshotsWithOneStampLoadTheLaterOne) {
   WriteSnapshots("100", {Snapshot(1000, "same"), Snapshot(2000, "same")});
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   for (int index : {0, 1}) {
     PeriodStart = PeriodEnd = TStatRecord{};
     List("cbb1")->setCurrentIndex(index);
     List("cbb2")->setCurrentIndex(index);
-    LoadPeriod(window.get(), "100");
+    panel->LoadPeriod("100");
     EXPECT_EQ(PeriodStart.battles, 2000) << index;
     EXPECT_EQ(PeriodEnd.battles, 2000) << index;
   }
@@ -143,21 +147,21 @@ TEST_F(PeriodTest, TwoSnapshotsWithOneStampLoadTheLaterOne) {
 TEST_F(PeriodTest, AnotherAccountsListsKeepThePreviousPeriodUntilLoaded) {
   WriteSnapshots("100", Series(2));
   WriteSnapshots("200", {Snapshot(7, "x"), Snapshot(9, "y")});
-  FillDateLists(window.get(), "100");
-  LoadPeriod(window.get(), "100");
-  FillDateLists(window.get(), "200");
+  panel->FillDateLists("100");
+  panel->LoadPeriod("100");
+  panel->FillDateLists("200");
   EXPECT_EQ(PeriodEnd.battles, 1010);
-  LoadPeriod(window.get(), "200");
+  panel->LoadPeriod("200");
   EXPECT_EQ(PeriodEnd.battles, 9);
 }
 
 TEST_F(PeriodTest, NoSelectionKeepsTheRecord) {
   WriteSnapshots("100", Series(2));
-  FillDateLists(window.get(), "100");
-  LoadPeriod(window.get(), "100");
+  panel->FillDateLists("100");
+  panel->LoadPeriod("100");
   WriteSnapshots("300", {});
-  FillDateLists(window.get(), "300");
-  LoadPeriod(window.get(), "300");
+  panel->FillDateLists("300");
+  panel->LoadPeriod("300");
   EXPECT_EQ(PeriodStart.battles, 1000);
   EXPECT_EQ(PeriodEnd.battles, 1010);
 }
@@ -175,22 +179,22 @@ class PeriodRuleTest : public PeriodTest, public ::testing::WithParamInterface<R
 TEST_P(PeriodRuleTest, StartNeverPassesEnd) {
   const auto& c = GetParam();
   WriteSnapshots("100", Series(5));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   List("cbb1")->setCurrentIndex(c.startBefore);
   List("cbb2")->setCurrentIndex(c.endBefore);
   if (c.startChosen) {
     List("cbb1")->setCurrentIndex(c.chosen);
-    StartDateChosen(window.get(), "100");
+    panel->StartDateChosen("100");
   } else {
     List("cbb2")->setCurrentIndex(c.chosen);
-    EndDateChosen(window.get(), "100");
+    panel->EndDateChosen("100");
   }
   EXPECT_EQ(List("cbb1")->currentIndex(), c.startAfter) << c.what;
   EXPECT_EQ(List("cbb2")->currentIndex(), c.endAfter) << c.what;
   EXPECT_EQ(PeriodStart.battles, 1000 + 10 * c.startAfter) << c.what;
   EXPECT_EQ(PeriodEnd.battles, 1000 + 10 * c.endAfter) << c.what;
   // The active tab (general) was redrawn for the new period.
-  EXPECT_EQ(Text("lbl1").toStdString(),
+  EXPECT_EQ(Value(0).toStdString(),
             std::to_string(1000 + 10 * c.startAfter) + " +" + std::to_string(10 * (c.endAfter - c.startAfter)))
       << c.what;
 }
@@ -209,13 +213,13 @@ TEST_F(PeriodTest, APeriodChangeWhileTheRatingTabIsActiveRedrawsIt) {
   records[0].er = 1023.5;
   records[2].er = 1031.25;
   WriteSnapshots("100", records);
-  FillDateLists(window.get(), "100");
-  HideTabHighlights(window.get());
-  Find("img_tabon_4")->show();
+  panel->FillDateLists("100");
+  panel->ShowTab(Tab::Rating);
   List("cbb1")->setCurrentIndex(0);
-  StartDateChosen(window.get(), "100");
-  EXPECT_EQ(ActiveTab(window.get()), 4);
-  EXPECT_EQ(Text("lblr112").toStdString(), "1023.5 +7.75");
+  panel->StartDateChosen("100");
+  EXPECT_EQ(panel->ActiveTab(), Tab::Rating);
+  EXPECT_EQ(panel->controls().ratingValues[11]->text().toStdString(), "1023.5 +7.75");
+  EXPECT_FALSE(panel->controls().highlights[3]->isHidden());
 }
 
 // The date lists show what a list filled with every decoded stamp showed:
@@ -235,7 +239,7 @@ TEST_F(PeriodTest, LazyDateListsShowTheTextsOfEveryDecodedStamp) {
   bytes += std::string(100, 'z');            // a trailing piece is no entry
   test::WriteBytes(SnapshotFile("100"), bytes);
 
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   const std::vector<TStatRecord> decoded = ReadSnapshots("100");
   ASSERT_EQ(decoded.size(), records.size());
   for (const char* name : {"cbb1", "cbb2"}) {
@@ -250,7 +254,7 @@ TEST_F(PeriodTest, LazyDateListsShowTheTextsOfEveryDecodedStamp) {
   // Both lists keep their own selection over the one shared model.
   List("cbb1")->setCurrentIndex(3);
   List("cbb2")->setCurrentIndex(6);
-  LoadPeriod(window.get(), "100");
+  panel->LoadPeriod("100");
   EXPECT_EQ(PeriodStart, decoded[3]);
   EXPECT_EQ(PeriodEnd, decoded[6]);
   EXPECT_EQ(List("cbb1")->model(), List("cbb2")->model());
@@ -260,35 +264,35 @@ TEST_F(PeriodTest, LazyDateListsShowTheTextsOfEveryDecodedStamp) {
 // comes from the file as it is now, as a reading of the file at each load gives.
 TEST_F(PeriodTest, PeriodIsLoadedFromTheFileAsItIsNowAfterAStore) {
   WriteSnapshots("100", Series(3));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   TStatRecord replacement = Snapshot(5000, Stamp(3));  // replaces the newest in place: the size stays
   StoreSnapshot("100", replacement);
-  LoadPeriod(window.get(), "100");
+  panel->LoadPeriod("100");
   EXPECT_EQ(PeriodEnd.battles, 5000);
   EXPECT_EQ(PeriodStart.battles, 1010);
 }
 
 TEST_F(PeriodTest, PeriodIsLoadedFromTheFileAsItIsNowAfterAnOutsideChange) {
   WriteSnapshots("100", Series(3));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   auto records = Series(3);
   records[1].battles = 7777;
   records.push_back(Snapshot(8888, Stamp(1)));  // a later record with the start's stamp
   WriteSnapshots("100", records);
   List("cbb1")->setCurrentIndex(0);
   List("cbb2")->setCurrentIndex(1);
-  LoadPeriod(window.get(), "100");
+  panel->LoadPeriod("100");
   EXPECT_EQ(PeriodStart.battles, 8888);
   EXPECT_EQ(PeriodEnd.battles, 7777);
   std::filesystem::remove(SnapshotFile("100"));
-  EXPECT_THROW(LoadPeriod(window.get(), "100"), FileAccessError);
+  EXPECT_THROW(panel->LoadPeriod("100"), FileAccessError);
 }
 
 TEST_F(PeriodTest, RefillsShareOneModelAndDropTheOldOne) {
   WriteSnapshots("100", Series(5));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   QPointer<QAbstractItemModel> first = List("cbb1")->model();
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   EXPECT_TRUE(first.isNull());
   EXPECT_EQ(List("cbb1")->model(), List("cbb2")->model());
   EXPECT_EQ(window->findChildren<QAbstractItemModel*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
