@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/message.h"
 #include "platform/shell.h"
@@ -34,20 +35,32 @@ int main(int argc, char** argv) {
       [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
 
   brontal::MainMenuWindow mainMenu;
-  brontal::MessageWindow messages(&mainMenu);
-  messages.InstallAsPresenter();
-  brontal::AboutWindow about(&mainMenu);
-  mainMenu.SetAboutWindow(&about);
-
-  // The settings window is made right after the main menu's first paint, so
-  // the menu appears sooner; it then lives to the end like the others.
+  // The message, about and settings windows live to the end like the menu
+  // but are made right after its first paint, so the menu appears sooner;
+  // the message and about windows sooner still if something needs them first.
+  std::unique_ptr<brontal::MessageWindow> messages;
+  std::unique_ptr<brontal::AboutWindow> about;
   std::unique_ptr<brontal::SettingsWindow> settings;
+  auto messageWindow = [&]() -> brontal::MessageWindow& {
+    if (!messages) messages = std::make_unique<brontal::MessageWindow>(&mainMenu);
+    return *messages;
+  };
+  auto aboutWindow = [&] {
+    if (!about) about = std::make_unique<brontal::AboutWindow>(&mainMenu);
+    return about.get();
+  };
+  brontal::SetMessagePresenter([&](std::string_view text) {
+    messageWindow().ShowMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  });
+  mainMenu.SetAboutWindowMaker(aboutWindow);
   brontal::AfterFirstPaint(&mainMenu, [&] {
     // The start-up benchmark times the program up to here.
     if (qEnvironmentVariable("BRONTAL_QUIT_AFTER_FIRST_PAINT") == QStringLiteral("1")) {
       QApplication::quit();
       return;
     }
+    messageWindow();
+    aboutWindow();
     settings = std::make_unique<brontal::SettingsWindow>(&mainMenu);
     mainMenu.SetSettingsWindow(settings.get());
   });
@@ -56,6 +69,8 @@ int main(int argc, char** argv) {
   mainMenu.SetSettingsWindow(nullptr);
   settings.reset();
   brontal::SetMessagePresenter(nullptr);
+  about.reset();
+  messages.reset();
   brontal::SetUrlOpener(nullptr);
   return result;
 }
