@@ -14,6 +14,7 @@ class QShowEvent;
 
 namespace brontal {
 
+class KeyButton;
 class AboutWindow;
 class ClickablePicture;
 
@@ -72,6 +73,7 @@ class MainMenuWindow : public QWidget {
   void HideButton(ClickablePicture* bar);
   void OpenWindow(std::unique_ptr<QWidget> window);
 
+  KeyButton* playerKey_ = nullptr;  // focused whenever the menu shows
   MainMenuUi ui_;
   AboutWindow* AboutWindowNow();
 
