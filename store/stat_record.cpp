@@ -1,5 +1,6 @@
 #include "store/stat_record.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -137,7 +138,7 @@ std::optional<std::int32_t> LastBattleCount(const AccountId& accountId) {
 }
 
 namespace {
-std::uint64_t storedCount = 0;
+std::atomic<std::uint64_t> storedCount{0};
 }  // namespace
 
 std::uint64_t SnapshotsStored() { return storedCount; }
