@@ -214,9 +214,9 @@ case $case_name in
     server_pid=$(child "$launcher_pid" brontal-statser) || die "the launcher started no server"
 
     pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$|()+?{}]/\\&/g')"; }
-    find_window() {  # caption [size]
+    find_window() {  # caption [size [tries of 50 ms]]
       local id
-      for _ in $(seq 200); do
+      for _ in $(seq "${3:-200}"); do
         for id in $(xdotool search --onlyvisible --name "$(pattern "$1")" 2>/dev/null); do
           if [ -z "${2:-}" ] || xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $2\$"; then
             echo "$id"
@@ -237,8 +237,14 @@ case $case_name in
     [ -n "$player" ] || die "the launcher chose no player"
     # The player window's first opening refreshes the player (an empty
     # snapshot file) and says so in the message window.
-    click "$menu" 115 83
-    message=$(find_window "Бронтал" 350x120) || die "no message after opening the player window"
+    # The menu takes no input while its version check downloads (the new
+    # folder has it on), which a slow machine may still be doing: click again.
+    message=''
+    for _ in $(seq 10); do
+      click "$menu" 115 83
+      message=$(find_window "Бронтал" 350x120 40) && break
+    done
+    [ -n "$message" ] || die "no message after opening the player window"
     click "$message" 300 105
     playerwin=$(find_window "Бронтал  |  Игрок: $player") || die "the player window did not open"
     check "the snapshot of $player is the world's" "$checker" --snapshot "$data" "$(address_of "$data")" "$player"
