@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QValidator>
 #include <filesystem>
 
@@ -274,12 +275,20 @@ void TForm4::FormCreate() {
 
 void TForm4::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) RunGuarded([this] { FormShow(); });
+  if (event->spontaneous()) return;
+  opened_ = false;
+  RunGuarded([this] {
+    FormShow();
+    opened_ = true;
+  });
+  // The error box has been shown; a window left half loaded closes itself.
+  if (!opened_) QTimer::singleShot(0, this, [this] { reject(); });
 }
 
 void TForm4::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  if (!event->spontaneous()) RunGuarded([this] { FormHide(); });
+  if (!event->spontaneous() && opened_) RunGuarded([this] { FormHide(); });
+  opened_ = false;
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {

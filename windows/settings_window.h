@@ -54,6 +54,10 @@ class TForm4 : public QDialog {
   void Search(const Side& side);
   void Add(const Side& side);
   void Delete(const Side& side, const Side& other);
+
+  // False after an opening abandoned by an error: the window then holds
+  // nothing read from the files, and its hide must not write that out.
+  bool opened_ = false;
 };
 
 }  // namespace brontal
