@@ -296,7 +296,8 @@ void TForm5::lst1Click() {
 
 void TForm5::lst1DblClick() {
   const std::string& member = ClanState().currentMember;
-  if (!DownloadToFile(AccountDocumentUrl(member), kAccountDocument)) {
+  // An error reply counts as a failed download, as in the player window.
+  if (!FetchAccountDocument(member)) {
     ShowError(
         "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
         "правильно "

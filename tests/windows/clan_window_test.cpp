@@ -459,5 +459,73 @@ TEST_F(ClanWindowTest, MemberWhoseDownloadFailsDoesNotStopTheRating) {
   EXPECT_EQ(ClanState().currentMember, "999");
 }
 
+// A member whose account document comes back with 200 but is an error reply
+// (no battles label) is a failed refresh, as in the player window: its message,
+// never an error box, and the opening, the rating and refresh-all go on.
+TEST_F(ClanWindowTest, MemberWithAnErrorReplyIsAFailedRefresh) {
+  const long long rustId = ClanId("RUST");
+  const Member good = Members(rustId).front();
+  httplib::Client real("http://" + server_->hostPort());
+  const auto account =
+      real.Get("/community/accounts/" + std::to_string(good.id) + "/api/1.0/?source_token=" + SourceToken());
+  ASSERT_TRUE(account && account->status == 200);
+  const std::string accountDoc = account->body;
+
+  test::HttpTestServer fake;
+  fake.server().Get(R"(/community/clans/557/api/1.0/)", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(
+        "{\n  \"data\": {\n    \"members_count\": 2, \n    \"members\": [\n      {\n"
+        "        \"account_id\": 998, \n        \"role_localised\": \"private\", \n"
+        "        \"account_name\": \"AAA_err\"\n      }, \n      {\n"
+        "        \"account_id\": " +
+            std::to_string(good.id) +
+            ", \n        \"role_localised\": \"leader\", \n"
+            "        \"account_name\": \"ZZZ_good\"\n      }\n    ]\n  }\n}\n",
+        "application/json");
+  });
+  fake.server().Get(R"(/community/accounts/(\d+)/api/1.0/)", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.matches[1] == std::to_string(good.id)) {
+      res.set_content(accountDoc, "application/json");
+    } else {
+      res.set_content("{\n  \"status\": \"error\", \n  \"error\": {\n    \"code\": 404\n  }\n}\n",
+                      "application/json");
+    }
+  });
+  setenv("BRONTAL_API_HOST", fake.Start().c_str(), 1);
+  const std::string failed =
+      "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не правильно "
+      "указан URL игрока\n\r3. Нет доступа к сайту WOT";
+
+  // The error member sorts first and is shown at opening.
+  ChooseClan("MIX", 557, false);
+  Open();
+  ASSERT_EQ(List()->count(), 2);
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_EQ(ClanState().currentMember, "998");
+  EXPECT_EQ(messages, std::vector<std::string>{failed});
+  EXPECT_FALSE(fs::exists(WorkPath(SnapshotFile("998"))));
+  EXPECT_EQ(Text("lbl_re"), QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(NewestEr(good.id) / 2, 2)));
+  EXPECT_TRUE(errorBoxes.empty());
+
+  // A click on it and a double click: the same message each time, nothing stored.
+  messages.clear();
+  ClickRow(0);
+  EXPECT_EQ(messages, std::vector<std::string>{failed});
+  messages.clear();
+  QListWidget* list = List();
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(messages, std::vector<std::string>{failed});
+  EXPECT_FALSE(fs::exists(WorkPath(SnapshotFile("998"))));
+
+  // Refresh-all leaves it out of the count, goes on and ends with its summary.
+  // (The good member's document is the same as before: unchanged, not counted.)
+  messages.clear();
+  window->img4Click();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "Статистика 0\\2 игроков клана MIX\n\rобновлена и сохраненна!");
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
 }  // namespace
 }  // namespace brontal
