@@ -214,5 +214,30 @@ TEST_F(PeriodTest, APeriodChangeWhileTheRatingTabIsActiveRedrawsIt) {
   EXPECT_EQ(Text("lblr112").toStdString(), "1023.5 +7.75");
 }
 
+// A difference that rounds to zero is written "+0.00", never "-0.00": the sign
+// goes with the text shown, not with the unrounded value.
+TEST_F(PeriodTest, ADifferenceThatRoundsToZeroCarriesThePlusSign) {
+  struct Case {
+    double delta;
+    const char* text;
+  };
+  for (const Case& c : {Case{-0.001, "+0.00"}, Case{-0.0, "+0.00"}, Case{0.0, "+0.00"}, Case{0.004, "+0.00"},
+                        Case{-0.005, "-0.01"}, Case{-7.75, "-7.75"}, Case{7.75, "+7.75"}}) {
+    EXPECT_EQ((SignPrefix(c.delta) + Fixed2(c.delta)).toStdString(), c.text) << c.delta;
+  }
+  // The win share of the general tab: 1 of 3 battles, then 10000 of 30003.
+  PeriodStart = Snapshot(3, Stamp(1));
+  PeriodStart.wins = 1;
+  PeriodEnd = Snapshot(30003, Stamp(2));
+  PeriodEnd.wins = 10000;
+  ShowGeneralTab(window.get());
+  EXPECT_EQ(Text("lbl2").toStdString(), "1 +9999 [ 33.33% +0.00% ]");
+  // The rating's difference of the rating tab.
+  PeriodStart.er = 1031.251;
+  PeriodEnd.er = 1031.25;
+  ShowRatingTab(window.get());
+  EXPECT_EQ(Text("lblr112").toStdString(), "1031.251 +0.00");
+}
+
 }  // namespace
 }  // namespace brontal
