@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/instance_lock.h"
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "windows/about_window.h"
@@ -32,6 +33,17 @@ int main(int argc, char** argv) {
   brontal::LoadApplicationFonts();
   brontal::SetUrlOpener(
       [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
+
+  // Before any window touches the folder: a second copy here would overwrite
+  // the first one's settings. It says so and ends, writing nothing.
+  QLockFile folderLock(brontal::WorkingFolderLockPath());
+  if (!brontal::LockWorkingFolder(folderLock)) {
+    brontal::TForm3 messages(nullptr);
+    messages.InstallAsPresenter();
+    brontal::ShowError(brontal::kAlreadyRunningText);
+    brontal::SetMessagePresenter(nullptr);
+    return 1;
+  }
 
   brontal::TForm1 mainMenu;
   brontal::TForm3 messages(&mainMenu);
