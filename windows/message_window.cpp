@@ -1,6 +1,9 @@
 #include "windows/message_window.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
+#include <algorithm>
 #include <array>
 
 #include "platform/message.h"
@@ -15,7 +18,45 @@ const std::array<ControlSpec, 3> kControls = {{
     {ControlKind::ClickLabel, "lbl1", {272, 96, 56, 19}, "Закрыть", 16, kDesignGrey, "", Qt::AlignLeft | Qt::AlignTop},
 }};
 
+// lbl2 draws its lines one font height (ascent + descent) apart: QLabel adds
+// the font's leading, 18-20 px a line for Carlito 13 px instead of the 16 the
+// window is laid out for, and the six-line failure texts lost their last line.
+class MessageLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    int baseline = metrics.ascent();
+    for (const QString& line : text().split(QLatin1Char('\n'))) {
+      painter.drawText(0, baseline, line);
+      baseline += metrics.height();
+    }
+  }
+};
+
 }  // namespace
+
+QString MessageLines(const QString& text) {
+  // The label draws the text as it stands: "\n\r" and "\r\n" both break the line once.
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+QSize MessageTextSize(const QString& text) {
+  const QFontMetrics metrics(CarlitoFont(kControls[1].fontPx));
+  const QStringList lines = MessageLines(text).split(QLatin1Char('\n'));
+  int width = 0;
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  return {width, static_cast<int>(lines.size()) * metrics.height()};
+}
 
 TForm3::TForm3(QWidget* mainMenu)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -24,7 +65,18 @@ TForm3::TForm3(QWidget* mainMenu)
   setWindowTitle(QStringLiteral("Бронтал"));
   setFont(WindowFont());
   setModal(true);
-  BuildControls(this, kControls);
+  BuildControl(this, kControls[0]);
+  const ControlSpec& text = kControls[1];
+  auto* label = new MessageLabel(this);
+  label->setObjectName(QString::fromUtf8(text.name));
+  label->setGeometry(text.geometry);
+  label->setText(QString::fromUtf8(text.text));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(text.alignment);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  label->setFont(CarlitoFont(text.fontPx));
+  SetFontColour(label, text.colour);
+  BuildControl(this, kControls[2]);
   connect(findChild<ClickablePicture*>(QStringLiteral("lbl1")), &ClickablePicture::clicked, this,
           Guarded([this] { lbl1Click(); }));
   RunGuarded([this] { FormCreate(); });
@@ -40,12 +92,7 @@ void TForm3::FormCreate() {
 void TForm3::lbl1Click() { accept(); }
 
 void TForm3::ShowMessage(const QString& text) {
-  // The label draws the text as it stands: "\n\r" and "\r\n" both break the line once.
-  QString shown = text;
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  findChild<QLabel*>(QStringLiteral("lbl2"))->setText(shown);
+  findChild<QLabel*>(QStringLiteral("lbl2"))->setText(MessageLines(text));
   CentreOver(this, mainMenu_);
   exec();
 }

@@ -3,12 +3,20 @@
 // waits until the user closes it. Created once at start and installed as the
 // presenter of ShowError; every message of the program goes through it.
 #include <QDialog>
+#include <QSize>
 #include <QString>
 #include <string_view>
 
 class QLabel;
 
 namespace brontal {
+
+// The message text as lbl2 shows it: every "\r\n", "\n\r" or lone CR or LF
+// breaks the line once.
+QString MessageLines(const QString& text);
+// The room the shown text takes in lbl2's font: its widest line, and one
+// font height (ascent + descent) per line.
+QSize MessageTextSize(const QString& text);
 
 class TForm3 : public QDialog {
   Q_OBJECT
