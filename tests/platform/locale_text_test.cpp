@@ -140,6 +140,18 @@ TEST_F(LocaleTextTest, StampWithAFixedClock) {
   }
 }
 
+// Run by ctest through scripts/russian-locale from an English locale: the
+// program's default locale then gives the Russian stamp and decimal comma,
+// from Qt's own locale data (no Russian system locale is installed for it).
+TEST(ProgramLocale, RussianUnderTheDemoEnvironment) {
+  if (!std::getenv("BRONTAL_EXPECT_RUSSIAN")) GTEST_SKIP() << "run through scripts/russian-locale only";
+  SetClock([] { return QDateTime(QDate(2026, 12, 31), QTime(8, 2, 7)); });
+  EXPECT_EQ(StampText(), "31.12.2026 [08:02:07]");
+  EXPECT_EQ(DecimalSeparator(), ',');
+  EXPECT_EQ(FormatFixed(840.5, 2), "840,50");
+  SetClock(nullptr);
+}
+
 TEST(BuildValues, EnvironmentOverridesTheBuildDefault) {
   unsetenv("BRONTAL_API_HOST");
   EXPECT_EQ(ApiHost(), BRONTAL_DEFAULT_API_HOST);
