@@ -21,6 +21,7 @@
 #include "store/roster.h"
 #include "store/saved_lists.h"
 #include "store/stat_record.h"
+#include "tests/support/choose_in_list.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
@@ -524,6 +525,73 @@ TEST_F(ClanWindowTest, MemberWithAnErrorReplyIsAFailedRefresh) {
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back(), "Статистика 0\\2 игроков клана MIX\n\rобновлена и сохраненна!");
   EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+// The clan window's tabs clicked where a user clicks, and both dates chosen in
+// the lists' own drop-downs (their `activated` signal).
+TEST_F(ClanWindowTest, TabClicksAndDatesChosenInTheListsOwnDropDowns) {
+  const long long id = ClanId("RUST");
+  ChooseClan("RUST", id, false);
+  Open();
+  ASSERT_GE(List()->count(), 1);
+  const std::string member = ClanState().currentMember;
+  // Two more snapshots of the member on show, a minute apart.
+  for (int i = 1; i <= 2; ++i) {
+    server_->Advance(std::stoll(member), 3 * i);
+    SetClock([i] { return QDateTime::currentDateTime().addSecs(60 * i); });
+    window->lst1DblClick();
+  }
+  auto* start = Control<QComboBox>("cbb1");
+  auto* end = Control<QComboBox>("cbb2");
+  ASSERT_EQ(end->count(), 3);
+  ASSERT_EQ(start->currentIndex(), 1);
+  ASSERT_EQ(end->currentIndex(), 2);
+  const auto snapshots = ReadSnapshots(member);
+  auto battles = [&](int start, int end) {
+    return std::to_string(snapshots[static_cast<size_t>(start)].battles) + " +" +
+           std::to_string(snapshots[static_cast<size_t>(end)].battles - snapshots[static_cast<size_t>(start)].battles);
+  };
+
+  // The tabs, clicked on whatever lies on top at their centres.
+  auto clickTab = [&](int n) {
+    const QPoint centre = TabPicture(window.get(), n)->geometry().center();
+    QWidget* target = window->childAt(centre);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), centre));
+  };
+  auto shown = [&](const char* name) { return Control(name)->isVisibleTo(window.get()); };
+  const struct {
+    int tab;
+    bool row5, row6;
+  } tabs[] = {{2, true, true}, {3, false, false}, {1, true, false}, {4, false, false}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    clickTab(t.tab);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(shown(("img_tabon_" + std::to_string(n)).c_str()), n == t.tab) << n;
+    EXPECT_EQ(shown("lbl1"), t.tab != 4);
+    EXPECT_EQ(shown("lblr_11"), t.tab == 4);
+    if (t.tab != 4) {
+      EXPECT_EQ(shown("lbl5"), t.row5);
+      EXPECT_EQ(shown("lbl6"), t.row6);
+    }
+  }
+  clickTab(1);
+  EXPECT_EQ(Text("lbl1").toStdString(), battles(1, 2));
+
+  // An end before the start moves the start; a start after the end moves the end.
+  test::ChooseInList(end, 0);
+  EXPECT_EQ(start->currentIndex(), 0);
+  EXPECT_EQ(Text("lbl1").toStdString(), battles(0, 0));
+  test::ChooseInList(end, 2);
+  EXPECT_EQ(start->currentIndex(), 0);
+  EXPECT_EQ(Text("lbl1").toStdString(), battles(0, 2));
+  clickTab(4);
+  test::ChooseInList(start, 2);
+  EXPECT_EQ(end->currentIndex(), 2);
+  EXPECT_TRUE(shown("img_tabon_4")) << "the rating tab stays active";
+  clickTab(1);
+  EXPECT_EQ(Text("lbl1").toStdString(), battles(2, 2));
   EXPECT_TRUE(errorBoxes.empty());
 }
 
