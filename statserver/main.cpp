@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "platform/build_values.h"
 #include "statserver/server.h"
+#include "statserver/world_state.h"
 
 int main(int argc, char** argv) {
   using namespace brontal::statserver;
@@ -33,7 +35,15 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   try {
-    StatServer server(MakeWorld(options), options);
+    // --state: the world resumes where the last run left it.
+    World world = MakeWorld(options);
+    if (!options.stateFile.empty()) {
+      if (const auto state = LoadWorldState(options.stateFile, options)) {
+        ApplyWorldState(world, *state);
+        options.resumedMinutes = state->elapsedMinutes;
+      }
+    }
+    StatServer server(std::move(world), options);
     const int port = server.Bind();
     if (port <= 0) {
       std::cerr << "brontal-statserver: cannot listen on " << options.host << ":" << options.port << "\n";
@@ -46,12 +56,15 @@ int main(int argc, char** argv) {
     });
     const bool ipv6 = options.host.find(':') != std::string::npos;
     std::cout << "listening on " << (ipv6 ? "[" + options.host + "]" : options.host) << ":" << port << std::endl;
+    std::unique_ptr<WorldStateSaver> saver;
+    if (!options.stateFile.empty()) saver = std::make_unique<WorldStateSaver>(server, options, std::chrono::seconds(30));
     const bool served = server.Run();
+    const bool saved = !saver || saver->Stop();
     // Served to the end: wake the waiter if the stop did not come from it.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
     std::cout << "stopped" << std::endl;
-    return served ? 0 : 1;
+    return served && saved ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "brontal-statserver: " << e.what() << "\n";
     return 1;

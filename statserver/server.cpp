@@ -133,6 +133,7 @@ std::string UsageText() {
          "  --published-version V    title of the forum topic (default \"Бронтал 1.2 [24.03.2013]\")\n"
          "  --threads N              worker threads (default 64)\n"
          "  --request-timeout-ms N   a request must arrive whole within N ms (default 10000)\n"
+         "  --state FILE             resume the world where the last run with FILE left it, and keep it there\n"
          "Prints \"listening on HOST:PORT\" once ready; SIGINT or SIGTERM stops it.\n";
 }
 
@@ -191,6 +192,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
       const auto n = number(50, 600000);
       if (!n) return "bad --request-timeout-ms " + *v;
       o.requestTimeoutMs = static_cast<int>(*n);
+    } else if (name == "--state") {
+      if (v->empty()) return std::string("empty --state");
+      o.stateFile = *v;
     } else if (name == "--threads") {
       const auto n = number(1, 1024);
       if (!n) return "bad --threads " + *v;
@@ -302,7 +306,15 @@ StatServer::StatServer(World world, ServerOptions options)
   s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     SendError(res, 500, "INTERNAL_ERROR", "internal error");
   });
-  start_ = std::chrono::steady_clock::now();
+  start_ = std::chrono::steady_clock::now() -
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double, std::ratio<60>>(options_.resumedMinutes));
+}
+
+void StatServer::VisitWorld(const std::function<void(const World&, double)>& visit) {
+  const std::lock_guard<std::mutex> lock(worldMutex_);
+  Sync();
+  visit(world_, ElapsedMinutes());
 }
 
 StatServer::~StatServer() = default;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,8 @@ struct ServerOptions {
   std::string publishedVersion = kDefaultPublishedVersion;
   int threads = 64;
   int requestTimeoutMs = 10000;  // a request must arrive whole within this
+  std::string stateFile;         // empty: the world starts afresh at every run
+  double resumedMinutes = 0;     // the clock's reading when the server starts
 };
 
 // Fills `options` from the command line (token and the rest keep what the
@@ -62,6 +65,10 @@ class StatServer {
   // Safe from any thread (not from a signal handler), also before Run has
   // begun: Run then ends at once.
   void Stop();
+
+  // Runs `visit` on the world brought up to the clock, under the world's lock
+  // (saving the world's state).
+  void VisitWorld(const std::function<void(const World& world, double elapsedMinutes)>& visit);
 
   // Handlers, public for the HTTP glue in server.cpp.
   void Dispatch(const httplib::Request& req, httplib::Response& res);

@@ -608,6 +608,19 @@ std::int64_t World::Advance(std::int64_t battles, std::optional<std::int64_t> ac
   return played;
 }
 
+void World::Resume(std::int64_t accountId, std::int64_t played, std::int64_t playedTimed) {
+  for (auto& p : players_) {
+    if (p.id != accountId) continue;
+    while (p.played < played) {
+      const auto before = p.played;
+      PlayBattle(p);
+      if (p.played == before) break;  // no vehicle, or the battle cap
+    }
+    p.played_timed = std::max(p.played_timed, std::min(playedTimed, played));
+    return;
+  }
+}
+
 const RatingPlaces& World::Places(const Player& player) {
   if (placesDirty_ || places_.size() != players_.size()) {
     places_.assign(players_.size(), RatingPlaces{});
