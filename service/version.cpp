@@ -81,11 +81,8 @@ std::string CompleteSequencesOnly(std::string_view bytes) {
 
 }  // namespace
 
-std::string CheckNewVersion() {
-  const UpdateDocumentRemover remover;
+std::string FoundTitle(const TextLines& page) {
   std::string found;
-  if (!DownloadToFile(ForumTopicUrl(), kUpdateDocument)) return found;
-  const TextLines page(ReadFileBytes(kUpdateDocument));
   for (size_t i = 0; i < kLinesRead; ++i) {
     const std::string_view line = page.line(i);
     const size_t at = line.find(kTitleKey);
@@ -95,13 +92,21 @@ std::string CheckNewVersion() {
   return found;
 }
 
+std::string ShownTitle(std::string_view found) { return CompleteSequencesOnly(found); }
+
+std::string CheckNewVersion() {
+  const UpdateDocumentRemover remover;
+  if (!DownloadToFile(ForumTopicUrl(), kUpdateDocument)) return {};
+  return FoundTitle(TextLines(ReadFileBytes(kUpdateDocument)));
+}
+
 std::string NewVersionAnnouncement(bool& newVersionShown) {
   if (newVersionShown) return {};
   if (ReadSetting(kSettingCheckUpdates) != "1") return {};
   const std::string found = CheckNewVersion();
   if (found.empty() || found == kOwnVersionTitle) return {};
   newVersionShown = true;
-  return "Доступна новая версия программы!\n\r" + CompleteSequencesOnly(found);
+  return "Доступна новая версия программы!\n\r" + ShownTitle(found);
 }
 
 }  // namespace brontal
