@@ -38,26 +38,26 @@ int main(int argc, char** argv) {
   // the first one's settings. It says so and ends, writing nothing.
   QLockFile folderLock(brontal::WorkingFolderLockPath());
   if (!brontal::LockWorkingFolder(folderLock)) {
-    brontal::TForm3 messages(nullptr);
+    brontal::MessageWindow messages(nullptr);
     messages.InstallAsPresenter();
     brontal::ShowError(brontal::kAlreadyRunningText);
     brontal::SetMessagePresenter(nullptr);
     return 1;
   }
 
-  brontal::TForm1 mainMenu;
-  brontal::TForm3 messages(&mainMenu);
+  brontal::MainMenuWindow mainMenu;
+  brontal::MessageWindow messages(&mainMenu);
   messages.InstallAsPresenter();
-  brontal::TForm6 about(&mainMenu);
+  brontal::AboutWindow about(&mainMenu);
   mainMenu.SetAboutWindow(&about);
 
   mainMenu.show();
   // The settings window is made as soon as the main menu is on screen (the
   // first turn of the message loop, before any input reaches the menu), so
   // the menu appears sooner; it then lives to the end like the others.
-  std::unique_ptr<brontal::TForm4> settings;
+  std::unique_ptr<brontal::SettingsWindow> settings;
   QTimer::singleShot(0, &mainMenu, [&] {
-    settings = std::make_unique<brontal::TForm4>(&mainMenu);
+    settings = std::make_unique<brontal::SettingsWindow>(&mainMenu);
     mainMenu.SetSettingsWindow(settings.get());
   });
   const int result = QApplication::exec();

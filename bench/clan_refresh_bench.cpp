@@ -35,10 +35,13 @@ int main(int argc, char** argv) {
 
   // The 100-member clan's roster, as the clan window builds it.
   httplib::Client control("127.0.0.1", server.port());
-  const std::string clanId = brontal::test::ClanIdByTag(server.World(), "STEEL");
-  if (clanId.empty() || !brontal::FetchClanDocument(clanId)) return 1;
+  const auto parsed = brontal::ClanId::Parse(brontal::test::ClanIdByTag(server.World(), "STEEL"));
+  if (!parsed || !brontal::FetchClanDocument(*parsed)) return 1;
+  const brontal::ClanId clanId = *parsed;
   brontal::WriteClanRoster(clanId);
   const auto roster = brontal::ReadRoster(clanId);
+  std::vector<brontal::AccountId> members;
+  for (const auto& member : roster) members.push_back(brontal::AccountId::Require(member.accountId));
   if (roster.size() != 100) {
     std::fprintf(stderr, "roster holds %zu members\n", roster.size());
     return 1;
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
     control.Post("/_sim/advance?battles=1");
     int stored = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (const auto& member : roster) stored += brontal::RefreshPlayerStats(member.accountId, 0) ? 1 : 0;
+    for (const auto& member : members) stored += brontal::RefreshPlayerStats(member, 0) ? 1 : 0;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double ratio = kLatencyMs > 0 ? ms / (100.0 * kLatencyMs) : 0.0;
     ratios.push_back(ratio);

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   brontal::SetErrorBoxPresenter([&](const QString& text) { messages.push_back("error box: " + text.toStdString()); });
 
   // The opening loads every member's statistics for the clan rating.
-  brontal::TForm5 window(nullptr);
+  brontal::ClanWindow window(nullptr);
   window.show();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();

@@ -50,9 +50,9 @@ void BM_OpenPlayerWindow(benchmark::State& state) {
   const brontal::test::TempWorkDir work;
   PrepareWorkFolder(static_cast<int>(state.range(0)));
   brontal::SetErrorBoxPresenter([&](const QString& text) { state.SkipWithError(text.toStdString().c_str()); });
-  brontal::TForm1 menu;
+  brontal::MainMenuWindow menu;
   for (auto _ : state) {
-    brontal::TForm2 window(&menu);
+    brontal::PlayerWindow window(&menu);
     window.show();
     QApplication::processEvents();  // runs the opening (queued from the show event)
     window.repaint();               // and draws it

@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Бронтал"));
   QApplication::setQuitOnLastWindowClosed(false);
   brontal::LoadApplicationFonts();
-  brontal::TForm1 mainMenu;
-  brontal::TForm3 messages(&mainMenu);
+  brontal::MainMenuWindow mainMenu;
+  brontal::MessageWindow messages(&mainMenu);
   messages.InstallAsPresenter();
-  brontal::TForm6 about(&mainMenu);
+  brontal::AboutWindow about(&mainMenu);
   mainMenu.SetAboutWindow(&about);
   mainMenu.show();
   // Queued after the menu's own show handler: runs once the menu is drawn.

@@ -69,11 +69,7 @@ void FindSavedClan() {
   }
 }
 
-bool FetchClanDocument(std::string_view clanId) {
-  // An id that could name another address (not digits, nor the "-" of a
-  // search that found none) fails like a download, before anything is created:
-  // the callers tell the user the clan could not be loaded.
-  if (clanId != "-" && !IsDecimalId(clanId)) return false;
+bool FetchClanDocument(const ClanId& clanId) {
   const std::string url = ClanDocumentUrl(clanId);
   EnsureFolder(kKlansFolder);
   return DownloadToFile(url, kClanDocument);
@@ -104,7 +100,7 @@ std::uint8_t ClanMemberCount() {
 
 std::string RoleTitle(std::string_view roleValue) {
   // Compared in this order; the first equal key wins.
-  static const std::array<std::pair<std::string_view, std::string>, 8> kRoles = {{
+  static const std::array<std::pair<std::string_view, std::string>, 12> kRoles = {{
       {"vice_leader", Utf8ToCp1251("Заместитель командира")},
       {"private", Utf8ToCp1251("Солдат")},
       {"recruiter", Utf8ToCp1251("Вербовщик")},
@@ -113,13 +109,18 @@ std::string RoleTitle(std::string_view roleValue) {
       {"diplomat", Utf8ToCp1251("Дипломат")},
       {"treasurer", Utf8ToCp1251("Казначей")},
       {"commander", Utf8ToCp1251("Полевой командир")},
+      // Roles of today's clans that the live gateway passes on by name.
+      {"personnel_officer", Utf8ToCp1251("Офицер штаба")},
+      {"intelligence_officer", Utf8ToCp1251("Офицер разведки")},
+      {"junior_officer", Utf8ToCp1251("Младший офицер")},
+      {"reservist", Utf8ToCp1251("Резервист")},
   }};
   for (const auto& [key, title] : kRoles)
     if (roleValue == key) return title;
   return std::string(roleValue);
 }
 
-void WriteClanRoster(std::string_view clanId) {
+void WriteClanRoster(const ClanId& clanId) {
   // The document is read before the roster is emptied, so a missing document
   // leaves the previous roster in place.
   const TextLines doc(ReadFileBytes(kClanDocument));
@@ -141,17 +142,18 @@ void WriteClanRoster(std::string_view clanId) {
   }
 }
 
-double ClanRating(std::string_view clanId, unsigned memberCount) {
+double ClanRating(const ClanId& clanId, unsigned memberCount) {
   double sum = 0.0;
   for (const TRosterRecord& member : ReadRoster(clanId)) {
     // An id that is not decimal digits names no snapshot file and cannot be
     // refreshed; such a member counts like one without snapshots.
-    if (!IsDecimalId(member.accountId)) continue;
-    const std::string file = SnapshotFile(member.accountId);
-    if (!FileExists(file)) RefreshPlayerStats(member.accountId, 0);
+    const std::optional<AccountId> id = AccountId::Parse(member.accountId);
+    if (!id) continue;
+    const std::string file = SnapshotFile(*id);
+    if (!FileExists(file)) RefreshPlayerStats(*id, 0);
     // Still missing (its download failed): no snapshots to count.
     if (!FileExists(file)) continue;
-    const std::vector<TStatRecord> snapshots = ReadSnapshots(member.accountId);
+    const std::vector<TStatRecord> snapshots = ReadSnapshots(*id);
     if (!snapshots.empty()) sum += snapshots.back().er;
   }
   if (sum > 0.0 && memberCount > 0) return sum / memberCount;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/ids.h"
 #include "store/saved_lists.h"
 
 namespace brontal {
@@ -18,7 +19,7 @@ void FindSavedClan();
 
 // EnsureFolder("klans"), then the clan document into klans/kl_html.tmp; false
 // for a failed download or an id that is neither digits nor "-".
-bool FetchClanDocument(std::string_view clanId);
+bool FetchClanDocument(const ClanId& clanId);
 
 // The key of the member count line of the clan document.
 inline constexpr std::string_view kMembersCountKey = "\"members_count\":";
@@ -37,11 +38,11 @@ std::string RoleTitle(std::string_view roleValue);
 
 // Empties the clan's roster and appends every member completed in the clan
 // document.
-void WriteClanRoster(std::string_view clanId);
+void WriteClanRoster(const ClanId& clanId);
 
 // The clan rating: mean of each roster member's newest er over memberCount;
 // members without a snapshot file are refreshed first; a member still without
 // one counts as a member without snapshots; a count of 0 gives 0.
-double ClanRating(std::string_view clanId, unsigned memberCount);
+double ClanRating(const ClanId& clanId, unsigned memberCount);
 
 }  // namespace brontal

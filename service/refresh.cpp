@@ -74,15 +74,13 @@ bool IsAccountDocument(std::string_view text) { return text.find(StatKeys[0].key
 
 }  // namespace
 
-bool FetchAccountDocument(std::string_view accountId) {
+bool FetchAccountDocument(const AccountId& accountId) {
   if (!DownloadToFile(AccountDocumentUrl(accountId), kAccountDocument)) return false;
   std::string bytes;
   return TryReadFileBytes(kAccountDocument, bytes) && IsAccountDocument(bytes);
 }
 
-bool RefreshPlayerStats(std::string_view accountId, std::uint8_t tellUnchanged) {
-  // Refused before any address or path is built from it.
-  RequireDecimalId(accountId);
+bool RefreshPlayerStats(const AccountId& accountId, std::uint8_t tellUnchanged) {
   if (!DownloadToFile(AccountDocumentUrl(accountId), kAccountDocument)) return false;
 
   TextLines doc;

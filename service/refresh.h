@@ -31,12 +31,12 @@ std::string EfficiencyRatingText(const TStatRecord& counters, double averageTier
 
 // The account document into players/pl_html.tmp; true when it arrived and is
 // statistics, false for a failed download or an error reply (no battles label).
-bool FetchAccountDocument(std::string_view accountId);
+bool FetchAccountDocument(const AccountId& accountId);
 
 // True when a snapshot was stored. False when the download failed, the reply
 // is no account document (no battles label), or the battle count is unchanged
 // (then "Количество боев не изменилось" is shown when tellUnchanged is 1).
 // Errors that abandon the refresh are thrown (BrontalError) and store nothing.
-bool RefreshPlayerStats(std::string_view accountId, std::uint8_t tellUnchanged);
+bool RefreshPlayerStats(const AccountId& accountId, std::uint8_t tellUnchanged);
 
 }  // namespace brontal

@@ -30,15 +30,13 @@ std::string PercentEncode(std::string_view bytes) {
   return out;
 }
 
-std::string AccountDocumentUrl(std::string_view accountId) {
-  RequireDecimalId(accountId);
-  return ApiBase() + "/community/accounts/" + std::string(accountId) + "/api/1.0/?source_token=" +
+std::string AccountDocumentUrl(const AccountId& accountId) {
+  return ApiBase() + "/community/accounts/" + accountId.str() + "/api/1.0/?source_token=" +
          PercentEncode(SourceToken());
 }
 
-std::string ClanDocumentUrl(std::string_view clanId) {
-  RequireClanId(clanId);
-  return ApiBase() + "/community/clans/" + std::string(clanId) + "/api/1.0/?source_token=" +
+std::string ClanDocumentUrl(const ClanId& clanId) {
+  return ApiBase() + "/community/clans/" + clanId.str() + "/api/1.0/?source_token=" +
          PercentEncode(SourceToken());
 }
 
@@ -59,9 +57,8 @@ std::string ForumTopicUrl() {
   return "http://" + ForumHost() + "/index.php?/topic/567247-" + PercentEncode(Utf8ToCp1251("бронтал"));
 }
 
-std::string ProfilePageUrl(std::string_view accountId) {
-  RequireDecimalId(accountId);
-  return SiteAddress() + "/community/accounts/" + std::string(accountId);
+std::string ProfilePageUrl(const AccountId& accountId) {
+  return SiteAddress() + "/community/accounts/" + accountId.str();
 }
 
 std::string SiteAddress() { return "http://" + SiteHost(); }

@@ -2,12 +2,15 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/build_values.h"
+#include "statserver/live_source.h"
 #include "statserver/server.h"
 #include "statserver/world_state.h"
 
@@ -15,6 +18,7 @@ int main(int argc, char** argv) {
   using namespace brontal::statserver;
   ServerOptions options;
   options.token = brontal::SourceToken();
+  if (const char* id = std::getenv("BRONTAL_APPLICATION_ID")) options.live.applicationId = id;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto error = ParseOptions(args, options)) {
     if (*error == "help") {
@@ -35,15 +39,20 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   try {
-    // --state: the world resumes where the last run left it.
-    World world = MakeWorld(options);
-    if (!options.stateFile.empty()) {
-      if (const auto state = LoadWorldState(options.stateFile, options)) {
-        ApplyWorldState(world, *state);
-        options.resumedMinutes = state->elapsedMinutes;
+    // --state: the simulated world resumes where the last run left it.
+    std::optional<World> world;
+    if (!options.live.enabled()) {
+      world = MakeWorld(options);
+      if (!options.stateFile.empty()) {
+        if (const auto state = LoadWorldState(options.stateFile, options)) {
+          ApplyWorldState(*world, *state);
+          options.resumedMinutes = state->elapsedMinutes;
+        }
       }
     }
-    StatServer server(std::move(world), options);
+    StatServer server = options.live.enabled()
+                            ? StatServer(std::make_unique<LiveSource>(options.live), options)
+                            : StatServer(std::move(*world), options);
     const int port = server.Bind();
     if (port <= 0) {
       std::cerr << "brontal-statserver: cannot listen on " << options.host << ":" << options.port << "\n";
@@ -57,7 +66,8 @@ int main(int argc, char** argv) {
     const bool ipv6 = options.host.find(':') != std::string::npos;
     std::cout << "listening on " << (ipv6 ? "[" + options.host + "]" : options.host) << ":" << port << std::endl;
     std::unique_ptr<WorldStateSaver> saver;
-    if (!options.stateFile.empty()) saver = std::make_unique<WorldStateSaver>(server, options, std::chrono::seconds(30));
+    if (!options.stateFile.empty() && !options.live.enabled())
+      saver = std::make_unique<WorldStateSaver>(server, options, std::chrono::seconds(30));
     const bool served = server.Run();
     const bool saved = !saver || saver->Stop();
     // Served to the end: wake the waiter if the stop did not come from it.

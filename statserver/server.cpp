@@ -114,6 +114,12 @@ std::string_view DefaultCode(int status) {
   }
 }
 
+void Send(httplib::Response& res, const SourceReply& reply) {
+  res.status = reply.status;
+  if (!reply.location.empty()) res.set_header("Location", reply.location);
+  res.set_content(reply.body, reply.contentType);
+}
+
 bool HasBody(const httplib::Request& req) {
   if (req.has_header("Transfer-Encoding")) return true;
   return req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0";
@@ -134,7 +140,8 @@ std::string UsageText() {
          "  --threads N              worker threads (default 64)\n"
          "  --request-timeout-ms N   a request must arrive whole within N ms (default 10000)\n"
          "  --state FILE             resume the world where the last run with FILE left it, and keep it there\n"
-         "Prints \"listening on HOST:PORT\" once ready; SIGINT or SIGTERM stops it.\n";
+         "Prints \"listening on HOST:PORT\" once ready; SIGINT or SIGTERM stops it.\n" +
+         LiveUsageText();
 }
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, ServerOptions& o) {
@@ -200,10 +207,13 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
       if (!n) return "bad --threads " + *v;
       o.threads = static_cast<int>(*n);
     } else {
-      return "unknown option " + name;
+      bool known = false;
+      const auto error = ParseLiveOption(name, *v, o.live, known);
+      if (!known) return "unknown option " + name;
+      if (!error->empty()) return error;
     }
   }
-  return std::nullopt;
+  return CheckLiveOptions(o.live);
 }
 
 World MakeWorld(const ServerOptions& options) {
@@ -317,6 +327,11 @@ void StatServer::VisitWorld(const std::function<void(const World&, double)>& vis
   visit(world_, ElapsedMinutes());
 }
 
+StatServer::StatServer(std::unique_ptr<WorldSource> source, ServerOptions options)
+    : StatServer(World(), std::move(options)) {
+  source_ = std::move(source);
+}
+
 StatServer::~StatServer() = default;
 
 int StatServer::Bind() {
@@ -370,6 +385,9 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
     return;
   }
 
+  if (source_ && !seg.empty() && seg[0] == "_sim") {
+    return SendError(res, 404, "NOT_FOUND", "no simulated world: the server answers from the live API");
+  }
   if (seg.size() == 2 && seg[0] == "_sim" && seg[1] == "world") {
     if (!IsLoopback(req.remote_addr)) return SendError(res, 403, "FORBIDDEN", "control requests only from loopback");
     const bool vehicles = req.get_param_value("vehicles") != "0";
@@ -394,6 +412,7 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
   if (accounts && seg.size() == 3 && seg[2] != "api") {
     const auto id = ParseDigits(seg[2], 18);
     if (!id) return SendHtml(res, 400, HtmlErrorPage(400, "Неверный номер игрока"));
+    if (source_) return Send(res, source_->ProfilePage(*id));
     std::lock_guard lock(worldMutex_);
     Sync();
     const Player* p = world_.FindPlayer(*id);
@@ -426,6 +445,9 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
       if (!n || *n == 0) return SendError(res, 400, "INVALID_LIMIT", "limit must be a positive decimal number");
       limit = std::min(kMaxLimit, static_cast<size_t>(*n));
     }
+    if (source_) {
+      return Send(res, accounts ? source_->AccountSearch(text, offset, limit) : source_->ClanSearch(text, offset, limit));
+    }
     std::lock_guard lock(worldMutex_);
     Sync();
     return SendJson(res, 200,
@@ -435,6 +457,7 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
 
   const auto id = ParseDigits(seg[2], 18);
   if (!id) return SendError(res, 400, accounts ? "INVALID_ACCOUNT_ID" : "INVALID_CLAN_ID", "the id is not a number");
+  if (source_) return Send(res, accounts ? source_->AccountDocument(*id) : source_->ClanDocument(*id));
   std::lock_guard lock(worldMutex_);
   Sync();
   if (accounts) {
@@ -448,6 +471,7 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
 }
 
 void StatServer::Advance(const httplib::Request& req, httplib::Response& res) {
+  if (source_) return SendError(res, 404, "NOT_FOUND", "no simulated world: the server answers from the live API");
   if (!IsLoopback(req.remote_addr)) return SendError(res, 403, "FORBIDDEN", "control requests only from loopback");
   const auto battles = req.has_param("battles") ? ParseDigits(req.get_param_value("battles"), 6) : std::nullopt;
   if (!battles || *battles < 1 || *battles > kMaxAdvance) {

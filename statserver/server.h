@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "service/version.h"
+#include "statserver/live_options.h"
 #include "statserver/world.h"
+#include "statserver/world_source.h"
 
 namespace httplib {
 struct Request;
@@ -39,6 +41,7 @@ struct ServerOptions {
   int requestTimeoutMs = 10000;  // a request must arrive whole within this
   std::string stateFile;         // empty: the world starts afresh at every run
   double resumedMinutes = 0;     // the clock's reading when the server starts
+  LiveOptions live;              // --live: the public game API instead of the simulated world
 };
 
 // Fills `options` from the command line (token and the rest keep what the
@@ -54,6 +57,9 @@ World MakeWorld(const ServerOptions& options);
 class StatServer {
  public:
   StatServer(World world, ServerOptions options);
+  // Answers the API requests and profile pages from `source` instead of a
+  // simulated world (which then has no control requests).
+  StatServer(std::unique_ptr<WorldSource> source, ServerOptions options);
   ~StatServer();
   StatServer(const StatServer&) = delete;
   StatServer& operator=(const StatServer&) = delete;
@@ -82,6 +88,7 @@ class StatServer {
   std::unique_ptr<BoundedServer> http_;
   std::mutex worldMutex_;
   World world_;
+  std::unique_ptr<WorldSource> source_;
   std::chrono::steady_clock::time_point start_;
   int listenSocket_ = -1;
   std::atomic<bool> stopping_{false};

@@ -37,23 +37,14 @@ bool IsDecimalId(std::string_view id) {
   return true;
 }
 
-void RequireDecimalId(std::string_view id) {
-  if (!IsDecimalId(id))
-    throw InvalidInputError("Идентификатор \"" + std::string(id) + "\" не состоит из десятичных цифр");
+void ThrowNotAnId(std::string_view text) {
+  throw InvalidInputError("Идентификатор \"" + std::string(text) + "\" не состоит из десятичных цифр");
 }
 
-void RequireClanId(std::string_view id) {
-  if (id != "-") RequireDecimalId(id);
+std::string SnapshotFile(const AccountId& accountId) {
+  return std::string(kPlayersFolder) + "/" + accountId.str() + ".pst";
 }
 
-std::string SnapshotFile(std::string_view accountId) {
-  RequireDecimalId(accountId);
-  return std::string(kPlayersFolder) + "/" + std::string(accountId) + ".pst";
-}
-
-std::string RosterFile(std::string_view clanId) {
-  RequireClanId(clanId);
-  return std::string(kKlansFolder) + "/" + std::string(clanId) + "_pl_list.pl";
-}
+std::string RosterFile(const ClanId& clanId) { return std::string(kKlansFolder) + "/" + clanId.str() + "_pl_list.pl"; }
 
 }  // namespace brontal

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/ids.h"
+
 namespace brontal {
 
 // current_path() / relative, asked afresh at each call; a leading '/' is
@@ -20,13 +22,8 @@ void EnsureFolder(std::string_view relative);
 // not count. Throws FileAccessError when it cannot be created; never false.
 bool EnsureFile(std::string_view relative);
 
-// Ids that name a file or go into a URL are decimal digits. Throws
-// InvalidInputError otherwise, before any path or address is built.
+// Ids that name a file or go into a URL are decimal digits (see ids.h).
 bool IsDecimalId(std::string_view id);
-void RequireDecimalId(std::string_view id);
-// A saved clan's id may also be the "-" that a search stores when it found
-// none; it is a safe name and makes the clan's download fail as it should.
-void RequireClanId(std::string_view id);
 
 // Fixed names under the working folder.
 inline constexpr std::string_view kPlayersFolder = "players";
@@ -41,9 +38,8 @@ inline constexpr std::string_view kPlayerSearchDocument = "cr_pl_url.tmp";
 inline constexpr std::string_view kClanSearchDocument = "cr_kl_url.tmp";
 inline constexpr std::string_view kUpdateDocument = "update.tmp";
 
-// "players/" + id + ".pst" (RequireDecimalId) and "klans/" + id +
-// "_pl_list.pl" (RequireClanId).
-std::string SnapshotFile(std::string_view accountId);
-std::string RosterFile(std::string_view clanId);
+// "players/" + id + ".pst" and "klans/" + id + "_pl_list.pl".
+std::string SnapshotFile(const AccountId& accountId);
+std::string RosterFile(const ClanId& clanId);
 
 }  // namespace brontal

@@ -30,7 +30,7 @@ std::string_view ShortString(const std::uint8_t* at, size_t capacity) {
 // Calls `visit` with each record in file order until it returns true. A
 // partial record reached at the end is a failed read, as for any record file.
 template <typename Visit>
-void VisitRoster(std::string_view clanId, Visit visit) {
+void VisitRoster(const ClanId& clanId, Visit visit) {
   const std::string file = RosterFile(clanId);
   const std::string bytes = ReadFileBytes(file);
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -56,9 +56,9 @@ TRosterRecord DecodeRosterRecord(const std::uint8_t* bytes) {
                        std::string(ShortString(bytes + kRoleOffset, kRoleCapacity))};
 }
 
-void EmptyRoster(std::string_view clanId) { WriteNewFile(RosterFile(clanId), {}); }
+void EmptyRoster(const ClanId& clanId) { WriteNewFile(RosterFile(clanId), {}); }
 
-void AppendRosterRecord(std::string_view clanId, const TRosterRecord& record) {
+void AppendRosterRecord(const ClanId& clanId, const TRosterRecord& record) {
   const std::string file = RosterFile(clanId);
   EnsureFile(file);
   // After the last whole record, as a record file's end is.
@@ -67,7 +67,7 @@ void AppendRosterRecord(std::string_view clanId, const TRosterRecord& record) {
   WriteAtOffset(file, end, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
 }
 
-std::vector<TRosterRecord> ReadRoster(std::string_view clanId) {
+std::vector<TRosterRecord> ReadRoster(const ClanId& clanId) {
   std::vector<TRosterRecord> records;
   VisitRoster(clanId, [&](const std::uint8_t* record) {
     records.push_back(DecodeRosterRecord(record));
@@ -76,7 +76,7 @@ std::vector<TRosterRecord> ReadRoster(std::string_view clanId) {
   return records;
 }
 
-std::string RosterRole(std::string_view clanId, std::string_view name) {
+std::string RosterRole(const ClanId& clanId, std::string_view name) {
   std::string result = "0";
   VisitRoster(clanId, [&](const std::uint8_t* record) {
     if (ShortString(record, kNameCapacity) != name) return false;
@@ -86,7 +86,7 @@ std::string RosterRole(std::string_view clanId, std::string_view name) {
   return result;
 }
 
-std::string RosterAccountId(std::string_view clanId, std::string_view name) {
+std::string RosterAccountId(const ClanId& clanId, std::string_view name) {
   std::string result = "0";
   VisitRoster(clanId, [&](const std::uint8_t* record) {
     if (ShortString(record, kNameCapacity) != name) return false;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/ids.h"
+
 namespace brontal {
 
 struct TRosterRecord {
@@ -22,15 +24,15 @@ std::array<std::uint8_t, kRosterRecordSize> EncodeRosterRecord(const TRosterReco
 TRosterRecord DecodeRosterRecord(const std::uint8_t* bytes);
 
 // Creates the roster anew with zero records.
-void EmptyRoster(std::string_view clanId);
+void EmptyRoster(const ClanId& clanId);
 // EnsureFile, then one record appended with its own open and close.
-void AppendRosterRecord(std::string_view clanId, const TRosterRecord& record);
+void AppendRosterRecord(const ClanId& clanId, const TRosterRecord& record);
 // All records in file order. A missing file, or a partial last record, throws
 // FileAccessError.
-std::vector<TRosterRecord> ReadRoster(std::string_view clanId);
+std::vector<TRosterRecord> ReadRoster(const ClanId& clanId);
 // The role / account id of the first record whose name equals `name` exactly;
 // "0" when none does.
-std::string RosterRole(std::string_view clanId, std::string_view name);
-std::string RosterAccountId(std::string_view clanId, std::string_view name);
+std::string RosterRole(const ClanId& clanId, std::string_view name);
+std::string RosterAccountId(const ClanId& clanId, std::string_view name);
 
 }  // namespace brontal

@@ -114,7 +114,7 @@ TStatRecord DecodeStatRecord(const std::uint8_t* p) {
   return r;
 }
 
-std::vector<TStatRecord> ReadSnapshots(std::string_view accountId) {
+std::vector<TStatRecord> ReadSnapshots(const AccountId& accountId) {
   const std::string bytes = ReadFileBytes(SnapshotFile(accountId));
   std::vector<TStatRecord> records;
   const size_t count = bytes.size() / kStatRecordSize;
@@ -123,14 +123,14 @@ std::vector<TStatRecord> ReadSnapshots(std::string_view accountId) {
   return records;
 }
 
-std::optional<std::int32_t> LastBattleCount(std::string_view accountId) {
+std::optional<std::int32_t> LastBattleCount(const AccountId& accountId) {
   const std::string bytes = ReadFileBytes(SnapshotFile(accountId));
   const size_t count = bytes.size() / kStatRecordSize;
   if (count == 0) return std::nullopt;
   return GetInt32(Bytes(RecordAt(bytes, count - 1)));
 }
 
-void StoreSnapshot(std::string_view accountId, const TStatRecord& record) {
+void StoreSnapshot(const AccountId& accountId, const TStatRecord& record) {
   const std::string file = SnapshotFile(accountId);
   const std::string bytes = ReadFileBytes(file);  // a missing file is a failure
   const size_t count = bytes.size() / kStatRecordSize;

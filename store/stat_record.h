@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/ids.h"
+
 namespace brontal {
 
 struct TStatRecord {
@@ -52,14 +54,14 @@ TStatRecord DecodeStatRecord(const std::uint8_t* bytes);
 // Every whole record of an account's snapshot file, oldest first; a trailing
 // piece shorter than 136 bytes is not a record. Throws FileAccessError when the
 // file is missing or unreadable, InvalidInputError for a non-decimal id.
-std::vector<TStatRecord> ReadSnapshots(std::string_view accountId);
+std::vector<TStatRecord> ReadSnapshots(const AccountId& accountId);
 
 // `battles` of the newest record; nullopt when the file holds none.
-std::optional<std::int32_t> LastBattleCount(std::string_view accountId);
+std::optional<std::int32_t> LastBattleCount(const AccountId& accountId);
 
 // Replaces the last record whose stamp equals record.stamp (compared after the
 // cut to 21 characters) in its place, or appends after the last whole record.
 // The file must exist.
-void StoreSnapshot(std::string_view accountId, const TStatRecord& record);
+void StoreSnapshot(const AccountId& accountId, const TStatRecord& record);
 
 }  // namespace brontal

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QShowEvent>
-#include <array>
 
 #include "platform/shell.h"
 #include "service/urls.h"
@@ -13,55 +12,70 @@ namespace {
 
 constexpr Qt::Alignment kTopLeft = Qt::AlignLeft | Qt::AlignTop;
 
-const std::array<ControlSpec, 5> kControls = {{
-    {ControlKind::Picture, "img1", {0, 0, 350, 120}, "", 16, kDesignGrey, "dialog_bg"},
-    {ControlKind::Label, "lbl2", {8, 8, 273, 41}, "Версия программы:", 13, kDesignGrey, "", kTopLeft},
-    {ControlKind::ClickLabel, "lbl1", {272, 96, 56, 19}, "Закрыть", 16, kDesignGrey, "", kTopLeft},
-    {ControlKind::Picture, "img2", {8, 80, 32, 32}, "", 16, kDesignGrey, "icon_link"},
-    {ControlKind::ClickLabel, "lbl3", {48, 88, 153, 17}, "Офф. тема на форуме WOT", 13, kDesignGrey, "", kTopLeft},
-}};
+using Ui = AboutWindowUi;
+
+const UiControl<Ui> kControls[] = {
+    {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 350, 120}, .picture = "dialog_bg"}},
+    {&Ui::lbl2,
+     {.kind = ControlKind::Label,
+      .name = "lbl2",
+      .geometry = {8, 8, 273, 41},
+      .text = "Версия программы:",
+      .fontPx = 13,
+      .alignment = kTopLeft}},
+    {&Ui::lbl1,
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl1",
+      .geometry = {272, 96, 56, 19},
+      .text = "Закрыть",
+      .fontPx = 16,
+      .alignment = kTopLeft}},
+    {&Ui::img2, {.kind = ControlKind::Picture, .name = "img2", .geometry = {8, 80, 32, 32}, .picture = "icon_link"}},
+    {&Ui::lbl3,
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl3",
+      .geometry = {48, 88, 153, 17},
+      .text = "Офф. тема на форуме WOT",
+      .fontPx = 13,
+      .alignment = kTopLeft}},
+};
 
 }  // namespace
 
-TForm6::TForm6(QWidget* mainMenu)
+AboutWindow::AboutWindow(QWidget* mainMenu)
     : QDialog(mainMenu, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("Бронтал | О программе"));
   setFont(WindowFont());
   setModal(false);
-  BuildControls(this, kControls);
-  findChild<QWidget*>(QStringLiteral("lbl1"))->setCursor(Qt::PointingHandCursor);
-  findChild<QWidget*>(QStringLiteral("lbl3"))->setCursor(Qt::PointingHandCursor);
-  findChild<QWidget*>(QStringLiteral("img2"))->setCursor(Qt::PointingHandCursor);
-  connect(findChild<ClickablePicture*>(QStringLiteral("lbl1")), &ClickablePicture::clicked, this,
-          Guarded([this] { lbl1Click(); }));
-  connect(findChild<ClickablePicture*>(QStringLiteral("lbl3")), &ClickablePicture::clicked, this,
-          Guarded([this] { lbl3Click(); }));
-  connect(findChild<ClickablePicture*>(QStringLiteral("img2")), &ClickablePicture::clicked, this,
-          Guarded([this] { lbl3Click(); }));
-  FixClientSize(this, findChild<QLabel*>(QStringLiteral("img1"))->size());
+  BuildControls<Ui>(this, ui_, kControls);
+  for (ClickablePicture* control : {ui_.lbl1, ui_.lbl3, ui_.img2}) control->setCursor(Qt::PointingHandCursor);
+  connect(ui_.lbl1, &ClickablePicture::clicked, this, Guarded([this] { lbl1Click(); }));
+  connect(ui_.lbl3, &ClickablePicture::clicked, this, Guarded([this] { lbl3Click(); }));
+  connect(ui_.img2, &ClickablePicture::clicked, this, Guarded([this] { lbl3Click(); }));
+  RunGuarded([this] { FixClientSize(this, ui_.img1->size()); });
 }
 
-void TForm6::SetText(const QString& text) {
+void AboutWindow::SetText(const QString& text) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  findChild<QLabel*>(QStringLiteral("lbl2"))->setText(shown);
+  ui_.lbl2->setText(shown);
 }
 
-void TForm6::showEvent(QShowEvent* event) {
+void AboutWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) RunGuarded([this] { FormShow(); });
 }
 
-void TForm6::FormShow() {
-  FixClientSize(this, findChild<QLabel*>(QStringLiteral("img1"))->size());
-  for (const char* name : {"lbl1", "lbl2", "lbl3"})
-    SetFontColour(findChild<QWidget*>(QString::fromLatin1(name)), kTextGrey);
+void AboutWindow::FormShow() {
+  FixClientSize(this, ui_.img1->size());
+  for (QLabel* label : {static_cast<QLabel*>(ui_.lbl1), ui_.lbl2, static_cast<QLabel*>(ui_.lbl3)})
+    SetFontColour(label, kTextGrey);
 }
 
-void TForm6::lbl1Click() { hide(); }
+void AboutWindow::lbl1Click() { hide(); }
 
-void TForm6::lbl3Click() { OpenUrl(ForumTopicUrl()); }
+void AboutWindow::lbl3Click() { OpenUrl(ForumTopicUrl()); }
 
 }  // namespace brontal

@@ -1,18 +1,29 @@
 #pragma once
-// TForm6, the about window: two lines of text and the link to the program's
+// The about window: two lines of text and the link to the program's
 // forum topic. Created once at start, shown modeless; the main menu sets its
 // text and placement before each showing.
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QShowEvent;
 
 namespace brontal {
 
-class TForm6 : public QDialog {
+class ClickablePicture;
+
+struct AboutWindowUi {
+  ClickablePicture* img1 = nullptr;  // background
+  QLabel* lbl2 = nullptr;            // the text
+  ClickablePicture* lbl1 = nullptr;  // "Закрыть"
+  ClickablePicture* img2 = nullptr;  // link icon
+  ClickablePicture* lbl3 = nullptr;  // link to the forum topic
+};
+
+class AboutWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm6(QWidget* mainMenu);
+  explicit AboutWindow(QWidget* mainMenu);
 
   // lbl2's text (the main menu's about or announcement text).
   void SetText(const QString& text);
@@ -24,6 +35,8 @@ class TForm6 : public QDialog {
   void lbl1Click();
   void lbl3Click();
   void FormShow();
+
+  AboutWindowUi ui_;
 };
 
 }  // namespace brontal

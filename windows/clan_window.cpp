@@ -14,7 +14,6 @@
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "presentation/period.h"
-#include "presentation/tabs.h"
 #include "service/clan.h"
 #include "service/download.h"
 #include "service/refresh.h"
@@ -33,84 +32,87 @@ constexpr QSize kClientSize(750, 300);
 const QColor kTeal(0, 128, 128);
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
+using Ui = ClanWindowUi;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
 // The window's own controls, bottom to top; the statistics controls shared
 // with the player window follow them (BuildStatControls).
-const ControlSpec kControls[] = {
-    {ControlKind::Picture, "img1", {0, 0, 750, 300}, "", 16, kDesignGrey, "clan_bg"},
-    {ControlKind::Label, "lblklan_name", {8, 2, 169, 40}, "KL_NAME", 32, kDesignGrey, "", kCentre, true, true},
-    {ControlKind::Label, "lblallpl", {8, 35, 169, 16}, "PL_NUM", 13, kDesignGrey, "", kCentre},
-    {ControlKind::Label, "lbl_re", {8, 50, 169, 16}, "", 13, kTeal, "", kCentre},
-    {ControlKind::Edit,
-     "txt1",
-     {8, 80, 169, 19},
-     "Поиск",
-     11,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Начните вводить ник игрока"},
-    {ControlKind::List,
-     "lst1",
-     {8, 112, 169, 161},
-     "",
-     13,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "1х - показать статистику игрока\r\n2х - обновить и сохранить статистику игрока"},
-    {ControlKind::Picture, "img2", {11, 274, 32, 32}, "", 16, kDesignGrey, "icon_prev"},
-    {ControlKind::ClickLabel, "lbl111", {40, 278, 56, 18}, "Назад ", 13},
-    {ControlKind::ClickLabel, "lbl9", {104, 278, 48, 18}, "Вперед", 13},
-    {ControlKind::Picture, "img3", {155, 274, 32, 32}, "", 16, kDesignGrey, "icon_next"},
-    {ControlKind::Label,
-     "lbl7",
-     {200, 279, 489, 18},
-     "",
-     13,
-     kDesignGrey,
-     "",
-     kCentre,
-     true,
-     false,
-     "Должность игрока в клане [работает при наличии интернета]"},
-    {ControlKind::Picture,
-     "img10",
-     {700, 274, 32, 32},
-     "",
-     16,
-     kDesignGrey,
-     "icon_profile",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Профиль игрока на сайте WOT"},
-    {ControlKind::Picture,
-     "img4",
-     {696, 40, 32, 32},
-     "",
-     16,
-     kDesignGrey,
-     "icon_refresh_all",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Обновить и сохранить статистику всех игроков"},
-    {ControlKind::Picture,
-     "img9",
-     {656, 38, 32, 32},
-     "",
-     16,
-     kDesignGrey,
-     "icon_back",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "На главную"},
-    {ControlKind::Label, "lbl8", {376, 37, 25, 25}, "-", 20, kDesignGrey, "", kCentre},
+const UiControl<Ui> kControls[] = {
+    {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 750, 300}, .picture = "clan_bg"}},
+    {&Ui::lblklan_name,
+     {.kind = ControlKind::Label,
+      .name = "lblklan_name",
+      .geometry = {8, 2, 169, 40},
+      .text = "KL_NAME",
+      .fontPx = 32,
+      .alignment = kCentre,
+      .bold = true}},
+    {&Ui::lblallpl,
+     {.kind = ControlKind::Label,
+      .name = "lblallpl",
+      .geometry = {8, 35, 169, 16},
+      .text = "PL_NUM",
+      .fontPx = 13,
+      .alignment = kCentre}},
+    {&Ui::lbl_re,
+     {.kind = ControlKind::Label,
+      .name = "lbl_re",
+      .geometry = {8, 50, 169, 16},
+      .fontPx = 13,
+      .colour = kTeal,
+      .alignment = kCentre}},
+    {&Ui::txt1,
+     {.kind = ControlKind::Edit,
+      .name = "txt1",
+      .geometry = {8, 80, 169, 19},
+      .text = "Поиск",
+      .fontPx = 11,
+      .alignment = kLeft,
+      .hint = "Начните вводить ник игрока"}},
+    {&Ui::lst1,
+     {.kind = ControlKind::List,
+      .name = "lst1",
+      .geometry = {8, 112, 169, 161},
+      .fontPx = 13,
+      .hint = "1х - показать статистику игрока\r\n2х - обновить и сохранить статистику игрока"}},
+    {&Ui::img2, {.kind = ControlKind::Picture, .name = "img2", .geometry = {11, 274, 32, 32}, .picture = "icon_prev"}},
+    {&Ui::lbl111,
+     {.kind = ControlKind::ClickLabel, .name = "lbl111", .geometry = {40, 278, 56, 18}, .text = "Назад ", .fontPx = 13}},
+    {&Ui::lbl9,
+     {.kind = ControlKind::ClickLabel, .name = "lbl9", .geometry = {104, 278, 48, 18}, .text = "Вперед", .fontPx = 13}},
+    {&Ui::img3, {.kind = ControlKind::Picture, .name = "img3", .geometry = {155, 274, 32, 32}, .picture = "icon_next"}},
+    {&Ui::lbl7,
+     {.kind = ControlKind::Label,
+      .name = "lbl7",
+      .geometry = {200, 279, 489, 18},
+      .fontPx = 13,
+      .alignment = kCentre,
+      .hint = "Должность игрока в клане [работает при наличии интернета]"}},
+    {&Ui::img10,
+     {.kind = ControlKind::Picture,
+      .name = "img10",
+      .geometry = {700, 274, 32, 32},
+      .picture = "icon_profile",
+      .hint = "Профиль игрока на сайте WOT"}},
+    {&Ui::img4,
+     {.kind = ControlKind::Picture,
+      .name = "img4",
+      .geometry = {696, 40, 32, 32},
+      .picture = "icon_refresh_all",
+      .hint = "Обновить и сохранить статистику всех игроков"}},
+    {&Ui::img9,
+     {.kind = ControlKind::Picture,
+      .name = "img9",
+      .geometry = {656, 38, 32, 32},
+      .picture = "icon_back",
+      .hint = "На главную"}},
+    {&Ui::lbl8,
+     {.kind = ControlKind::Label,
+      .name = "lbl8",
+      .geometry = {376, 37, 25, 25},
+      .text = "-",
+      .fontPx = 20,
+      .alignment = kCentre}},
 };
 
 // The member list sorts as a Windows list box does: ignoring letter case.
@@ -135,6 +137,14 @@ int PickRandomMember(int count) {
   return std::uniform_int_distribution<int>(0, count - 1)(generator);
 }
 
+// The clan on show and its member on show; an id that names no file stops the
+// handler with the standard error box.
+ClanId Clan() {
+  if (!ClanState().clanId) ThrowNotAnId("");
+  return *ClanState().clanId;
+}
+AccountId Member() { return AccountId::Require(ClanState().currentMember); }
+
 std::string UpperClanName() { return UpperLatin(ClanState().clanName); }
 
 }  // namespace
@@ -146,7 +156,7 @@ ClanWindowState& ClanState() {
 
 void SetMemberPicker(MemberPicker picker) { Picker() = std::move(picker); }
 
-TForm5::TForm5(QWidget* mainMenu)
+ClanWindow::ClanWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
@@ -158,50 +168,42 @@ TForm5::TForm5(QWidget* mainMenu)
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::black);
   setPalette(palette);
-  BuildControls(this, kControls);
-  BuildStatControls(this, StatWindow::Clan);
-  findChild<QComboBox*>(QStringLiteral("cbb1"))->setLayoutDirection(Qt::RightToLeft);
+  BuildControls<Ui>(this, ui_, kControls);
+  ui_.stat = BuildStatControls(this, StatWindow::Clan);
+  panel_ = StatPanel(ui_.stat.panel);
+  ui_.stat.panel.startList->setLayoutDirection(Qt::RightToLeft);
 
-  auto clicked = [this](const char* name, auto handler) {
-    connect(findChild<ClickablePicture*>(QString::fromUtf8(name)), &ClickablePicture::clicked,
-            Guarded([this, handler] { (this->*handler)(); }));
-  };
-  clicked("img9", &TForm5::img9Click);
-  clicked("img2", &TForm5::img2Click);
-  clicked("lbl111", &TForm5::img2Click);
-  clicked("img3", &TForm5::img3Click);
-  clicked("lbl9", &TForm5::img3Click);
-  clicked("img4", &TForm5::img4Click);
-  clicked("img10", &TForm5::img10Click);
-  using TabRoutine = void (*)(QWidget*);
-  const TabRoutine tabs[] = {&ShowGeneralTab, &ShowBattleTab, &ShowExperienceTab, &ShowRatingTab};
-  for (int n = 1; n <= 4; ++n) {
-    connect(TabPicture(this, n), &ClickablePicture::clicked, Guarded([this, routine = tabs[n - 1]] { routine(this); }));
+  const std::pair<ClickablePicture*, void (ClanWindow::*)()> clicks[] = {
+      {ui_.img9, &ClanWindow::img9Click}, {ui_.img2, &ClanWindow::img2Click}, {ui_.lbl111, &ClanWindow::img2Click},
+      {ui_.img3, &ClanWindow::img3Click}, {ui_.lbl9, &ClanWindow::img3Click}, {ui_.img4, &ClanWindow::img4Click},
+      {ui_.img10, &ClanWindow::img10Click}};
+  for (const auto& [control, handler] : clicks)
+    connect(control, &ClickablePicture::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
+  for (std::size_t i = 0; i < ui_.stat.tabs.size(); ++i) {
+    const Tab tab = static_cast<Tab>(i + 1);
+    connect(ui_.stat.tabs[i], &ClickablePicture::clicked, this, Guarded([this, tab] { panel_.ShowTab(tab); }));
   }
-  connect(list(), &QListWidget::itemClicked, Guarded([this](QListWidgetItem*) { lst1Click(); }));
-  connect(list(), &QListWidget::itemDoubleClicked, Guarded([this](QListWidgetItem*) { lst1DblClick(); }));
-  connect(search(), &QLineEdit::textChanged, Guarded([this](const QString&) { txt1Change(); }));
-  search()->installEventFilter(this);
-  list()->installEventFilter(this);
-  connect(findChild<QComboBox*>(QStringLiteral("cbb1")), &QComboBox::activated,
-          Guarded([this](int) { StartDateChosen(this, ClanState().currentMember); }));
-  connect(findChild<QComboBox*>(QStringLiteral("cbb2")), &QComboBox::activated,
-          Guarded([this](int) { EndDateChosen(this, ClanState().currentMember); }));
-  FormCreate();
+  connect(ui_.lst1, &QListWidget::itemClicked, this, Guarded([this](QListWidgetItem*) { lst1Click(); }));
+  connect(ui_.lst1, &QListWidget::itemDoubleClicked, this, Guarded([this](QListWidgetItem*) { lst1DblClick(); }));
+  connect(ui_.txt1, &QLineEdit::textChanged, this, Guarded([this](const QString&) { txt1Change(); }));
+  ui_.txt1->installEventFilter(this);
+  ui_.lst1->installEventFilter(this);
+  connect(ui_.stat.panel.startList, &QComboBox::activated, this,
+          Guarded([this](int) { panel_.StartDateChosen(Member()); }));
+  connect(ui_.stat.panel.endList, &QComboBox::activated, this,
+          Guarded([this](int) { panel_.EndDateChosen(Member()); }));
+  RunGuarded([this] { FormCreate(); });
 }
 
-TForm5::~TForm5() = default;
+ClanWindow::~ClanWindow() = default;
 
-QListWidget* TForm5::list() const { return findChild<QListWidget*>(QStringLiteral("lst1")); }
-QLineEdit* TForm5::search() const { return findChild<QLineEdit*>(QStringLiteral("txt1")); }
-
-void TForm5::FormCreate() {
+void ClanWindow::FormCreate() {
   FixClientSize(this, kClientSize);
-  SetFontColour(findChild<QWidget*>(QStringLiteral("lbl7")), kTextGrey);
+  SetFontColour(ui_.lbl7, kTextGrey);
   // Every list entry is 15 pixels high.
-  list()->setUniformItemSizes(true);
-  list()->setStyleSheet(
-      list()->styleSheet() +
+  ui_.lst1->setUniformItemSizes(true);
+  ui_.lst1->setStyleSheet(
+      ui_.lst1->styleSheet() +
       QStringLiteral(" QListWidget::item { height: 15px; }"
                      " QListWidget::item:selected { background: rgb(64,64,64); color: rgb(220,220,220); }"
                      " QScrollBar:vertical { background: rgb(24,24,24); width: 10px; margin: 0; }"
@@ -211,91 +213,90 @@ void TForm5::FormCreate() {
   if (mainMenu_) CentreOver(this, mainMenu_);
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void ClanWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 
-void TForm5::closeEvent(QCloseEvent* event) {
+void ClanWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   QuitProgram();
 }
 
-bool TForm5::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == search() && event->type() == QEvent::MouseButtonPress) RunGuarded([this] { txt1Click(); });
+bool ClanWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_.txt1 && event->type() == QEvent::MouseButtonPress) RunGuarded([this] { txt1Click(); });
   // A list box tells of a selection moved by the keyboard as of a click.
-  if (watched == list() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+  if (watched == ui_.lst1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
     if (event->type() == QEvent::KeyPress) {
-      keyRow_ = list()->currentRow();
-    } else if (list()->currentRow() != keyRow_) {
-      keyRow_ = list()->currentRow();
+      keyRow_ = ui_.lst1->currentRow();
+    } else if (ui_.lst1->currentRow() != keyRow_) {
+      keyRow_ = ui_.lst1->currentRow();
       RunGuarded([this] { lst1Click(); });
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm5::FormShow() {
+void ClanWindow::FormShow() {
   ClanWindowState& state = ClanState();
   FindSavedClan();
   state.clanName = CurrentClan().Name;
-  state.clanId = CurrentClan().Id;
+  state.clanId = ClanId::Parse(CurrentClan().Id);
   const QString upper = FromCp1251(UpperClanName());
-  findChild<QLabel*>(QStringLiteral("lblklan_name"))->setText(upper);
+  ui_.lblklan_name->setText(upper);
   setWindowTitle(QStringLiteral("Бронтал  |  Клан: ") + upper);
-  if (!FetchClanDocument(state.clanId)) {
+  // An id that could name another address fails like a download.
+  if (!state.clanId || !FetchClanDocument(*state.clanId)) {
     ShowError("Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + SiteAddress() +
               "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
     return;
   }
   state.memberCount = ClanMemberCount();
-  WriteClanRoster(state.clanId);
-  findChild<QLabel*>(QStringLiteral("lblallpl"))
-      ->setText(QStringLiteral("Игроков: ") + QString::number(state.memberCount));
+  WriteClanRoster(*state.clanId);
+  ui_.lblallpl->setText(QStringLiteral("Игроков: ") + QString::number(state.memberCount));
   FillMemberList();
-  if (list()->count() > 0) {
-    const int row = ReadSetting(kSettingRandomMemberAtStart) != "0" ? PickRandomMember(list()->count()) : 0;
-    list()->setCurrentRow(row);
+  if (ui_.lst1->count() > 0) {
+    const int row = ReadSetting(kSettingRandomMemberAtStart) != "0" ? PickRandomMember(ui_.lst1->count()) : 0;
+    ui_.lst1->setCurrentRow(row);
     lst1Click();
   }
   if (ReadSetting(kSettingRefreshClanAtStart) == "1") img4Click();
   ShowRating();
 }
 
-void TForm5::FillMemberList() {
-  list()->clear();
-  for (const TRosterRecord& member : ReadRoster(ClanState().clanId)) {
-    list()->addItem(new MemberItem(FromCp1251(member.name)));
+void ClanWindow::FillMemberList() {
+  ui_.lst1->clear();
+  for (const TRosterRecord& member : ReadRoster(Clan())) {
+    ui_.lst1->addItem(new MemberItem(FromCp1251(member.name)));
   }
 }
 
-void TForm5::ShowRating() {
-  const double rating = ClanRating(ClanState().clanId, ClanState().memberCount);
-  findChild<QLabel*>(QStringLiteral("lbl_re"))
-      ->setText(QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(rating, 2)));
+void ClanWindow::ShowRating() {
+  const double rating = ClanRating(Clan(), ClanState().memberCount);
+  ui_.lbl_re->setText(QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(rating, 2)));
 }
 
-void TForm5::lst1Click() {
-  QListWidgetItem* item = list()->currentItem();
+void ClanWindow::lst1Click() {
+  QListWidgetItem* item = ui_.lst1->currentItem();
   if (!item) return;
   ClanWindowState& state = ClanState();
   const std::string name = ToCp1251(item->text());
-  const std::string role = RosterRole(state.clanId, name);
-  findChild<QLabel*>(QStringLiteral("lbl7"))
-      ->setText(role == "0" ? QStringLiteral("Должность: Нет данных")
+  const std::string role = RosterRole(Clan(), name);
+  ui_.lbl7->setText(role == "0" ? QStringLiteral("Должность: Нет данных")
                             : QStringLiteral("Должность: ") + FromCp1251(role));
-  state.currentMember = RosterAccountId(state.clanId, name);
-  if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(state.currentMember)))) {
-    FillDateLists(this, state.currentMember);
-    LoadPeriod(this, state.currentMember);
-    RedrawActiveTab(this);
+  state.currentMember = RosterAccountId(Clan(), name);
+  const AccountId member = Member();
+  if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(member)))) {
+    panel_.FillDateLists(member);
+    panel_.LoadPeriod(member);
+    panel_.RedrawActiveTab();
   } else {
     lst1DblClick();
   }
 }
 
-void TForm5::lst1DblClick() {
-  const std::string& member = ClanState().currentMember;
+void ClanWindow::lst1DblClick() {
+  const AccountId member = Member();
   // An error reply counts as a failed download, as in the player window.
   if (!FetchAccountDocument(member)) {
     ShowError(
@@ -305,17 +306,17 @@ void TForm5::lst1DblClick() {
     return;
   }
   RefreshPlayerStats(member, 0);
-  FillDateLists(this, member);
-  StartDateChosen(this, member);
+  panel_.FillDateLists(member);
+  panel_.StartDateChosen(member);
 }
 
-void TForm5::txt1Click() {
-  if (search()->text() == QStringLiteral("Поиск")) search()->clear();
+void ClanWindow::txt1Click() {
+  if (ui_.txt1->text() == QStringLiteral("Поиск")) ui_.txt1->clear();
 }
 
-void TForm5::txt1Change() {
-  const QString text = search()->text();
-  QListWidget* members = list();
+void ClanWindow::txt1Change() {
+  const QString text = ui_.txt1->text();
+  QListWidget* members = ui_.lst1;
   if (text.isEmpty()) {
     if (members->count() > 0) members->setCurrentRow(0);
     return;
@@ -330,31 +331,31 @@ void TForm5::txt1Change() {
   }
 }
 
-void TForm5::img2Click() {
-  const int row = list()->currentRow();
+void ClanWindow::img2Click() {
+  const int row = ui_.lst1->currentRow();
   if (row > 0) {
-    list()->setCurrentRow(row - 1);
+    ui_.lst1->setCurrentRow(row - 1);
     lst1Click();
   }
 }
 
-void TForm5::img3Click() {
-  const int row = list()->currentRow();
-  if (row < list()->count() - 1) {
-    list()->setCurrentRow(row + 1);
+void ClanWindow::img3Click() {
+  const int row = ui_.lst1->currentRow();
+  if (row < ui_.lst1->count() - 1) {
+    ui_.lst1->setCurrentRow(row + 1);
     lst1Click();
   }
 }
 
-void TForm5::img4Click() {
+void ClanWindow::img4Click() {
   ClanWindowState& state = ClanState();
-  QListWidget* members = list();
+  QListWidget* members = ui_.lst1;
   const int remembered = members->currentRow();
   int updated = 0;
   for (int i = 0; i < members->count(); ++i) {
     members->setCurrentRow(i);
-    state.currentMember = RosterAccountId(state.clanId, ToCp1251(members->item(i)->text()));
-    if (RefreshPlayerStats(state.currentMember, 0)) ++updated;
+    state.currentMember = RosterAccountId(Clan(), ToCp1251(members->item(i)->text()));
+    if (RefreshPlayerStats(Member(), 0)) ++updated;
   }
   if (remembered >= 0) {
     members->setCurrentRow(remembered);
@@ -365,11 +366,11 @@ void TForm5::img4Click() {
             Cp1251ToUtf8(UpperClanName()) + "\n\rобновлена и сохраненна!");
 }
 
-void TForm5::img9Click() {
+void ClanWindow::img9Click() {
   if (mainMenu_) mainMenu_->show();
   hide();
 }
 
-void TForm5::img10Click() { OpenUrl(ProfilePageUrl(ClanState().currentMember)); }
+void ClanWindow::img10Click() { OpenUrl(ProfilePageUrl(Member())); }
 
 }  // namespace brontal

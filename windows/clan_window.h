@@ -1,12 +1,18 @@
 #pragma once
-// TForm5, the clan window: created anew by the main menu's clan button after a
+// The clan window: created anew by the main menu's clan button after a
 // successful fetch of the clan document, shown modeless; its back button shows
 // mainMenu again and hides the clan window; its close box ends the program.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "presentation/stat_panel.h"
+#include "store/ids.h"
+#include "windows/stat_controls.h"
+
+class QLabel;
 class QListWidget;
 class QLineEdit;
 
@@ -15,8 +21,8 @@ namespace brontal {
 // The window's state, one set for the whole program.
 struct ClanWindowState {
   std::string clanName;  // Windows-1251, as saved
-  std::string clanId;
-  std::string currentMember;  // account id of the member on show
+  std::optional<ClanId> clanId;  // nothing when the saved entry has no usable id
+  std::string currentMember;     // the roster's account id of the member on show
   std::uint8_t memberCount = 0;
 };
 ClanWindowState& ClanState();
@@ -27,11 +33,34 @@ ClanWindowState& ClanState();
 using MemberPicker = std::function<int(int count)>;
 void SetMemberPicker(MemberPicker picker);
 
-class TForm5 : public QWidget {
+// The clan window's controls; the shared statistics set is in stat.
+struct ClanWindowUi {
+  ClickablePicture* img1 = nullptr;  // background
+  QLabel* lblklan_name = nullptr;
+  QLabel* lblallpl = nullptr;
+  QLabel* lbl_re = nullptr;
+  QLineEdit* txt1 = nullptr;   // member search
+  QListWidget* lst1 = nullptr;  // members
+  ClickablePicture* img2 = nullptr;    // previous member
+  ClickablePicture* lbl111 = nullptr;  // "Назад"
+  ClickablePicture* lbl9 = nullptr;    // "Вперед"
+  ClickablePicture* img3 = nullptr;    // next member
+  QLabel* lbl7 = nullptr;              // role
+  ClickablePicture* img10 = nullptr;   // profile page
+  ClickablePicture* img4 = nullptr;    // refresh all
+  ClickablePicture* img9 = nullptr;    // back
+  QLabel* lbl8 = nullptr;
+  StatUi stat;
+};
+
+class ClanWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm5(QWidget* mainMenu);
-  ~TForm5() override;
+  explicit ClanWindow(QWidget* mainMenu);
+  ~ClanWindow() override;
+
+  const ClanWindowUi& ui() const { return ui_; }
+  StatPanel& panel() { return panel_; }
 
   // The handlers, as the controls call them.
   void lst1Click();
@@ -54,10 +83,10 @@ class TForm5 : public QWidget {
   void img10Click();
   void FillMemberList();
   void ShowRating();
-  QListWidget* list() const;
-  QLineEdit* search() const;
 
   QWidget* mainMenu_;
+  ClanWindowUi ui_;
+  StatPanel panel_;  // set up once the controls exist
   int keyRow_ = -1;  // the member list's row when a key went down
 };
 

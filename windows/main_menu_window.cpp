@@ -24,38 +24,41 @@ constexpr QRect kBar0(0, 67, 231, 33);
 constexpr QRect kBar1(0, 137, 231, 33);
 constexpr QRect kBar2(0, 257, 231, 33);
 
+using Ui = MainMenuUi;
+
+ControlSpec Bar(const char* name, QRect geometry, const char* picture) {
+  return {.kind = ControlKind::Picture, .name = name, .geometry = geometry, .picture = picture};
+}
+
 // Bottom to top: the highlighted bars lie under the normal ones, which the
 // hover hides.
-const std::array<ControlSpec, 10> kControls = {{
-    {ControlKind::Picture, "img1", {0, 0, 231, 329}, "", 16, kDesignGrey, "main_bg"},
-    {ControlKind::Picture, "img9", kBar2, "", 16, kDesignGrey, "btn_exit_on"},
-    {ControlKind::Picture, "img8", kBar1, "", 16, kDesignGrey, "btn_clan_on"},
-    {ControlKind::Picture, "img7", kBar0, "", 16, kDesignGrey, "btn_player_on"},
-    {ControlKind::Picture, "img2", kBar0, "", 16, kDesignGrey, "btn_player"},
-    {ControlKind::Picture, "img3", kBar1, "", 16, kDesignGrey, "btn_clan"},
-    {ControlKind::Picture, "img4", kBar2, "", 16, kDesignGrey, "btn_exit"},
-    {ControlKind::Label, "lblver", {4, 4, 149, 15}, "", 8, kDesignGrey, "", Qt::AlignLeft | Qt::AlignTop},
-    {ControlKind::Picture,
-     "img5",
-     {195, 8, 32, 32},
-     "",
-     16,
-     kDesignGrey,
-     "icon_info",
-     Qt::AlignLeft,
-     true,
-     false,
-     "Информация о программе"},
-    {ControlKind::Picture, "img6", {163, 8, 32, 32}, "", 16, kDesignGrey, "icon_gear"},
-}};
+const UiControl<Ui> kControls[] = {
+    {&Ui::img1, Bar("img1", {0, 0, 231, 329}, "main_bg")},
+    {&Ui::img9, Bar("img9", kBar2, "btn_exit_on")},
+    {&Ui::img8, Bar("img8", kBar1, "btn_clan_on")},
+    {&Ui::img7, Bar("img7", kBar0, "btn_player_on")},
+    {&Ui::img2, Bar("img2", kBar0, "btn_player")},
+    {&Ui::img3, Bar("img3", kBar1, "btn_clan")},
+    {&Ui::img4, Bar("img4", kBar2, "btn_exit")},
+    {&Ui::lblver,
+     {.kind = ControlKind::Label,
+      .name = "lblver",
+      .geometry = {4, 4, 149, 15},
+      .fontPx = 8,
+      .alignment = Qt::AlignLeft | Qt::AlignTop}},
+    {&Ui::img5,
+     {.kind = ControlKind::Picture,
+      .name = "img5",
+      .geometry = {195, 8, 32, 32},
+      .picture = "icon_info",
+      .alignment = Qt::AlignLeft,
+      .hint = "Информация о программе"}},
+    {&Ui::img6, Bar("img6", {163, 8, 32, 32}, "icon_gear")},
+};
 
 constexpr const char* kNoPlayer = "Не введен ник игрока!\r\nВвести ник игрока можно в настройках.";
 constexpr const char* kNoClan =
     "Не введено название клана или введено не верно!\r\nВвести название клана можно в настройках";
-
-ClickablePicture* Picture(QWidget* window, const char* name) {
-  return window->findChild<ClickablePicture*>(QString::fromLatin1(name));
-}
 
 }  // namespace
 
@@ -66,55 +69,52 @@ bool& NewVersionShown() {
   return shown;
 }
 
-TForm1::TForm1()
+MainMenuWindow::MainMenuWindow()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Бронтал"));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(WindowFont());
-  BuildControls(this, kControls);
-  for (const char* name : {"img2", "img3", "img4", "img5", "img6", "img7", "img8", "img9"})
-    Picture(this, name)->setCursor(Qt::PointingHandCursor);
+  BuildControls<Ui>(this, ui_, kControls);
+  for (ClickablePicture* picture : {ui_.img2, ui_.img3, ui_.img4, ui_.img5, ui_.img6, ui_.img7, ui_.img8, ui_.img9})
+    picture->setCursor(Qt::PointingHandCursor);
 
-  connect(Picture(this, "img1"), &ClickablePicture::mouseMoved, this, Guarded([this] { img1MouseMove(); }));
-  connect(Picture(this, "img2"), &ClickablePicture::mouseMoved, this, Guarded([this] { HideButton("img2"); }));
-  connect(Picture(this, "img3"), &ClickablePicture::mouseMoved, this, Guarded([this] { HideButton("img3"); }));
-  connect(Picture(this, "img4"), &ClickablePicture::mouseMoved, this, Guarded([this] { HideButton("img4"); }));
-  for (const char* name : {"img2", "img7"})
-    connect(Picture(this, name), &ClickablePicture::clicked, this, Guarded([this] { img2Click(); }));
-  for (const char* name : {"img3", "img8"})
-    connect(Picture(this, name), &ClickablePicture::clicked, this, Guarded([this] { img8Click(); }));
-  for (const char* name : {"img4", "img9"})
-    connect(Picture(this, name), &ClickablePicture::clicked, this, Guarded([this] { img4Click(); }));
-  connect(Picture(this, "img5"), &ClickablePicture::clicked, this, Guarded([this] { img5Click(); }));
-  connect(Picture(this, "img6"), &ClickablePicture::clicked, this, Guarded([this] { img6Click(); }));
+  connect(ui_.img1, &ClickablePicture::mouseMoved, this, Guarded([this] { img1MouseMove(); }));
+  for (ClickablePicture* bar : {ui_.img2, ui_.img3, ui_.img4})
+    connect(bar, &ClickablePicture::mouseMoved, this, Guarded([this, bar] { HideButton(bar); }));
+  const std::pair<ClickablePicture*, void (MainMenuWindow::*)()> clicks[] = {
+      {ui_.img2, &MainMenuWindow::img2Click}, {ui_.img7, &MainMenuWindow::img2Click},
+      {ui_.img3, &MainMenuWindow::img8Click}, {ui_.img8, &MainMenuWindow::img8Click},
+      {ui_.img4, &MainMenuWindow::img4Click}, {ui_.img9, &MainMenuWindow::img4Click},
+      {ui_.img5, &MainMenuWindow::img5Click}, {ui_.img6, &MainMenuWindow::img6Click}};
+  for (const auto& [control, handler] : clicks)
+    connect(control, &ClickablePicture::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
   RunGuarded([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+MainMenuWindow::~MainMenuWindow() = default;
 
-void TForm1::FormCreate() {
+void MainMenuWindow::FormCreate() {
   NewVersionShown() = false;
-  FixClientSize(this, Picture(this, "img1")->size());
-  auto* version = findChild<QLabel*>(QStringLiteral("lblver"));
-  version->setText(QStringLiteral("ver. 1.2"));
-  SetFontColour(version, kTextGrey);
+  FixClientSize(this, ui_.img1->size());
+  ui_.lblver->setText(QStringLiteral("ver. 1.2"));
+  SetFontColour(ui_.lblver, kTextGrey);
   EnsureFolder(kPlayersFolder);
   CentreOnDesktop(this);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainMenuWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainMenuWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   QuitProgram();
 }
 
-void TForm1::FormShow() {
+void MainMenuWindow::FormShow() {
   // Runs the check only while nothing was announced and settings line 7 is "1".
   const std::string announcement = NewVersionAnnouncement(NewVersionShown());
   if (announcement.empty() || !about_) return;
@@ -123,50 +123,52 @@ void TForm1::FormShow() {
   about_->SetText(QString::fromUtf8(announcement));
 }
 
-void TForm1::HideButton(const char* name) { Picture(this, name)->hide(); }
+void MainMenuWindow::HideButton(ClickablePicture* bar) { bar->hide(); }
 
-void TForm1::img1MouseMove() {
-  for (const char* name : {"img2", "img3", "img4"}) Picture(this, name)->show();
+void MainMenuWindow::img1MouseMove() {
+  for (ClickablePicture* bar : {ui_.img2, ui_.img3, ui_.img4}) bar->show();
 }
 
-void TForm1::OpenWindow(std::unique_ptr<QWidget> window) {
+void MainMenuWindow::OpenWindow(std::unique_ptr<QWidget> window) {
   QWidget* shown = window.get();
   opened_.push_back(std::move(window));
   shown->show();
   hide();
 }
 
-void TForm1::img2Click() {
+void MainMenuWindow::img2Click() {
   if (ReadSetting(kSettingPlayer) == "-") {
     ShowError(kNoPlayer);
     return;
   }
-  OpenWindow(std::make_unique<TForm2>(this));
+  OpenWindow(std::make_unique<PlayerWindow>(this));
 }
 
-void TForm1::img8Click() {
+void MainMenuWindow::img8Click() {
   const std::string clan = ReadSetting(kSettingClan);
   FindSavedClan();
   if (clan == "-") {
     ShowError(kNoClan);
     return;
   }
-  if (!FetchClanDocument(CurrentClan().Id)) {
+  const std::optional<ClanId> id = ClanId::Parse(CurrentClan().Id);
+  // An id that could name another address fails like a download.
+  if (!id || !FetchClanDocument(*id)) {
     ShowError("Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + SiteAddress() +
               "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
     return;
   }
-  OpenWindow(std::make_unique<TForm5>(this));
+  OpenWindow(std::make_unique<ClanWindow>(this));
 }
 
-void TForm1::img4Click() { QuitProgram(); }
+void MainMenuWindow::img4Click() { QuitProgram(); }
 
-void TForm1::img6Click() {
+void MainMenuWindow::img6Click() {
   // The program entry makes the settings window as soon as the menu is shown.
   if (settings_) settings_->exec();
 }
 
-void TForm1::img5Click() {
+void MainMenuWindow::img5Click() {
   if (!about_) return;
   about_->SetText(QString::fromUtf8(kAboutText));
   about_->show();

@@ -1,5 +1,5 @@
 #pragma once
-// TForm1, the main menu and the program's main window: buttons to the player
+// The main menu and the program's main window: buttons to the player
 // window, the clan window and out of the program, and icons for the settings
 // and about windows. Each showing may run the new version check.
 #include <QWidget>
@@ -8,11 +8,27 @@
 
 class QCloseEvent;
 class QDialog;
+class QLabel;
 class QShowEvent;
 
 namespace brontal {
 
-class TForm6;
+class AboutWindow;
+class ClickablePicture;
+
+// The main menu's controls, bottom to top.
+struct MainMenuUi {
+  ClickablePicture* img1 = nullptr;  // background (its mouse moves restore the bars)
+  ClickablePicture* img9 = nullptr;  // exit bar, highlighted
+  ClickablePicture* img8 = nullptr;  // clan bar, highlighted
+  ClickablePicture* img7 = nullptr;  // player bar, highlighted
+  ClickablePicture* img2 = nullptr;  // player bar
+  ClickablePicture* img3 = nullptr;  // clan bar
+  ClickablePicture* img4 = nullptr;  // exit bar
+  QLabel* lblver = nullptr;
+  ClickablePicture* img5 = nullptr;  // about
+  ClickablePicture* img6 = nullptr;  // settings
+};
 
 // The unit's flag: a newer version has been announced in this run.
 bool& NewVersionShown();
@@ -20,14 +36,14 @@ bool& NewVersionShown();
 // The about window's text for the about icon (UTF-8).
 extern const char* const kAboutText;
 
-class TForm1 : public QWidget {
+class MainMenuWindow : public QWidget {
   Q_OBJECT
  public:
-  TForm1();
-  ~TForm1() override;
+  MainMenuWindow();
+  ~MainMenuWindow() override;
 
   // The windows that live for the run, made by the program entry after the menu.
-  void SetAboutWindow(TForm6* about) { about_ = about; }
+  void SetAboutWindow(AboutWindow* about) { about_ = about; }
   void SetSettingsWindow(QDialog* settings) { settings_ = settings; }
 
   // The handlers, as the controls call them (tests drive them too).
@@ -49,10 +65,11 @@ class TForm1 : public QWidget {
   void FormCreate();
   void FormShow();
   void img1MouseMove();
-  void HideButton(const char* name);
+  void HideButton(ClickablePicture* bar);
   void OpenWindow(std::unique_ptr<QWidget> window);
 
-  TForm6* about_ = nullptr;
+  MainMenuUi ui_;
+  AboutWindow* about_ = nullptr;
   QDialog* settings_ = nullptr;
   std::vector<std::unique_ptr<QWidget>> opened_;
 };

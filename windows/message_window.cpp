@@ -1,10 +1,10 @@
 #include "windows/message_window.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
-#include <array>
 
 #include "platform/message.h"
 #include "windows/ui_kit.h"
@@ -12,31 +12,26 @@
 namespace brontal {
 namespace {
 
-const std::array<ControlSpec, 3> kControls = {{
-    {ControlKind::Picture, "img1", {0, 0, 350, 120}, "", 16, kDesignGrey, "dialog_bg"},
-    {ControlKind::Label, "lbl2", {8, 8, 337, 105}, "Ошибка!!!", 13, kDesignGrey, "", Qt::AlignLeft | Qt::AlignTop},
-    {ControlKind::ClickLabel, "lbl1", {272, 96, 56, 19}, "Закрыть", 16, kDesignGrey, "", Qt::AlignLeft | Qt::AlignTop},
-}};
+using Ui = MessageWindowUi;
 
-// lbl2 draws its lines one font height (ascent + descent) apart: QLabel adds
-// the font's leading, 18-20 px a line for Carlito 13 px instead of the 16 the
-// window is laid out for, and the six-line failure texts lost their last line.
-class MessageLabel : public QLabel {
- public:
-  using QLabel::QLabel;
+constexpr int kTextPx = 13;  // lbl2's Carlito height
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
-    const QFontMetrics metrics(font());
-    int baseline = metrics.ascent();
-    for (const QString& line : text().split(QLatin1Char('\n'))) {
-      painter.drawText(0, baseline, line);
-      baseline += metrics.height();
-    }
-  }
+const UiControl<Ui> kControls[] = {
+    {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 350, 120}, .picture = "dialog_bg"}},
+    {&Ui::lbl2,
+     {.kind = ControlKind::Label,
+      .name = "lbl2",
+      .geometry = {8, 8, 337, 105},
+      .text = "Ошибка!!!",
+      .fontPx = kTextPx,
+      .alignment = Qt::AlignLeft | Qt::AlignTop}},
+    {&Ui::lbl1,
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl1",
+      .geometry = {272, 96, 56, 19},
+      .text = "Закрыть",
+      .fontPx = 16,
+      .alignment = Qt::AlignLeft | Qt::AlignTop}},
 };
 
 }  // namespace
@@ -51,53 +46,58 @@ QString MessageLines(const QString& text) {
 }
 
 QSize MessageTextSize(const QString& text) {
-  const QFontMetrics metrics(CarlitoFont(kControls[1].fontPx));
+  const QFontMetrics metrics(CarlitoFont(kTextPx));
   const QStringList lines = MessageLines(text).split(QLatin1Char('\n'));
   int width = 0;
   for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
   return {width, static_cast<int>(lines.size()) * metrics.height()};
 }
 
-TForm3::TForm3(QWidget* mainMenu)
+MessageWindow::MessageWindow(QWidget* mainMenu)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form3"));
   setWindowTitle(QStringLiteral("Бронтал"));
   setFont(WindowFont());
   setModal(true);
-  BuildControl(this, kControls[0]);
-  const ControlSpec& text = kControls[1];
-  auto* label = new MessageLabel(this);
-  label->setObjectName(QString::fromUtf8(text.name));
-  label->setGeometry(text.geometry);
-  label->setText(QString::fromUtf8(text.text));
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(text.alignment);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  label->setFont(CarlitoFont(text.fontPx));
-  SetFontColour(label, text.colour);
-  BuildControl(this, kControls[2]);
-  connect(findChild<ClickablePicture*>(QStringLiteral("lbl1")), &ClickablePicture::clicked, this,
-          Guarded([this] { lbl1Click(); }));
+  BuildControls<Ui>(this, ui_, kControls);
+  ui_.lbl2->installEventFilter(this);
+  connect(ui_.lbl1, &ClickablePicture::clicked, this, Guarded([this] { lbl1Click(); }));
   RunGuarded([this] { FormCreate(); });
 }
 
-void TForm3::FormCreate() {
-  auto* background = findChild<QLabel*>(QStringLiteral("img1"));
-  FixClientSize(this, background->size());
-  SetFontColour(findChild<QWidget*>(QStringLiteral("lbl2")), kTextGrey);
-  SetFontColour(findChild<QWidget*>(QStringLiteral("lbl1")), kTextGrey);
+void MessageWindow::FormCreate() {
+  FixClientSize(this, ui_.img1->size());
+  SetFontColour(ui_.lbl2, kTextGrey);
+  SetFontColour(ui_.lbl1, kTextGrey);
 }
 
-void TForm3::lbl1Click() { accept(); }
+void MessageWindow::lbl1Click() { accept(); }
 
-void TForm3::ShowMessage(const QString& text) {
-  findChild<QLabel*>(QStringLiteral("lbl2"))->setText(MessageLines(text));
+// lbl2 draws its lines one font height (ascent + descent) apart: QLabel adds
+// the font's leading, 18-20 px a line for Carlito 13 px instead of the 16 the
+// window is laid out for, and the six-line failure texts lost their last line.
+bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != ui_.lbl2 || event->type() != QEvent::Paint) return QDialog::eventFilter(watched, event);
+  QPainter painter(ui_.lbl2);
+  painter.setFont(ui_.lbl2->font());
+  painter.setPen(ui_.lbl2->palette().color(QPalette::WindowText));
+  const QFontMetrics metrics(ui_.lbl2->font());
+  int baseline = metrics.ascent();
+  for (const QString& line : ui_.lbl2->text().split(QLatin1Char('\n'))) {
+    painter.drawText(0, baseline, line);
+    baseline += metrics.height();
+  }
+  return true;
+}
+
+void MessageWindow::ShowMessage(const QString& text) {
+  ui_.lbl2->setText(MessageLines(text));
   CentreOver(this, mainMenu_);
   exec();
 }
 
-void TForm3::InstallAsPresenter() {
+void MessageWindow::InstallAsPresenter() {
   SetMessagePresenter([this](std::string_view text) {
     ShowMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   });

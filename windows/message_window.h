@@ -1,5 +1,5 @@
 #pragma once
-// TForm3, the message window: a small dark dialog that shows one text and
+// The message window: a small dark dialog that shows one text and
 // waits until the user closes it. Created once at start and installed as the
 // presenter of ShowError; every message of the program goes through it.
 #include <QDialog>
@@ -11,6 +11,14 @@ class QLabel;
 
 namespace brontal {
 
+class ClickablePicture;
+
+struct MessageWindowUi {
+  ClickablePicture* img1 = nullptr;  // background
+  QLabel* lbl2 = nullptr;            // the text
+  ClickablePicture* lbl1 = nullptr;  // "Закрыть"
+};
+
 // The message text as lbl2 shows it: every "\r\n", "\n\r" or lone CR or LF
 // breaks the line once.
 QString MessageLines(const QString& text);
@@ -18,11 +26,11 @@ QString MessageLines(const QString& text);
 // font height (ascent + descent) per line.
 QSize MessageTextSize(const QString& text);
 
-class TForm3 : public QDialog {
+class MessageWindow : public QDialog {
   Q_OBJECT
  public:
   // mainMenu: the window the message is centred over (also while it is hidden).
-  explicit TForm3(QWidget* mainMenu);
+  explicit MessageWindow(QWidget* mainMenu);
 
   // Sets lbl2's text, shows the window modally and returns when it was closed.
   void ShowMessage(const QString& text);
@@ -30,10 +38,12 @@ class TForm3 : public QDialog {
   void InstallAsPresenter();
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void FormCreate();
   void lbl1Click();
 
   QWidget* mainMenu_;
+  MessageWindowUi ui_;
 };
 
 }  // namespace brontal

@@ -9,7 +9,6 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "presentation/period.h"
-#include "presentation/tabs.h"
 #include "service/refresh.h"
 #include "store/paths.h"
 #include "store/settings.h"
@@ -25,16 +24,38 @@ constexpr const char* kRefreshFailed =
     "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не правильно "
     "указан URL игрока\n\r3. Нет доступа к сайту WOT";
 
-const ControlSpec kBackground{ControlKind::Picture, "img1", {0, 0, 600, 325}, "", 16, kDesignGrey, "player_bg"};
+using Ui = PlayerWindowUi;
+
+const UiControl<Ui> kBackground[] = {
+    {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 600, 325}, .picture = "player_bg"}},
+};
 
 // Over the shared statistics controls.
-const std::array<ControlSpec, 3> kControls = {{
-    {ControlKind::Label, "lbl7", {232, 36, 25, 25}, "-", 19, kDesignGrey, "", Qt::AlignCenter},
-    {ControlKind::Picture, "img9", {512, 38, 32, 32}, "", 16, kDesignGrey, "icon_back"},
-    {ControlKind::Picture, "img5", {552, 38, 32, 32}, "", 16, kDesignGrey, "icon_refresh"},
-}};
+const UiControl<Ui> kControls[] = {
+    {&Ui::lbl7,
+     {.kind = ControlKind::Label,
+      .name = "lbl7",
+      .geometry = {232, 36, 25, 25},
+      .text = "-",
+      .fontPx = 19,
+      .alignment = Qt::AlignCenter}},
+    {&Ui::img9, {.kind = ControlKind::Picture, .name = "img9", .geometry = {512, 38, 32, 32}, .picture = "icon_back"}},
+    {&Ui::img5,
+     {.kind = ControlKind::Picture, .name = "img5", .geometry = {552, 38, 32, 32}, .picture = "icon_refresh"}},
+};
 
-QWidget* Find(QWidget* window, const char* name) { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
+// Bottom to top: the background, the shared statistics controls, the rest.
+void BuildAll(QWidget* window, Ui& ui) {
+  BuildControls<Ui>(window, ui, kBackground);
+  ui.stat = BuildStatControls(window, StatWindow::Player);
+  BuildControls<Ui>(window, ui, kControls);
+}
+
+// The player on show; a window that never opened has none.
+AccountId ChosenPlayer() {
+  if (!PlayerState().playerId) ThrowNotAnId("");
+  return *PlayerState().playerId;
+}
 
 }  // namespace
 
@@ -57,7 +78,7 @@ void FindSavedPlayer() {
   }
 }
 
-TForm2::TForm2(QWidget* mainMenu)
+PlayerWindow::PlayerWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
@@ -66,66 +87,63 @@ TForm2::TForm2(QWidget* mainMenu)
   setWindowTitle(QString::fromUtf8(kDesignCaption));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(11));
-  BuildControl(this, kBackground);
-  BuildStatControls(this, StatWindow::Player);
-  BuildControls(this, kControls);
+  BuildAll(this, ui_);
+  panel_ = StatPanel(ui_.stat.panel);
   // The start list reads right to left, as the end list's mirror.
-  findChild<QComboBox*>(QStringLiteral("cbb1"))->setLayoutDirection(Qt::RightToLeft);
+  ui_.stat.panel.startList->setLayoutDirection(Qt::RightToLeft);
 
-  for (const char* name : {"img5", "img9", "img_tab_1", "img_tab_2", "img_tab_3", "img_tab_4"})
-    Find(this, name)->setCursor(Qt::PointingHandCursor);
-  connect(TabPicture(this, 1), &ClickablePicture::clicked, this, Guarded([this] { ShowGeneralTab(this); }));
-  connect(TabPicture(this, 2), &ClickablePicture::clicked, this, Guarded([this] { ShowBattleTab(this); }));
-  connect(TabPicture(this, 3), &ClickablePicture::clicked, this, Guarded([this] { ShowExperienceTab(this); }));
-  connect(TabPicture(this, 4), &ClickablePicture::clicked, this, Guarded([this] { ShowRatingTab(this); }));
-  connect(findChild<ClickablePicture*>(QStringLiteral("img5")), &ClickablePicture::clicked, this,
-          Guarded([this] { img5Click(); }));
-  connect(findChild<ClickablePicture*>(QStringLiteral("img9")), &ClickablePicture::clicked, this,
-          Guarded([this] { img9Click(); }));
+  for (QWidget* control : {static_cast<QWidget*>(ui_.img5), static_cast<QWidget*>(ui_.img9)})
+    control->setCursor(Qt::PointingHandCursor);
+  for (std::size_t i = 0; i < ui_.stat.tabs.size(); ++i) {
+    ui_.stat.tabs[i]->setCursor(Qt::PointingHandCursor);
+    const Tab tab = static_cast<Tab>(i + 1);
+    connect(ui_.stat.tabs[i], &ClickablePicture::clicked, this, Guarded([this, tab] { panel_.ShowTab(tab); }));
+  }
+  connect(ui_.img5, &ClickablePicture::clicked, this, Guarded([this] { img5Click(); }));
+  connect(ui_.img9, &ClickablePicture::clicked, this, Guarded([this] { img9Click(); }));
   // activated: the user's choice only, never the program's own selection.
-  connect(findChild<QComboBox*>(QStringLiteral("cbb1")), &QComboBox::activated, this,
-          Guarded([this](int) { cbb1Change(); }));
-  connect(findChild<QComboBox*>(QStringLiteral("cbb2")), &QComboBox::activated, this,
-          Guarded([this](int) { cbb2Change(); }));
+  connect(ui_.stat.panel.startList, &QComboBox::activated, this, Guarded([this](int) { cbb1Change(); }));
+  connect(ui_.stat.panel.endList, &QComboBox::activated, this, Guarded([this](int) { cbb2Change(); }));
   RunGuarded([this] { FormCreate(); });
 }
 
-void TForm2::FormCreate() {
-  FixClientSize(this, findChild<QLabel*>(QStringLiteral("img1"))->size());
-  for (const char* name :
-       {"cbb2", "lbl7", "lbl1", "lbl2", "lbl3", "lbl4", "lbl5", "lbl6", "lblr_11", "lblr_12", "lblr_13", "lblr_14",
-        "lblr_15", "lblr_16", "lblr_17", "lblr_18", "lblr_19", "lblr_20", "lblr111"})
-    SetFontColour(Find(this, name), kTextGrey);
-  SetFontColour(Find(this, "lblr112"), QColor(51, 153, 255));
-  SetFontColour(Find(this, "lblr12"), QColor(166, 202, 240));
+void PlayerWindow::FormCreate() {
+  FixClientSize(this, ui_.img1->size());
+  const StatControls& stat = ui_.stat.panel;
+  SetFontColour(stat.endList, kTextGrey);
+  SetFontColour(ui_.lbl7, kTextGrey);
+  for (QLabel* value : stat.values) SetFontColour(value, kTextGrey);
+  for (std::size_t i = 0; i + 1 < stat.ratingValues.size(); ++i) SetFontColour(stat.ratingValues[i], kTextGrey);
+  SetFontColour(stat.ratingValues.back(), QColor(51, 153, 255));
+  SetFontColour(stat.ratingCaptions.back(), QColor(166, 202, 240));
   CentreOver(this, mainMenu_);
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void PlayerWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void PlayerWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   QuitProgram();
 }
 
-void TForm2::FormShow() {
+void PlayerWindow::FormShow() {
   FindSavedPlayer();
   PlayerState().playerName = CurrentPlayer().Name;
-  PlayerState().playerId = CurrentPlayer().Id;
-  const std::string& id = PlayerState().playerId;
+  PlayerState().playerId = AccountId::Parse(CurrentPlayer().Id);
   // No saved entry (or one whose id could name another file or address): the
   // user sees a failed refresh, as for a player the service does not know.
-  if (!IsDecimalId(id)) {
+  if (!PlayerState().playerId) {
     ShowError(kRefreshFailed);
     img9Click();
     return;
   }
+  const AccountId id = *PlayerState().playerId;
   EnsureFile(SnapshotFile(id));
-  FillDateLists(this, id);
-  if (findChild<QComboBox*>(QStringLiteral("cbb1"))->count() == 0) Refresh();
+  panel_.FillDateLists(id);
+  if (ui_.stat.panel.startList->count() == 0) Refresh();
   if (!PlayerState().playerName.empty())
     setWindowTitle(QString::fromUtf8(kCaptionPrefix) + FromCp1251(UpperLatin(PlayerState().playerName)));
   if (ReadSetting(kSettingRefreshPlayerAtStart) == "1") {
@@ -135,8 +153,8 @@ void TForm2::FormShow() {
   }
 }
 
-void TForm2::Refresh() {
-  const std::string& id = PlayerState().playerId;
+void PlayerWindow::Refresh() {
+  const AccountId id = ChosenPlayer();
   // An error reply counts as a failed download: the service gave no statistics.
   if (!FetchAccountDocument(id)) {
     ShowError(kRefreshFailed);
@@ -145,17 +163,17 @@ void TForm2::Refresh() {
   }
   if (RefreshPlayerStats(id, 1))
     ShowError("Статистика игрока " + Cp1251ToUtf8(PlayerState().playerName) + " обновлена и сохраненна!");
-  FillDateLists(this, id);
+  panel_.FillDateLists(id);
   cbb2Change();
 }
 
-void TForm2::img5Click() { Refresh(); }
+void PlayerWindow::img5Click() { Refresh(); }
 
-void TForm2::cbb1Change() { StartDateChosen(this, PlayerState().playerId); }
+void PlayerWindow::cbb1Change() { panel_.StartDateChosen(ChosenPlayer()); }
 
-void TForm2::cbb2Change() { EndDateChosen(this, PlayerState().playerId); }
+void PlayerWindow::cbb2Change() { panel_.EndDateChosen(ChosenPlayer()); }
 
-void TForm2::img9Click() {
+void PlayerWindow::img9Click() {
   if (mainMenu_) mainMenu_->show();
   hide();
 }

@@ -1,15 +1,19 @@
 #pragma once
-// TForm2, the player window: the chosen player's statistics for a period
+// The player window: the chosen player's statistics for a period
 // between two stored snapshots, on the four tabs, and the refresh from the
 // statistics service. The main menu creates a new one at every press of its
 // player button; the back button returns to the main menu; the close box ends
 // the program.
 #include <QWidget>
+#include <optional>
 #include <string>
 
+#include "presentation/stat_panel.h"
 #include "store/saved_lists.h"
+#include "windows/stat_controls.h"
 
 class QCloseEvent;
+class QLabel;
 class QShowEvent;
 
 namespace brontal {
@@ -19,7 +23,7 @@ namespace brontal {
 TListRecord& CurrentPlayer();
 struct PlayerWindowState {
   std::string playerName;  // Windows-1251
-  std::string playerId;
+  std::optional<AccountId> playerId;  // nothing when the saved entry has no usable id
 };
 PlayerWindowState& PlayerState();
 
@@ -27,10 +31,22 @@ PlayerWindowState& PlayerState();
 // current player entry one after the other until one's Name equals the line.
 void FindSavedPlayer();
 
-class TForm2 : public QWidget {
+// The player window's controls; the shared statistics set is in stat.
+struct PlayerWindowUi {
+  ClickablePicture* img1 = nullptr;  // background
+  StatUi stat;
+  QLabel* lbl7 = nullptr;
+  ClickablePicture* img9 = nullptr;  // back
+  ClickablePicture* img5 = nullptr;  // refresh
+};
+
+class PlayerWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm2(QWidget* mainMenu);
+  explicit PlayerWindow(QWidget* mainMenu);
+
+  const PlayerWindowUi& ui() const { return ui_; }
+  StatPanel& panel() { return panel_; }
 
   // The handlers, as the controls call them (tests drive them too).
   void img5Click();
@@ -48,6 +64,8 @@ class TForm2 : public QWidget {
   void Refresh();
 
   QWidget* mainMenu_;
+  PlayerWindowUi ui_;
+  StatPanel panel_;  // set up once the controls exist
 };
 
 }  // namespace brontal

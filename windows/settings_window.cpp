@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <filesystem>
+#include <initializer_list>
 
 #include "platform/codepage.h"
 #include "platform/logon_start.h"
@@ -23,119 +24,55 @@ namespace {
 
 constexpr QSize kClientSize(460, 370);
 
+using Ui = SettingsWindowUi;
+
 // The control table, bottom to top.
-const ControlSpec kControls[] = {
-    {ControlKind::Picture, "img1", {0, 0, 460, 370}, "", 16, kDesignGrey, "settings_bg"},
-    {ControlKind::Picture,
-     "imgoff",
-     {440, 272, 13, 13},
-     "",
-     16,
-     kDesignGrey,
-     "box_off",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     false},
-    {ControlKind::Picture,
-     "imgon",
-     {424, 272, 13, 13},
-     "",
-     16,
-     kDesignGrey,
-     "box_on",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     false},
+const UiControl<Ui> kControls[] = {
+    {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 460, 370}, .picture = "settings_bg"}},
+    {&Ui::imgoff, {.kind = ControlKind::Picture, .name = "imgoff", .geometry = {440, 272, 13, 13}, .picture = "box_off", .visible = false}},
+    {&Ui::imgon, {.kind = ControlKind::Picture, .name = "imgon", .geometry = {424, 272, 13, 13}, .picture = "box_on", .visible = false}},
     // Clan column.
-    {ControlKind::Edit,
-     "txtklan",
-     {8, 72, 153, 19},
-     "",
-     11,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Введите абривиатуру клана"},
-    {ControlKind::ClickLabel, "lbl1", {168, 74, 60, 17}, "Искать", 13},
-    {ControlKind::DateList,
-     "cbb3",
-     {8, 96, 153, 21},
-     "",
-     11,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Список найденных кланов"},
-    {ControlKind::ClickLabel, "lbl2", {168, 99, 60, 17}, "Добавить", 13},
-    {ControlKind::DateList,
-     "cbb1",
-     {8, 150, 153, 21},
-     "",
-     11,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Список сохраненных кланов"},
-    {ControlKind::ClickLabel, "lbl6", {168, 153, 60, 17}, "Удалить", 13},
+    {&Ui::txtklan,
+     {.kind = ControlKind::Edit, .name = "txtklan", .geometry = {8, 72, 153, 19}, .fontPx = 11, .hint = "Введите абривиатуру клана"}},
+    {&Ui::lbl1,
+     {.kind = ControlKind::ClickLabel, .name = "lbl1", .geometry = {168, 74, 60, 17}, .text = "Искать", .fontPx = 13}},
+    {&Ui::cbb3,
+     {.kind = ControlKind::DateList, .name = "cbb3", .geometry = {8, 96, 153, 21}, .fontPx = 11, .hint = "Список найденных кланов"}},
+    {&Ui::lbl2,
+     {.kind = ControlKind::ClickLabel, .name = "lbl2", .geometry = {168, 99, 60, 17}, .text = "Добавить", .fontPx = 13}},
+    {&Ui::cbb1,
+     {.kind = ControlKind::DateList, .name = "cbb1", .geometry = {8, 150, 153, 21}, .fontPx = 11, .hint = "Список сохраненных кланов"}},
+    {&Ui::lbl6,
+     {.kind = ControlKind::ClickLabel, .name = "lbl6", .geometry = {168, 153, 60, 17}, .text = "Удалить", .fontPx = 13}},
     // Player column.
-    {ControlKind::Edit,
-     "txt1",
-     {240, 72, 153, 19},
-     "",
-     11,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Введите ник игрока"},
-    {ControlKind::ClickLabel, "lbl4", {400, 74, 60, 17}, "Искать", 13},
-    {ControlKind::DateList,
-     "cbb4",
-     {240, 96, 153, 21},
-     "",
-     11,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Список найденных игроков"},
-    {ControlKind::ClickLabel, "lbl3", {400, 96, 60, 17}, "Добавить", 13},
-    {ControlKind::DateList,
-     "cbb2",
-     {240, 150, 153, 21},
-     "",
-     11,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignVCenter,
-     true,
-     false,
-     "Список сохраненных игроков"},
-    {ControlKind::ClickLabel, "lbl7", {400, 153, 60, 17}, "Удалить", 13},
+    {&Ui::txt1,
+     {.kind = ControlKind::Edit, .name = "txt1", .geometry = {240, 72, 153, 19}, .fontPx = 11, .hint = "Введите ник игрока"}},
+    {&Ui::lbl4,
+     {.kind = ControlKind::ClickLabel, .name = "lbl4", .geometry = {400, 74, 60, 17}, .text = "Искать", .fontPx = 13}},
+    {&Ui::cbb4,
+     {.kind = ControlKind::DateList, .name = "cbb4", .geometry = {240, 96, 153, 21}, .fontPx = 11, .hint = "Список найденных игроков"}},
+    {&Ui::lbl3,
+     {.kind = ControlKind::ClickLabel, .name = "lbl3", .geometry = {400, 96, 60, 17}, .text = "Добавить", .fontPx = 13}},
+    {&Ui::cbb2,
+     {.kind = ControlKind::DateList, .name = "cbb2", .geometry = {240, 150, 153, 21}, .fontPx = 11, .hint = "Список сохраненных игроков"}},
+    {&Ui::lbl7,
+     {.kind = ControlKind::ClickLabel, .name = "lbl7", .geometry = {400, 153, 60, 17}, .text = "Удалить", .fontPx = 13}},
     // Options.
-    {ControlKind::Picture, "imgch2", {8, 212, 13, 13}, "", 16, kDesignGrey, "box_off"},
-    {ControlKind::ClickLabel, "lblch2", {32, 208, 193, 21}, "Обновить при запуске", 16},
-    {ControlKind::Picture, "imgch3", {8, 244, 13, 13}, "", 16, kDesignGrey, "box_off"},
-    {ControlKind::ClickLabel,
-     "lblch3",
-     {32, 240, 193, 49},
-     "Выбрать случайного игрока \r\nпри запуске",
-     16,
-     kDesignGrey,
-     "",
-     Qt::AlignLeft | Qt::AlignTop},
-    {ControlKind::Picture, "imgch1", {440, 212, 13, 13}, "", 16, kDesignGrey, "box_off"},
-    {ControlKind::ClickLabel, "lblch1", {280, 208, 153, 21}, "Обновить при запуске", 16},
-    {ControlKind::Picture, "imgch4", {8, 312, 13, 13}, "", 16, kDesignGrey, "box_off"},
-    {ControlKind::ClickLabel, "lblch4", {32, 308, 260, 21}, "Запускать при загрузке Windows", 16},
-    {ControlKind::Picture, "imgch5", {8, 344, 13, 13}, "", 16, kDesignGrey, "box_off"},
-    {ControlKind::ClickLabel, "lbl5", {32, 340, 280, 21}, "Проверять обновления при загрузке", 16},
+    {&Ui::imgch2, {.kind = ControlKind::Picture, .name = "imgch2", .geometry = {8, 212, 13, 13}, .picture = "box_off"}},
+    {&Ui::lblch2,
+     {.kind = ControlKind::ClickLabel, .name = "lblch2", .geometry = {32, 208, 193, 21}, .text = "Обновить при запуске", .fontPx = 16}},
+    {&Ui::imgch3, {.kind = ControlKind::Picture, .name = "imgch3", .geometry = {8, 244, 13, 13}, .picture = "box_off"}},
+    {&Ui::lblch3,
+     {.kind = ControlKind::ClickLabel, .name = "lblch3", .geometry = {32, 240, 193, 49}, .text = "Выбрать случайного игрока \r\nпри запуске", .fontPx = 16, .alignment = Qt::AlignLeft | Qt::AlignTop}},
+    {&Ui::imgch1, {.kind = ControlKind::Picture, .name = "imgch1", .geometry = {440, 212, 13, 13}, .picture = "box_off"}},
+    {&Ui::lblch1,
+     {.kind = ControlKind::ClickLabel, .name = "lblch1", .geometry = {280, 208, 153, 21}, .text = "Обновить при запуске", .fontPx = 16}},
+    {&Ui::imgch4, {.kind = ControlKind::Picture, .name = "imgch4", .geometry = {8, 312, 13, 13}, .picture = "box_off"}},
+    {&Ui::lblch4,
+     {.kind = ControlKind::ClickLabel, .name = "lblch4", .geometry = {32, 308, 260, 21}, .text = "Запускать при загрузке Windows", .fontPx = 16}},
+    {&Ui::imgch5, {.kind = ControlKind::Picture, .name = "imgch5", .geometry = {8, 344, 13, 13}, .picture = "box_off"}},
+    {&Ui::lbl5,
+     {.kind = ControlKind::ClickLabel, .name = "lbl5", .geometry = {32, 340, 280, 21}, .text = "Проверять обновления при загрузке", .fontPx = 16}},
 };
 
 // The dotted frames shp1..shp6 around the lists and edit fields.
@@ -151,12 +88,7 @@ class DottedFrame : public QWidget {
   }
 };
 
-struct FrameSpec {
-  const char* name;
-  const char* around;
-};
-const FrameSpec kFrames[] = {{"shp1", "cbb3"}, {"shp2", "cbb4"}, {"shp3", "txtklan"},
-                             {"shp4", "txt1"}, {"shp5", "cbb1"}, {"shp6", "cbb2"}};
+
 
 // Letters typed into the edit fields are upper-cased as typed, Cyrillic too.
 class UpperCaseValidator : public QValidator {
@@ -198,71 +130,86 @@ std::array<std::string, 7> SettingsLines(const SettingsChoice& c) {
           flag(c.CheckUpdatesAtStart)};
 }
 
-struct TForm4::Side {
+struct SettingsWindow::Side {
   SearchKind kind;
-  const char *edit, *search, *found, *add, *saved, *remove;
+  QLineEdit* Ui::* edit;
+  ClickablePicture* Ui::* search;
+  QComboBox* Ui::* found;
+  ClickablePicture* Ui::* add;
+  QComboBox* Ui::* saved;
+  ClickablePicture* Ui::* remove;
   std::string_view listFile;
 };
 
-const TForm4::Side TForm4::kClanSide{SearchKind::Clan, "txtklan", "lbl1", "cbb3",
-                                     "lbl2",           "cbb1",    "lbl6", kClanListFile};
-const TForm4::Side TForm4::kPlayerSide{SearchKind::Player, "txt1", "lbl4", "cbb4", "lbl3", "cbb2", "lbl7",
-                                       kPlayerListFile};
+const SettingsWindow::Side SettingsWindow::kClanSide{.kind = SearchKind::Clan,
+                                                     .edit = &Ui::txtklan,
+                                                     .search = &Ui::lbl1,
+                                                     .found = &Ui::cbb3,
+                                                     .add = &Ui::lbl2,
+                                                     .saved = &Ui::cbb1,
+                                                     .remove = &Ui::lbl6,
+                                                     .listFile = kClanListFile};
+const SettingsWindow::Side SettingsWindow::kPlayerSide{.kind = SearchKind::Player,
+                                                       .edit = &Ui::txt1,
+                                                       .search = &Ui::lbl4,
+                                                       .found = &Ui::cbb4,
+                                                       .add = &Ui::lbl3,
+                                                       .saved = &Ui::cbb2,
+                                                       .remove = &Ui::lbl7,
+                                                       .listFile = kPlayerListFile};
 
-TForm4::TForm4(QWidget* parent)
+SettingsWindow::SettingsWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("Бронтал  |  Настройки"));
   setWindowIcon(LoadPicture(QStringLiteral("icon_gear")));
   setFont(WindowFont());
-  BuildControls(this, kControls);
-  for (const auto& frame : kFrames) {
+  BuildControls<Ui>(this, ui_, kControls);
+  // The dotted frames shp1..shp6 around the lists and edit fields.
+  const QWidget* framed[] = {ui_.cbb3, ui_.cbb4, ui_.txtklan, ui_.txt1, ui_.cbb1, ui_.cbb2};
+  for (std::size_t i = 0; i < ui_.frames.size(); ++i) {
     auto* shape = new DottedFrame(this);
-    shape->setObjectName(QString::fromUtf8(frame.name));
-    shape->setGeometry(findChild<QWidget*>(QString::fromUtf8(frame.around))->geometry().adjusted(-1, -1, 1, 1));
+    shape->setObjectName(QStringLiteral("shp") + QString::number(i + 1));
+    shape->setGeometry(framed[i]->geometry().adjusted(-1, -1, 1, 1));
+    ui_.frames[i] = shape;
   }
   // Keyboard order: txtklan, cbb3, cbb1, txt1, cbb4, cbb2.
-  const char* order[] = {"txtklan", "cbb3", "cbb1", "txt1", "cbb4", "cbb2"};
-  for (size_t i = 0; i + 1 < std::size(order); ++i)
-    setTabOrder(findChild<QWidget*>(QString::fromUtf8(order[i])), findChild<QWidget*>(QString::fromUtf8(order[i + 1])));
+  QWidget* const order[] = {ui_.txtklan, ui_.cbb3, ui_.cbb1, ui_.txt1, ui_.cbb4, ui_.cbb2};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   for (const Side* side : {&kClanSide, &kPlayerSide}) {
     const Side* other = side == &kClanSide ? &kPlayerSide : &kClanSide;
-    auto* edit = findChild<QLineEdit*>(QString::fromUtf8(side->edit));
+    QLineEdit* edit = ui_.*side->edit;
     edit->setValidator(new UpperCaseValidator(edit));
     edit->installEventFilter(this);
-    combo(side->found)->setEnabled(false);
-    connect(findChild<ClickablePicture*>(QString::fromUtf8(side->search)), &ClickablePicture::clicked,
-            Guarded([this, side] { Search(*side); }));
-    connect(findChild<ClickablePicture*>(QString::fromUtf8(side->add)), &ClickablePicture::clicked,
-            Guarded([this, side] { Add(*side); }));
-    connect(findChild<ClickablePicture*>(QString::fromUtf8(side->remove)), &ClickablePicture::clicked,
-            Guarded([this, side, other] { Delete(*side, *other); }));
+    (ui_.*side->found)->setEnabled(false);
+    connect(ui_.*side->search, &ClickablePicture::clicked, this, Guarded([this, side] { Search(*side); }));
+    connect(ui_.*side->add, &ClickablePicture::clicked, this, Guarded([this, side] { Add(*side); }));
+    connect(ui_.*side->remove, &ClickablePicture::clicked, this, Guarded([this, side, other] { Delete(*side, *other); }));
   }
   const struct {
-    const char* box;
-    const char* label;
-    bool TForm4::*flag;
+    ClickablePicture* box;
+    ClickablePicture* label;
+    bool SettingsWindow::* flag;
   } options[] = {
-      {"imgch1", "lblch1", &TForm4::RefreshPlayerAtStart}, {"imgch2", "lblch2", &TForm4::RefreshClanAtStart},
-      {"imgch3", "lblch3", &TForm4::RandomMemberAtStart},  {"imgch4", "lblch4", &TForm4::LogonStart},
-      {"imgch5", "lbl5", &TForm4::CheckUpdatesAtStart},
+      {ui_.imgch1, ui_.lblch1, &SettingsWindow::RefreshPlayerAtStart},
+      {ui_.imgch2, ui_.lblch2, &SettingsWindow::RefreshClanAtStart},
+      {ui_.imgch3, ui_.lblch3, &SettingsWindow::RandomMemberAtStart},
+      {ui_.imgch4, ui_.lblch4, &SettingsWindow::LogonStart},
+      {ui_.imgch5, ui_.lbl5, &SettingsWindow::CheckUpdatesAtStart},
   };
   for (const auto& o : options) {
     auto toggle = Guarded([this, flag = o.flag, box = o.box] { ToggleOption(this->*flag, box); });
-    connect(findChild<ClickablePicture*>(QString::fromUtf8(o.box)), &ClickablePicture::clicked, toggle);
-    connect(findChild<ClickablePicture*>(QString::fromUtf8(o.label)), &ClickablePicture::clicked, toggle);
+    connect(o.box, &ClickablePicture::clicked, this, toggle);
+    connect(o.label, &ClickablePicture::clicked, this, toggle);
   }
-  FormCreate();
+  RunGuarded([this] { FormCreate(); });
 }
 
-QComboBox* TForm4::combo(const char* name) const { return findChild<QComboBox*>(QString::fromUtf8(name)); }
-
-void TForm4::FormCreate() {
+void SettingsWindow::FormCreate() {
   FixClientSize(this, kClientSize);
-  for (const char* name : {"txt1", "txtklan", "cbb1", "cbb2", "cbb3", "cbb4"}) {
-    auto* control = findChild<QWidget*>(QString::fromUtf8(name));
+  for (QWidget* control : std::initializer_list<QWidget*>{ui_.txt1, ui_.txtklan, ui_.cbb1, ui_.cbb2, ui_.cbb3, ui_.cbb4}) {
     SetFontColour(control, kTextGrey);
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, kFieldBackground);
@@ -273,7 +220,7 @@ void TForm4::FormCreate() {
   }
 }
 
-void TForm4::showEvent(QShowEvent* event) {
+void SettingsWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   opened_ = false;
@@ -285,36 +232,36 @@ void TForm4::showEvent(QShowEvent* event) {
   if (!opened_) QTimer::singleShot(0, this, [this] { reject(); });
 }
 
-void TForm4::hideEvent(QHideEvent* event) {
+void SettingsWindow::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   if (!event->spontaneous() && opened_) RunGuarded([this] { FormHide(); });
   opened_ = false;
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       for (const Side* side : {&kClanSide, &kPlayerSide}) {
-        if (watched->objectName() == QString::fromUtf8(side->edit)) RunGuarded([this, side] { Search(*side); });
+        if (watched == ui_.*side->edit) RunGuarded([this, side] { Search(*side); });
       }
     }
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void TForm4::LoadSavedLists() {
+void SettingsWindow::LoadSavedLists() {
   for (const Side* side : {&kClanSide, &kPlayerSide}) {
-    QComboBox* list = combo(side->saved);
+    QComboBox* list = ui_.*side->saved;
     list->clear();
     for (const auto& record : ReadListRecords(side->listFile)) list->addItem(ListText(record.Name));
     list->setCurrentIndex(-1);
   }
 }
 
-void TForm4::FormShow() {
-  combo("cbb2")->clear();
-  combo("cbb1")->clear();
+void SettingsWindow::FormShow() {
+  ui_.cbb2->clear();
+  ui_.cbb1->clear();
   EnsureFile(kPlayerListFile);
   EnsureFile(kClanListFile);
   LoadSavedLists();
@@ -325,15 +272,15 @@ void TForm4::FormShow() {
   RefreshPlayerAtStart = line[kSettingRefreshPlayerAtStart] == "1";
   RandomMemberAtStart = line[kSettingRandomMemberAtStart] == "1";
   CheckUpdatesAtStart = line[kSettingCheckUpdates] == "1";
-  SelectLastEqual(combo("cbb1"), line[kSettingClan]);
-  SelectLastEqual(combo("cbb2"), line[kSettingPlayer]);
+  SelectLastEqual(ui_.cbb1, line[kSettingClan]);
+  SelectLastEqual(ui_.cbb2, line[kSettingPlayer]);
   ShowOptionPictures();
 }
 
-void TForm4::FormHide() {
+void SettingsWindow::FormHide() {
   SettingsChoice choice{
       LogonStart,          RefreshClanAtStart,          RefreshPlayerAtStart,       RandomMemberAtStart,
-      CheckUpdatesAtStart, SelectedText(combo("cbb2")), SelectedText(combo("cbb1"))};
+      CheckUpdatesAtStart, SelectedText(ui_.cbb2), SelectedText(ui_.cbb1)};
   WriteAllSettings(SettingsLines(choice));
   // The program file as it really is, not as if it lay in the working folder.
   std::filesystem::path exe = RunningExecutable();
@@ -341,27 +288,26 @@ void TForm4::FormHide() {
   WriteLogonStart(LogonStart, exe, std::filesystem::current_path());
 }
 
-void TForm4::ShowOptionPictures() {
-  const QPixmap on = findChild<QLabel*>(QStringLiteral("imgon"))->pixmap();
-  const QPixmap off = findChild<QLabel*>(QStringLiteral("imgoff"))->pixmap();
-  const std::pair<const char*, bool> boxes[] = {{"imgch1", RefreshPlayerAtStart},
-                                                {"imgch2", RefreshClanAtStart},
-                                                {"imgch3", RandomMemberAtStart},
-                                                {"imgch4", LogonStart},
-                                                {"imgch5", CheckUpdatesAtStart}};
-  for (const auto& [box, flag] : boxes) findChild<QLabel*>(QString::fromUtf8(box))->setPixmap(flag ? on : off);
+void SettingsWindow::ShowOptionPictures() {
+  const QPixmap on = ui_.imgon->pixmap();
+  const QPixmap off = ui_.imgoff->pixmap();
+  const std::pair<ClickablePicture*, bool> boxes[] = {{ui_.imgch1, RefreshPlayerAtStart},
+                                                      {ui_.imgch2, RefreshClanAtStart},
+                                                      {ui_.imgch3, RandomMemberAtStart},
+                                                      {ui_.imgch4, LogonStart},
+                                                      {ui_.imgch5, CheckUpdatesAtStart}};
+  for (const auto& [box, flag] : boxes) box->setPixmap(flag ? on : off);
 }
 
-void TForm4::ToggleOption(bool& flag, const char* box) {
+void SettingsWindow::ToggleOption(bool& flag, ClickablePicture* box) {
   flag = !flag;
-  const char* picture = flag ? "imgon" : "imgoff";
-  findChild<QLabel*>(QString::fromUtf8(box))->setPixmap(findChild<QLabel*>(QString::fromUtf8(picture))->pixmap());
+  box->setPixmap((flag ? ui_.imgon : ui_.imgoff)->pixmap());
 }
 
-void TForm4::Search(const Side& side) {
-  QComboBox* found = combo(side.found);
+void SettingsWindow::Search(const Side& side) {
+  QComboBox* found = ui_.*side.found;
   found->clear();
-  const QString text = findChild<QLineEdit*>(QString::fromUtf8(side.edit))->text();
+  const QString text = (ui_.*side.edit)->text();
   const QByteArray utf8 = text.toUtf8();
   for (const auto& entry : RunSearch(side.kind, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())))) {
     found->addItem(ListText(Utf8ToCp1251(entry)));
@@ -374,23 +320,23 @@ void TForm4::Search(const Side& side) {
   found->setCurrentIndex(0);
 }
 
-void TForm4::Add(const Side& side) {
-  QComboBox* found = combo(side.found);
+void SettingsWindow::Add(const Side& side) {
+  QComboBox* found = ui_.*side.found;
   const std::string entry = SelectedText(found);
   if (AddFoundEntryCommand(side.kind, entry)) {
     // Adding to an empty list would select the new entry; the selection stays as it was.
-    QComboBox* saved = combo(side.saved);
+    QComboBox* saved = ui_.*side.saved;
     const int selected = saved->currentIndex();
     saved->addItem(ListText(entry));
     saved->setCurrentIndex(selected);
   }
   found->clear();
-  findChild<QLineEdit*>(QString::fromUtf8(side.edit))->clear();
+  (ui_.*side.edit)->clear();
 }
 
-void TForm4::Delete(const Side& side, const Side& other) {
-  QComboBox* saved = combo(side.saved);
-  QComboBox* kept = combo(other.saved);
+void SettingsWindow::Delete(const Side& side, const Side& other) {
+  QComboBox* saved = ui_.*side.saved;
+  QComboBox* kept = ui_.*other.saved;
   const int keptIndex = kept->currentIndex();
   RemoveListRecords(side.listFile, SelectedText(saved));
   LoadSavedLists();

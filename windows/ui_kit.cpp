@@ -15,6 +15,9 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <exception>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
 
 #include "platform/errors.h"
 
@@ -148,71 +151,112 @@ void SetPicture(QLabel* control, const QString& name) {
   if (!picture.isNull()) control->resize(picture.size());
 }
 
-QWidget* BuildControl(QWidget* window, const ControlSpec& row) {
-  QWidget* control = nullptr;
-  switch (row.kind) {
-    case ControlKind::Picture: {
-      auto* picture = new ClickablePicture(window);
-      picture->setGeometry(row.geometry);
-      if (*row.picture) SetPicture(picture, Utf8(row.picture));
-      control = picture;
-      break;
-    }
-    case ControlKind::Label:
-    case ControlKind::ClickLabel: {
-      QLabel* label = row.kind == ControlKind::Label ? new QLabel(window) : new ClickablePicture(window);
-      label->setGeometry(row.geometry);
-      label->setText(Utf8(row.text));
-      label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(false);
-      label->setAlignment(row.alignment);
-      label->setAttribute(Qt::WA_TranslucentBackground);
-      label->setAutoFillBackground(false);
-      label->setFont(CarlitoFont(row.fontPx, row.bold));
-      control = label;
-      break;
-    }
-    case ControlKind::DateList: {
-      auto* list = new QComboBox(window);
-      list->setEditable(false);
-      list->setGeometry(row.geometry);
-      list->setFont(CarlitoFont(row.fontPx, row.bold));
-      list->setStyleSheet(Utf8(kDateListSheet));
-      list->view()->setFont(CarlitoFont(row.fontPx, row.bold));
-      // The drop-down's rows follow the sheet (dark, the hovered row marked)
-      // only with a styled delegate; the default one paints them as a light menu.
-      list->setItemDelegate(new QStyledItemDelegate(list));
-      list->setFocusPolicy(Qt::StrongFocus);
-      control = list;
-      break;
-    }
-    case ControlKind::Edit: {
-      auto* edit = new QLineEdit(window);
-      edit->setGeometry(row.geometry);
-      edit->setFont(CarlitoFont(row.fontPx, row.bold));
-      edit->setFrame(false);
-      edit->setStyleSheet(Utf8(kFieldSheet));
-      edit->setText(Utf8(row.text));
-      control = edit;
-      break;
-    }
-    case ControlKind::List: {
-      auto* list = new QListWidget(window);
-      list->setGeometry(row.geometry);
-      list->setFont(CarlitoFont(row.fontPx, row.bold));
-      list->setFrameShape(QFrame::NoFrame);
-      list->setStyleSheet(QStringLiteral("QListWidget { background: black; border: none; }"));
-      list->setSortingEnabled(true);
-      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      control = list;
-      break;
-    }
-  }
+namespace {
+
+// What every kind of control shares: its name, font colour, tooltip, visibility.
+template <typename T>
+T* Finish(T* control, const ControlSpec& row) {
   control->setObjectName(Utf8(row.name));
   SetFontColour(control, row.colour);
   if (*row.hint) control->setToolTip(Utf8(row.hint));
   if (!row.visible) control->hide();
   return control;
+}
+
+void RequireKind(const ControlSpec& row, std::initializer_list<ControlKind> kinds) {
+  for (ControlKind kind : kinds)
+    if (row.kind == kind) return;
+  throw std::logic_error(std::string("control table: ") + row.name + " is of another kind");
+}
+
+void SetUpLabel(QLabel* label, const ControlSpec& row) {
+  label->setGeometry(row.geometry);
+  label->setText(Utf8(row.text));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(false);
+  label->setAlignment(row.alignment);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  label->setAutoFillBackground(false);
+  label->setFont(CarlitoFont(row.fontPx, row.bold));
+}
+
+}  // namespace
+
+ClickablePicture* BuildPicture(QWidget* window, const ControlSpec& row) {
+  RequireKind(row, {ControlKind::Picture, ControlKind::ClickLabel});
+  auto* picture = new ClickablePicture(window);
+  if (row.kind == ControlKind::ClickLabel) {
+    SetUpLabel(picture, row);
+  } else {
+    picture->setGeometry(row.geometry);
+    if (*row.picture) SetPicture(picture, Utf8(row.picture));
+  }
+  return Finish(picture, row);
+}
+
+QLabel* BuildLabel(QWidget* window, const ControlSpec& row) {
+  RequireKind(row, {ControlKind::Label});
+  auto* label = new QLabel(window);
+  SetUpLabel(label, row);
+  Finish(label, row);
+  // A picture on a plain label takes no click of its own (the tab highlights).
+  if (*row.picture) SetPicture(label, Utf8(row.picture));
+  return label;
+}
+
+QComboBox* BuildDateList(QWidget* window, const ControlSpec& row) {
+  RequireKind(row, {ControlKind::DateList});
+  auto* list = new QComboBox(window);
+  list->setEditable(false);
+  list->setGeometry(row.geometry);
+  list->setFont(CarlitoFont(row.fontPx, row.bold));
+  list->setStyleSheet(Utf8(kDateListSheet));
+  list->view()->setFont(CarlitoFont(row.fontPx, row.bold));
+  // The drop-down's rows follow the sheet (dark, the hovered row marked)
+  // only with a styled delegate; the default one paints them as a light menu.
+  list->setItemDelegate(new QStyledItemDelegate(list));
+  list->setFocusPolicy(Qt::StrongFocus);
+  return Finish(list, row);
+}
+
+QLineEdit* BuildEdit(QWidget* window, const ControlSpec& row) {
+  RequireKind(row, {ControlKind::Edit});
+  auto* edit = new QLineEdit(window);
+  edit->setGeometry(row.geometry);
+  edit->setFont(CarlitoFont(row.fontPx, row.bold));
+  edit->setFrame(false);
+  edit->setStyleSheet(Utf8(kFieldSheet));
+  edit->setText(Utf8(row.text));
+  return Finish(edit, row);
+}
+
+QListWidget* BuildList(QWidget* window, const ControlSpec& row) {
+  RequireKind(row, {ControlKind::List});
+  auto* list = new QListWidget(window);
+  list->setGeometry(row.geometry);
+  list->setFont(CarlitoFont(row.fontPx, row.bold));
+  list->setFrameShape(QFrame::NoFrame);
+  list->setStyleSheet(QStringLiteral("QListWidget { background: black; border: none; }"));
+  list->setSortingEnabled(true);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return Finish(list, row);
+}
+
+QWidget* BuildControl(QWidget* window, const ControlSpec& row) {
+  switch (row.kind) {
+    case ControlKind::Picture:
+    case ControlKind::ClickLabel:
+      return BuildPicture(window, row);
+    case ControlKind::Label:
+      return BuildLabel(window, row);
+    case ControlKind::DateList:
+      return BuildDateList(window, row);
+    case ControlKind::Edit:
+      return BuildEdit(window, row);
+    case ControlKind::List:
+      return BuildList(window, row);
+  }
+  throw std::logic_error("control table: unknown kind");
 }
 
 void BuildControls(QWidget* window, std::span<const ControlSpec> controls) {

@@ -16,9 +16,14 @@
 #include <QString>
 #include <functional>
 #include <span>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 class QComboBox;
+class QLineEdit;
+class QListWidget;
 class QShowEvent;
 
 namespace brontal {
@@ -72,10 +77,59 @@ struct ControlSpec {
   const char* hint = "";  // tooltip, UTF-8
 };
 
-// Creates every control of the table on the window, in table order.
-void BuildControls(QWidget* window, std::span<const ControlSpec> controls);
-// One control.
+// One control, of the row's kind.
 QWidget* BuildControl(QWidget* window, const ControlSpec& row);
+// Every control of a table without a ui struct, in table order.
+void BuildControls(QWidget* window, std::span<const ControlSpec> controls);
+// One control of a known kind (the row's kind must be that kind).
+ClickablePicture* BuildPicture(QWidget* window, const ControlSpec& row);  // Picture or ClickLabel
+QLabel* BuildLabel(QWidget* window, const ControlSpec& row);              // Label (a picture on it when named)
+QComboBox* BuildDateList(QWidget* window, const ControlSpec& row);
+QLineEdit* BuildEdit(QWidget* window, const ControlSpec& row);
+QListWidget* BuildList(QWidget* window, const ControlSpec& row);
+
+// A row of a window's control table: the control and the member of the
+// window's ui struct that receives its typed pointer.
+template <typename Ui>
+using UiSlot = std::variant<ClickablePicture* Ui::*, QLabel* Ui::*, QComboBox* Ui::*, QLineEdit* Ui::*,
+                            QListWidget* Ui::*>;
+template <typename Ui>
+struct UiControl {
+  UiSlot<Ui> slot;
+  ControlSpec spec;
+};
+
+namespace detail {
+template <typename T>
+T* BuildTyped(QWidget* window, const ControlSpec& row) {
+  if constexpr (std::is_same_v<T, ClickablePicture>) {
+    return BuildPicture(window, row);
+  } else if constexpr (std::is_same_v<T, QLabel>) {
+    return BuildLabel(window, row);
+  } else if constexpr (std::is_same_v<T, QComboBox>) {
+    return BuildDateList(window, row);
+  } else if constexpr (std::is_same_v<T, QLineEdit>) {
+    return BuildEdit(window, row);
+  } else {
+    static_assert(std::is_same_v<T, QListWidget>);
+    return BuildList(window, row);
+  }
+}
+}  // namespace detail
+
+// Creates every control of the table on the window, in table order (their
+// stacking order, bottom to top), and fills the ui struct.
+template <typename Ui>
+void BuildControls(QWidget* window, Ui& ui, std::span<const UiControl<Ui>> table) {
+  for (const UiControl<Ui>& row : table) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_pointer_t<std::remove_reference_t<decltype(ui.*member)>>;
+          ui.*member = detail::BuildTyped<T>(window, row.spec);
+        },
+        row.slot);
+  }
+}
 
 // Carlito (what Calibri maps to) at a character height in pixels.
 QFont CarlitoFont(int pixelHeight, bool bold = false);

@@ -1,5 +1,5 @@
 // Period selection: the date lists' defaults, loading the period, and the
-// period rule, on a small window that carries the controls the routines look up.
+// period rule, on a small panel of bare controls.
 #include "presentation/period.h"
 
 #include <QComboBox>
@@ -7,11 +7,12 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/locale_text.h"
-#include "presentation/tabs.h"
+#include "presentation/stat_panel.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
 #include "tests/support/snapshot_files.h"
@@ -46,28 +47,31 @@ class PeriodTest : public test::WorkDirTest {
     PeriodStart = TStatRecord{};
     PeriodEnd = TStatRecord{};
     window = std::make_unique<QWidget>();
-    for (const char* name : {"cbb1", "cbb2"}) {
-      auto* list = new QComboBox(window.get());
-      list->setObjectName(QString::fromLatin1(name));
-    }
-    for (const char* name : {"img_tabon_1", "img_tabon_2", "img_tabon_3", "img_tabon_4", "lbl1", "lbl2", "lbl3", "lbl4",
-                             "lbl5", "lbl6", "lbl11", "lbl12", "lbl13", "lbl14", "lbl15", "lbl16", "lblr112"}) {
-      auto* label = new QLabel(window.get());
-      label->setObjectName(QString::fromLatin1(name));
-    }
-    for (const char* name : {"img_tabon_2", "img_tabon_3", "img_tabon_4"}) Find(name)->hide();
+    StatControls controls;
+    controls.startList = new QComboBox(window.get());
+    controls.endList = new QComboBox(window.get());
+    auto label = [this] { return new QLabel(window.get()); };
+    for (auto* set : {&controls.captions, &controls.values})
+      for (QLabel*& l : *set) l = label();
+    for (auto* set : {&controls.ratingCaptions, &controls.ratingValues})
+      for (QLabel*& l : *set) l = label();
+    for (QLabel*& l : controls.highlights) l = label();
+    panel = std::make_unique<StatPanel>(controls);
   }
   void TearDown() override {
+    panel.reset();
     window.reset();
     PeriodStart = TStatRecord{};
     PeriodEnd = TStatRecord{};
     WorkDirTest::TearDown();
   }
-  QWidget* Find(const char* name) { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
-  QComboBox* List(const char* name) { return window->findChild<QComboBox*>(QString::fromLatin1(name)); }
-  QString Text(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+  QComboBox* List(const char* name) {
+    return std::string_view(name) == "cbb1" ? panel->controls().startList : panel->controls().endList;
+  }
+  QString Value(std::size_t row) { return panel->controls().values[row]->text(); }
 
   std::unique_ptr<QWidget> window;
+  std::unique_ptr<StatPanel> panel;
 };
 
 struct DefaultCase {
@@ -81,14 +85,14 @@ class DefaultSelectionTest : public PeriodTest, public ::testing::WithParamInter
 TEST_P(DefaultSelectionTest, FillDateListsPicksNextToLastAndNewest) {
   const auto& c = GetParam();
   WriteSnapshots("100", Series(c.snapshots));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   for (const char* name : {"cbb1", "cbb2"}) {
     ASSERT_EQ(List(name)->count(), c.snapshots) << name;
     for (int i = 0; i < c.snapshots; ++i) EXPECT_EQ(List(name)->itemText(i).toStdString(), Stamp(i + 1));
   }
   EXPECT_EQ(List("cbb1")->currentIndex(), c.startIndex);
   EXPECT_EQ(List("cbb2")->currentIndex(), c.endIndex);
-  LoadPeriod(window.get(), "100");
+  panel->LoadPeriod("100");
   if (c.snapshots == 0) {
     EXPECT_EQ(PeriodStart, TStatRecord{});
     EXPECT_EQ(PeriodEnd, TStatRecord{});
@@ -105,32 +109,32 @@ INSTANTIATE_TEST_SUITE_P(Snapshots, DefaultSelectionTest,
 
 TEST_F(PeriodTest, RefillReplacesTheEntries) {
   WriteSnapshots("100", Series(5));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   WriteSnapshots("100", Series(2));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   EXPECT_EQ(List("cbb1")->count(), 2);
   EXPECT_EQ(List("cbb2")->count(), 2);
 }
 
 TEST_F(PeriodTest, MissingFileFailsAndLeavesListsAndPeriod) {
   WriteSnapshots("100", Series(3));
-  FillDateLists(window.get(), "100");
-  LoadPeriod(window.get(), "100");
+  panel->FillDateLists("100");
+  panel->LoadPeriod("100");
   const TStatRecord start = PeriodStart;
-  EXPECT_THROW(FillDateLists(window.get(), "200"), FileAccessError);
+  EXPECT_THROW(panel->FillDateLists("200"), FileAccessError);
   EXPECT_EQ(List("cbb1")->count(), 3);
-  EXPECT_THROW(LoadPeriod(window.get(), "200"), FileAccessError);
+  EXPECT_THROW(panel->LoadPeriod("200"), FileAccessError);
   EXPECT_EQ(PeriodStart, start);
 }
 
 TEST_F(PeriodTest, TwoSnapshotsWithOneStampLoadTheLaterOne) {
   WriteSnapshots("100", {Snapshot(1000, "same"), Snapshot(2000, "same")});
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   for (int index : {0, 1}) {
     PeriodStart = PeriodEnd = TStatRecord{};
     List("cbb1")->setCurrentIndex(index);
     List("cbb2")->setCurrentIndex(index);
-    LoadPeriod(window.get(), "100");
+    panel->LoadPeriod("100");
     EXPECT_EQ(PeriodStart.battles, 2000) << index;
     EXPECT_EQ(PeriodEnd.battles, 2000) << index;
   }
@@ -139,21 +143,21 @@ TEST_F(PeriodTest, TwoSnapshotsWithOneStampLoadTheLaterOne) {
 TEST_F(PeriodTest, AnotherAccountsListsKeepThePreviousPeriodUntilLoaded) {
   WriteSnapshots("100", Series(2));
   WriteSnapshots("200", {Snapshot(7, "x"), Snapshot(9, "y")});
-  FillDateLists(window.get(), "100");
-  LoadPeriod(window.get(), "100");
-  FillDateLists(window.get(), "200");
+  panel->FillDateLists("100");
+  panel->LoadPeriod("100");
+  panel->FillDateLists("200");
   EXPECT_EQ(PeriodEnd.battles, 1010);
-  LoadPeriod(window.get(), "200");
+  panel->LoadPeriod("200");
   EXPECT_EQ(PeriodEnd.battles, 9);
 }
 
 TEST_F(PeriodTest, NoSelectionKeepsTheRecord) {
   WriteSnapshots("100", Series(2));
-  FillDateLists(window.get(), "100");
-  LoadPeriod(window.get(), "100");
+  panel->FillDateLists("100");
+  panel->LoadPeriod("100");
   WriteSnapshots("300", {});
-  FillDateLists(window.get(), "300");
-  LoadPeriod(window.get(), "300");
+  panel->FillDateLists("300");
+  panel->LoadPeriod("300");
   EXPECT_EQ(PeriodStart.battles, 1000);
   EXPECT_EQ(PeriodEnd.battles, 1010);
 }
@@ -171,22 +175,22 @@ class PeriodRuleTest : public PeriodTest, public ::testing::WithParamInterface<R
 TEST_P(PeriodRuleTest, StartNeverPassesEnd) {
   const auto& c = GetParam();
   WriteSnapshots("100", Series(5));
-  FillDateLists(window.get(), "100");
+  panel->FillDateLists("100");
   List("cbb1")->setCurrentIndex(c.startBefore);
   List("cbb2")->setCurrentIndex(c.endBefore);
   if (c.startChosen) {
     List("cbb1")->setCurrentIndex(c.chosen);
-    StartDateChosen(window.get(), "100");
+    panel->StartDateChosen("100");
   } else {
     List("cbb2")->setCurrentIndex(c.chosen);
-    EndDateChosen(window.get(), "100");
+    panel->EndDateChosen("100");
   }
   EXPECT_EQ(List("cbb1")->currentIndex(), c.startAfter) << c.what;
   EXPECT_EQ(List("cbb2")->currentIndex(), c.endAfter) << c.what;
   EXPECT_EQ(PeriodStart.battles, 1000 + 10 * c.startAfter) << c.what;
   EXPECT_EQ(PeriodEnd.battles, 1000 + 10 * c.endAfter) << c.what;
   // The active tab (general) was redrawn for the new period.
-  EXPECT_EQ(Text("lbl1").toStdString(),
+  EXPECT_EQ(Value(0).toStdString(),
             std::to_string(1000 + 10 * c.startAfter) + " +" + std::to_string(10 * (c.endAfter - c.startAfter)))
       << c.what;
 }
@@ -205,38 +209,13 @@ TEST_F(PeriodTest, APeriodChangeWhileTheRatingTabIsActiveRedrawsIt) {
   records[0].er = 1023.5;
   records[2].er = 1031.25;
   WriteSnapshots("100", records);
-  FillDateLists(window.get(), "100");
-  HideTabHighlights(window.get());
-  Find("img_tabon_4")->show();
+  panel->FillDateLists("100");
+  panel->ShowTab(Tab::Rating);
   List("cbb1")->setCurrentIndex(0);
-  StartDateChosen(window.get(), "100");
-  EXPECT_EQ(ActiveTab(window.get()), 4);
-  EXPECT_EQ(Text("lblr112").toStdString(), "1023.5 +7.75");
-}
-
-// A difference that rounds to zero is written "+0.00", never "-0.00": the sign
-// goes with the text shown, not with the unrounded value.
-TEST_F(PeriodTest, ADifferenceThatRoundsToZeroCarriesThePlusSign) {
-  struct Case {
-    double delta;
-    const char* text;
-  };
-  for (const Case& c : {Case{-0.001, "+0.00"}, Case{-0.0, "+0.00"}, Case{0.0, "+0.00"}, Case{0.004, "+0.00"},
-                        Case{-0.005, "-0.01"}, Case{-7.75, "-7.75"}, Case{7.75, "+7.75"}}) {
-    EXPECT_EQ((SignPrefix(c.delta) + Fixed2(c.delta)).toStdString(), c.text) << c.delta;
-  }
-  // The win share of the general tab: 1 of 3 battles, then 10000 of 30003.
-  PeriodStart = Snapshot(3, Stamp(1));
-  PeriodStart.wins = 1;
-  PeriodEnd = Snapshot(30003, Stamp(2));
-  PeriodEnd.wins = 10000;
-  ShowGeneralTab(window.get());
-  EXPECT_EQ(Text("lbl2").toStdString(), "1 +9999 [ 33.33% +0.00% ]");
-  // The rating's difference of the rating tab.
-  PeriodStart.er = 1031.251;
-  PeriodEnd.er = 1031.25;
-  ShowRatingTab(window.get());
-  EXPECT_EQ(Text("lblr112").toStdString(), "1031.251 +0.00");
+  panel->StartDateChosen("100");
+  EXPECT_EQ(panel->ActiveTab(), Tab::Rating);
+  EXPECT_EQ(panel->controls().ratingValues[11]->text().toStdString(), "1023.5 +7.75");
+  EXPECT_FALSE(panel->controls().highlights[3]->isHidden());
 }
 
 }  // namespace

@@ -220,6 +220,14 @@ std::vector<DocumentCase> DocumentCases() {
         {"D", "5", Cp("Дипломат")},
         {"T", "6", Cp("Казначей")},
         {"C", "7", Cp("Полевой командир")}}},
+      {"the four roles of today's clans",
+       MemberLines("1", "personnel_officer", "S") + MemberLines("2", "intelligence_officer", "I") +
+           MemberLines("3", "junior_officer", "J") + MemberLines("4", "reservist", "R"),
+       "",
+       {{"S", "1", Cp("Офицер штаба")},
+        {"I", "2", Cp("Офицер разведки")},
+        {"J", "3", Cp("Младший офицер")},
+        {"R", "4", Cp("Резервист")}}},
       {"30-character name and 12-digit id are cut",
        MemberLines("123456789012", "private", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"),
        "",
@@ -322,8 +330,8 @@ TEST_F(ClanTest, NonDecimalIdsNeverNameAFileOrAnAddress) {
   EXPECT_EQ(climber, "../../x");
 
   const auto before = Targets().size();
-  EXPECT_THROW(RefreshPlayerStats(quoted, 0), InvalidInputError);
-  EXPECT_THROW(RefreshPlayerStats(climber, 0), InvalidInputError);
+  EXPECT_THROW(RefreshPlayerStats(AccountId::Require(quoted), 0), InvalidInputError);
+  EXPECT_THROW(RefreshPlayerStats(AccountId::Require(climber), 0), InvalidInputError);
   EXPECT_EQ(Targets().size(), before);
   EXPECT_FALSE(fs::exists("players"));
   EXPECT_FALSE(fs::exists("x"));
@@ -335,9 +343,9 @@ TEST_F(ClanTest, NonDecimalIdsNeverNameAFileOrAnAddress) {
 
   // A clan id that is not digits (nor "-") fails before the folder or an address.
   fs::remove_all("klans");
-  EXPECT_FALSE(FetchClanDocument("5/../6"));
-  EXPECT_FALSE(FetchClanDocument(""));
-  EXPECT_THROW(ClanDocumentUrl("5/../6"), InvalidInputError);
+  EXPECT_FALSE(ClanId::Parse("5/../6"));
+  EXPECT_FALSE(ClanId::Parse(""));
+  EXPECT_THROW(ClanDocumentUrl(ClanId::Require("5/../6")), InvalidInputError);
   EXPECT_FALSE(fs::exists("klans"));
   EXPECT_EQ(Targets().size(), before);
 }

@@ -316,8 +316,9 @@ TEST_F(RefreshTest, FailedDownloadKeepsThePreviousDocumentAndStoresNothing) {
 }
 
 TEST_F(RefreshTest, IdThatIsNotDigitsIsRefusedBeforeAnyRequestOrFile) {
+  // RefreshPlayerStats takes an AccountId; such a text is refused where it enters.
   for (const char* id : {"../5001", "abc", "", "5001/../../x", "12 3"}) {
-    EXPECT_THROW(RefreshPlayerStats(id, 1), InvalidInputError) << id;
+    EXPECT_THROW(RefreshPlayerStats(AccountId::Require(id), 1), InvalidInputError) << id;
   }
   EXPECT_EQ(requests_, 0);
   EXPECT_TRUE(fs::is_empty("players"));

@@ -145,8 +145,9 @@ TEST_F(RoundTripTest, TheClientsExtractionReadsEveryAccountDocumentAsTheWorldHol
 
 TEST_F(RoundTripTest, RefreshStoresTheWorldsCountersAndAfterAdvanceASecondSnapshot) {
   const auto summary = WorldOf(port(), "?vehicles=0");
-  const std::string id = std::to_string(PlayerNamed(summary, "XNICKX")["id"].get<std::int64_t>());
-  const auto player = WorldOf(port(), "?account_id=" + id)["players"][0];
+  const std::string idText = std::to_string(PlayerNamed(summary, "XNICKX")["id"].get<std::int64_t>());
+  const AccountId id = AccountId::Require(idText);
+  const auto player = WorldOf(port(), "?account_id=" + idText)["players"][0];
 
   ASSERT_TRUE(RefreshPlayerStats(id, 1));
   auto snapshots = ReadSnapshots(id);
@@ -160,7 +161,7 @@ TEST_F(RoundTripTest, RefreshStoresTheWorldsCountersAndAfterAdvanceASecondSnapsh
   EXPECT_EQ(messages, (std::vector<std::string>{"Количество боев не изменилось"}));
   EXPECT_EQ(ReadSnapshots(id).size(), 1u);
 
-  ASSERT_EQ(HttpPost(port(), "/_sim/advance?battles=5&account_id=" + id).status, 200);
+  ASSERT_EQ(HttpPost(port(), "/_sim/advance?battles=5&account_id=" + idText).status, 200);
   clock_ = clock_.addSecs(60);
   ASSERT_TRUE(RefreshPlayerStats(id, 1));
   snapshots = ReadSnapshots(id);
@@ -168,7 +169,7 @@ TEST_F(RoundTripTest, RefreshStoresTheWorldsCountersAndAfterAdvanceASecondSnapsh
   EXPECT_EQ(snapshots[1].battles, snapshots[0].battles + 5);
   EXPECT_GE(snapshots[1].wins + snapshots[1].losses, snapshots[0].wins + snapshots[0].losses);
   EXPECT_GT(snapshots[1].damage, snapshots[0].damage);
-  const auto after = WorldOf(port(), "?account_id=" + id)["players"][0];
+  const auto after = WorldOf(port(), "?account_id=" + idText)["players"][0];
   ExpectCountersEqual(snapshots[1], Expected(after), "second refresh");
   EXPECT_NEAR(snapshots[1].er, ExpectedRating(after), 0.005 + 1e-9);
   EXPECT_NE(snapshots[1].stamp, snapshots[0].stamp);
@@ -185,7 +186,7 @@ TEST_F(RoundTripTest, RosterMembersAndRolesAreTheWorldsClanAndEveryMemberRefresh
                                                      {"treasurer", "Казначей"},
                                                      {"commander", "Полевой командир"}};
   for (const auto& clan : world["clans"]) {
-    const std::string clanId = std::to_string(clan["id"].get<std::int64_t>());
+    const ClanId clanId = ClanId::Require(std::to_string(clan["id"].get<std::int64_t>()));
     std::vector<TRosterRecord> expected;
     for (const auto& p : world["players"]) {
       if (p["clan_id"] != clan["id"]) continue;
@@ -205,9 +206,10 @@ TEST_F(RoundTripTest, RosterMembersAndRolesAreTheWorldsClanAndEveryMemberRefresh
   ASSERT_NE(big, world["clans"].end());
   const auto players = PlayersById(world);
   int refreshed = 0;
-  for (const auto& member : ReadRoster(std::to_string((*big)["id"].get<std::int64_t>()))) {
-    ASSERT_TRUE(RefreshPlayerStats(member.accountId, 0)) << member.name;
-    const auto snapshots = ReadSnapshots(member.accountId);
+  for (const auto& member : ReadRoster(ClanId::Require(std::to_string((*big)["id"].get<std::int64_t>())))) {
+    const AccountId memberId = AccountId::Require(member.accountId);
+    ASSERT_TRUE(RefreshPlayerStats(memberId, 0)) << member.name;
+    const auto snapshots = ReadSnapshots(memberId);
     ASSERT_EQ(snapshots.size(), 1u);
     ExpectCountersEqual(snapshots[0], Expected(players.at(std::stoll(member.accountId))), member.name);
     ++refreshed;

@@ -65,15 +65,24 @@ TEST_F(PathsTest, LeadingSeparatorStillMeansTheWorkingFolder) {
 }
 
 TEST(DecimalId, OnlyDigitsAreIds) {
-  for (const char* good : {"0", "12345", "0012", "2147483648999"}) EXPECT_TRUE(IsDecimalId(good)) << good;
+  for (const char* good : {"0", "12345", "0012", "2147483648999", "12345678901234567890123456789012"}) {
+    EXPECT_TRUE(IsDecimalId(good)) << good;
+    ASSERT_TRUE(AccountId::Parse(good)) << good;
+    EXPECT_EQ(AccountId::Parse(good)->text(), good);
+    EXPECT_EQ(ClanId::Require(good).str(), good);
+  }
   for (const char* bad : {"", "12a", "../1", "1/2", " 1", "1 ", "-", "+1", "١"}) {
     EXPECT_FALSE(IsDecimalId(bad)) << bad;
-    EXPECT_THROW(RequireDecimalId(bad), InvalidInputError) << bad;
-    EXPECT_THROW(SnapshotFile(bad), InvalidInputError) << bad;
+    EXPECT_FALSE(AccountId::Parse(bad)) << bad;
+    EXPECT_THROW(AccountId::Require(bad), InvalidInputError) << bad;
   }
-  EXPECT_NO_THROW(RequireClanId("-"));
-  EXPECT_EQ(RosterFile("-"), "klans/-_pl_list.pl");
-  EXPECT_THROW(RosterFile("../x"), InvalidInputError);
+  // Longer than a saved list's id field: no id.
+  EXPECT_FALSE(AccountId::Parse("123456789012345678901234567890123"));
+  // A clan saved by a search that found none keeps "-"; an account never has it.
+  ASSERT_TRUE(ClanId::Parse("-"));
+  EXPECT_EQ(RosterFile(*ClanId::Parse("-")), "klans/-_pl_list.pl");
+  EXPECT_FALSE(ClanId::Parse("../x"));
+  EXPECT_FALSE(ClanId::Parse("--"));
   EXPECT_EQ(SnapshotFile("12345"), "players/12345.pst");
   EXPECT_EQ(RosterFile("12345"), "klans/12345_pl_list.pl");
 }

@@ -41,7 +41,7 @@ class RosterTest : public test::WorkDirTest {
   static TRosterRecord Member(int i) {
     return {"Member" + std::to_string(i), std::to_string(1000 + i), i == 0 ? kCommander : "Role" + std::to_string(i)};
   }
-  static constexpr std::string_view kClan = "12345";
+  static constexpr ClanId kClan = "12345";
   static constexpr const char* kFile = "klans/12345_pl_list.pl";
 };
 
@@ -102,10 +102,10 @@ TEST_F(RosterTest, MissingFileOrFolderIsAFailure) {
 }
 
 TEST_F(RosterTest, ClanIdThatIsNotDigitsIsRefusedBeforeAnyFileIsTouched) {
+  // The roster routines take a ClanId only; such a text never becomes one.
   for (const char* id : {"../x", "abc", ""}) {
-    EXPECT_THROW(EmptyRoster(id), InvalidInputError) << id;
-    EXPECT_THROW(AppendRosterRecord(id, Member(1)), InvalidInputError) << id;
-    EXPECT_THROW(ReadRoster(id), InvalidInputError) << id;
+    EXPECT_FALSE(ClanId::Parse(id)) << id;
+    EXPECT_THROW(ClanId::Require(id), InvalidInputError) << id;
   }
   EXPECT_TRUE(fs::is_empty("klans"));
   EXPECT_FALSE(fs::exists("x_pl_list.pl"));

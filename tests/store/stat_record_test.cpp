@@ -191,9 +191,10 @@ TEST_F(SnapshotFileTest, MissingFileIsAFailureAndIsNotCreated) {
 
 TEST_F(SnapshotFileTest, IdThatIsNotDigitsIsRefusedBeforeAnyFileIsTouched) {
   WriteBytes("victim.pst", "keep");
+  // The snapshot routines take an AccountId only; such a text never becomes one.
   for (const char* id : {"../victim", "abc", "", "1/2"}) {
-    EXPECT_THROW(StoreSnapshot(id, Snapshot(1, "a")), InvalidInputError) << id;
-    EXPECT_THROW(LastBattleCount(id), InvalidInputError) << id;
+    EXPECT_FALSE(AccountId::Parse(id)) << id;
+    EXPECT_THROW(AccountId::Require(id), InvalidInputError) << id;
   }
   EXPECT_EQ(ReadBytes("victim.pst"), "keep");
   EXPECT_TRUE(fs::is_empty("players"));

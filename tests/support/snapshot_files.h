@@ -17,7 +17,7 @@ inline void WriteSnapshots(const std::string& id, const std::vector<TStatRecord>
     const auto encoded = EncodeStatRecord(r);
     bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
   }
-  WriteBytes(SnapshotFile(id), bytes);
+  WriteBytes(SnapshotFile(AccountId::Require(id)), bytes);
 }
 
 }  // namespace brontal::test

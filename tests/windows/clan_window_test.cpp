@@ -85,7 +85,7 @@ class ClanWindowTest : public test::WorkDirTest {
     WorkDirTest::TearDown();
   }
 
-  static long long ClanId(const std::string& abbreviation) {
+  static long long ClanIdOf(const std::string& abbreviation) {
     for (const auto& c : (*world_)["clans"])
       if (c["abbreviation"] == abbreviation) return c["id"].get<long long>();
     ADD_FAILURE() << "no clan " << abbreviation;
@@ -108,8 +108,8 @@ class ClanWindowTest : public test::WorkDirTest {
                                   "\r\n\r\n" + abbreviation + "\r\n0\r\n");
   }
 
-  TForm5& Open() {
-    window = std::make_unique<TForm5>(nullptr);
+  ClanWindow& Open() {
+    window = std::make_unique<ClanWindow>(nullptr);
     window->show();
     // The show handler is queued until the window is on screen.
     QCoreApplication::processEvents();
@@ -131,11 +131,11 @@ class ClanWindowTest : public test::WorkDirTest {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
   }
   std::string RowName(int row) { return ToCp1251(List()->item(row)->text()); }
-  static double NewestEr(long long id) { return ReadSnapshots(std::to_string(id)).back().er; }
+  static double NewestEr(long long id) { return ReadSnapshots(AccountId::Require(std::to_string(id))).back().er; }
 
   static test::StatServerProcess* server_;
   static json* world_;
-  std::unique_ptr<TForm5> window;
+  std::unique_ptr<ClanWindow> window;
   std::vector<std::string> errorBoxes;
   std::vector<std::string> urls;
   int quits = 0;
@@ -148,7 +148,7 @@ test::StatServerProcess* ClanWindowTest::server_ = nullptr;
 json* ClanWindowTest::world_ = nullptr;
 
 TEST_F(ClanWindowTest, CarriesEveryControlTheRoutinesLookUp) {
-  window = std::make_unique<TForm5>(nullptr);
+  window = std::make_unique<ClanWindow>(nullptr);
   EXPECT_EQ(window->size(), QSize(750, 300));
   QStringList names = StatControlNames();
   for (const char* own : {"img1", "lblklan_name", "lblallpl", "lbl_re", "txt1", "lst1", "img2", "lbl111", "lbl9",
@@ -169,7 +169,7 @@ TEST_F(ClanWindowTest, EmptyClanShowsZeroRatingAndRefreshesNobody) {
     QLocale locale;
     const char* rating;
   } cases[] = {{QLocale::c(), "РЭ - 0.00"}, {QLocale(QLocale::Russian, QLocale::Russia), "РЭ - 0,00"}};
-  const long long id = ClanId("VOID");
+  const long long id = ClanIdOf("VOID");
   ASSERT_TRUE(Members(id).empty());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rating);
@@ -183,7 +183,7 @@ TEST_F(ClanWindowTest, EmptyClanShowsZeroRatingAndRefreshesNobody) {
     EXPECT_EQ(List()->count(), 0);
     EXPECT_EQ(Text("lbl_re"), QString::fromUtf8(c.rating));
     EXPECT_EQ(Text("lbl7"), QString()) << "the role label is not touched";
-    EXPECT_EQ(test::ReadBytes(WorkPath(RosterFile(std::to_string(id)))), "");
+    EXPECT_EQ(test::ReadBytes(WorkPath(RosterFile(ClanId::Require(std::to_string(id))))), "");
     window->img4Click();
     EXPECT_EQ(messages, std::vector<std::string>{"Статистика 0\\0 игроков клана VOID\n\rобновлена и сохраненна!"});
     Click("img3");
@@ -194,7 +194,7 @@ TEST_F(ClanWindowTest, EmptyClanShowsZeroRatingAndRefreshesNobody) {
 }
 
 TEST_F(ClanWindowTest, FortyFiveMembersFirstOrRandomPick) {
-  const long long id = ClanId("IRONW");
+  const long long id = ClanIdOf("IRONW");
   const auto members = Members(id);
   ASSERT_EQ(members.size(), 45u);
   std::map<std::string, Member> byName;
@@ -212,7 +212,7 @@ TEST_F(ClanWindowTest, FortyFiveMembersFirstOrRandomPick) {
   // The first opening loads every member's statistics for the rating.
   double sum = 0;
   for (const auto& m : members) {
-    ASSERT_TRUE(fs::exists(WorkPath(SnapshotFile(std::to_string(m.id))))) << m.name;
+    ASSERT_TRUE(fs::exists(WorkPath(SnapshotFile(AccountId::Require(std::to_string(m.id)))))) << m.name;
     sum += NewestEr(m.id);
   }
   EXPECT_EQ(Text("lbl_re"), QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(sum / 45, 2)));
@@ -242,7 +242,7 @@ TEST_F(ClanWindowTest, FortyFiveMembersFirstOrRandomPick) {
 }
 
 TEST_F(ClanWindowTest, RolesSearchAndStepping) {
-  const long long id = ClanId("IRONW");
+  const long long id = ClanIdOf("IRONW");
   ChooseClan("IRONW", id, false);
   Open();
   const auto members = Members(id);
@@ -298,24 +298,24 @@ TEST_F(ClanWindowTest, RolesSearchAndStepping) {
 }
 
 TEST_F(ClanWindowTest, KeyboardSelectionShowsTheMember) {
-  ChooseClan("OWLS", ClanId("OWLS"), false);
+  ChooseClan("OWLS", ClanIdOf("OWLS"), false);
   Open();
   ClickRow(0);
   const std::string first = ClanState().currentMember;
   QTest::keyClick(List(), Qt::Key_Down);
   EXPECT_EQ(List()->currentRow(), 1);
   EXPECT_NE(ClanState().currentMember, first);
-  EXPECT_EQ(ClanState().currentMember, RosterAccountId(std::to_string(ClanId("OWLS")), RowName(1)));
+  EXPECT_EQ(ClanState().currentMember, RosterAccountId(ClanId::Require(std::to_string(ClanIdOf("OWLS"))), RowName(1)));
   QTest::keyClick(List(), Qt::Key_Up);
   EXPECT_EQ(ClanState().currentMember, first);
 }
 
 TEST_F(ClanWindowTest, MemberWithoutSnapshotIsDownloadedWhenSelected) {
-  const long long id = ClanId("RUST");
+  const long long id = ClanIdOf("RUST");
   ChooseClan("RUST", id, false);
   Open();
   ASSERT_EQ(List()->count(), 7);
-  const std::string member = RosterAccountId(std::to_string(id), RowName(3));
+  const AccountId member = AccountId::Require(RosterAccountId(ClanId::Require(std::to_string(id)), RowName(3)));
   fs::remove(WorkPath(SnapshotFile(member)));
   ClickRow(3);
   EXPECT_TRUE(fs::exists(WorkPath(SnapshotFile(member))));
@@ -324,7 +324,7 @@ TEST_F(ClanWindowTest, MemberWithoutSnapshotIsDownloadedWhenSelected) {
 
   // A double click refreshes the member: new battles give a second snapshot
   // (a minute later, so its stamp differs).
-  server_->Advance(std::stoll(member), 2);
+  server_->Advance(std::stoll(member.str()), 2);
   SetClock([] { return QDateTime::currentDateTime().addSecs(60); });
   QListWidget* list = List();
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
@@ -336,7 +336,7 @@ TEST_F(ClanWindowTest, MemberWithoutSnapshotIsDownloadedWhenSelected) {
 }
 
 TEST_F(ClanWindowTest, RefreshAllReportsTheStoredSnapshots) {
-  const long long id = ClanId("OWLS");
+  const long long id = ClanIdOf("OWLS");
   ChooseClan("owls", id, false);
   Open();
   ASSERT_EQ(List()->count(), 12);
@@ -364,10 +364,10 @@ TEST_F(ClanWindowTest, RefreshAllReportsTheStoredSnapshots) {
 }
 
 TEST_F(ClanWindowTest, ProfileBackAndClose) {
-  const long long id = ClanId("TRAK");
+  const long long id = ClanIdOf("TRAK");
   ChooseClan("TRAK", id, false);
   QWidget mainMenu;
-  window = std::make_unique<TForm5>(&mainMenu);
+  window = std::make_unique<ClanWindow>(&mainMenu);
   window->show();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
@@ -415,7 +415,7 @@ TEST_F(ClanWindowTest, ClanDocumentWithoutMemberCountStopsTheOpening) {
 // A clan whose second member's account cannot be downloaded: the rating is
 // still computed, that member counting like one without snapshots.
 TEST_F(ClanWindowTest, MemberWhoseDownloadFailsDoesNotStopTheRating) {
-  const long long rustId = ClanId("RUST");
+  const long long rustId = ClanIdOf("RUST");
   const Member good = Members(rustId).front();
   httplib::Client real("http://" + server_->hostPort());
   const auto account =
@@ -447,7 +447,7 @@ TEST_F(ClanWindowTest, MemberWhoseDownloadFailsDoesNotStopTheRating) {
   ChooseClan("MIX", 555, false);
   Open();
   ASSERT_EQ(List()->count(), 2);
-  EXPECT_TRUE(fs::exists(WorkPath(SnapshotFile(std::to_string(good.id)))));
+  EXPECT_TRUE(fs::exists(WorkPath(SnapshotFile(AccountId::Require(std::to_string(good.id))))));
   EXPECT_FALSE(fs::exists(WorkPath(SnapshotFile("999"))));
   EXPECT_EQ(Text("lbl_re"), QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(NewestEr(good.id) / 2, 2)));
   EXPECT_TRUE(errorBoxes.empty());
@@ -464,7 +464,7 @@ TEST_F(ClanWindowTest, MemberWhoseDownloadFailsDoesNotStopTheRating) {
 // (no battles label) is a failed refresh, as in the player window: its message,
 // never an error box, and the opening, the rating and refresh-all go on.
 TEST_F(ClanWindowTest, MemberWithAnErrorReplyIsAFailedRefresh) {
-  const long long rustId = ClanId("RUST");
+  const long long rustId = ClanIdOf("RUST");
   const Member good = Members(rustId).front();
   httplib::Client real("http://" + server_->hostPort());
   const auto account =
@@ -531,7 +531,7 @@ TEST_F(ClanWindowTest, MemberWithAnErrorReplyIsAFailedRefresh) {
 // The clan window's tabs clicked where a user clicks, and both dates chosen in
 // the lists' own drop-downs (their `activated` signal).
 TEST_F(ClanWindowTest, TabClicksAndDatesChosenInTheListsOwnDropDowns) {
-  const long long id = ClanId("RUST");
+  const long long id = ClanIdOf("RUST");
   ChooseClan("RUST", id, false);
   Open();
   ASSERT_GE(List()->count(), 1);
@@ -547,7 +547,7 @@ TEST_F(ClanWindowTest, TabClicksAndDatesChosenInTheListsOwnDropDowns) {
   ASSERT_EQ(end->count(), 3);
   ASSERT_EQ(start->currentIndex(), 1);
   ASSERT_EQ(end->currentIndex(), 2);
-  const auto snapshots = ReadSnapshots(member);
+  const auto snapshots = ReadSnapshots(AccountId::Require(member));
   auto battles = [&](int start, int end) {
     return std::to_string(snapshots[static_cast<size_t>(start)].battles) + " +" +
            std::to_string(snapshots[static_cast<size_t>(end)].battles - snapshots[static_cast<size_t>(start)].battles);
@@ -555,7 +555,7 @@ TEST_F(ClanWindowTest, TabClicksAndDatesChosenInTheListsOwnDropDowns) {
 
   // The tabs, clicked on whatever lies on top at their centres.
   auto clickTab = [&](int n) {
-    const QPoint centre = TabPicture(window.get(), n)->geometry().center();
+    const QPoint centre = window->ui().stat.tabs[static_cast<size_t>(n - 1)]->geometry().center();
     QWidget* target = window->childAt(centre);
     ASSERT_NE(target, nullptr);
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), centre));

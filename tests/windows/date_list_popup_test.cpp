@@ -39,9 +39,9 @@ RowLook Look(const QImage& image, const QRect& row) {
 }
 
 TEST_F(DateListPopupTest, EveryRowIsLightOnBlackAndTheHoveredRowIsMarked) {
-  TForm2 player(nullptr);
-  TForm5 clan(nullptr);
-  TForm4 settings(nullptr);
+  PlayerWindow player(nullptr);
+  ClanWindow clan(nullptr);
+  SettingsWindow settings(nullptr);
   const struct {
     QWidget* window;
     const char* list;

@@ -49,8 +49,8 @@ class MainMenuTest : public test::WorkDirTest {
     SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
     SetDownloadTimeouts({2, 5});
     NewVersionShown() = false;
-    menu = std::make_unique<TForm1>();
-    about = std::make_unique<TForm6>(menu.get());
+    menu = std::make_unique<MainMenuWindow>();
+    about = std::make_unique<AboutWindow>(menu.get());
     menu->SetAboutWindow(about.get());
   }
   void TearDown() override {
@@ -79,8 +79,8 @@ class MainMenuTest : public test::WorkDirTest {
   }
   QString AboutText() { return Find<QLabel>(about.get(), "lbl2")->text(); }
 
-  std::unique_ptr<TForm1> menu;
-  std::unique_ptr<TForm6> about;
+  std::unique_ptr<MainMenuWindow> menu;
+  std::unique_ptr<AboutWindow> about;
   std::vector<std::string> errorBoxes;
   std::vector<std::string> opened;
   int quits = 0;
@@ -209,7 +209,7 @@ TEST_F(MainMenuTest, TheGearShowsTheSettingsWindowModally) {
   test::ScopedEnv env;
   env.Set("XDG_CONFIG_HOME", (std::filesystem::current_path() / "xdg").string());
   Settings("abc", "-", "0");
-  TForm4 settings(menu.get());
+  SettingsWindow settings(menu.get());
   menu->SetSettingsWindow(&settings);
   bool wasModal = false;
   QTimer::singleShot(20, [&] {
@@ -239,7 +239,7 @@ TEST_F(MainMenuTest, TheClanButtonOpensANewClanWindowFromTheServer) {
   QTest::mouseClick(Find(menu.get(), "img8"), Qt::LeftButton);
   ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
   ASSERT_EQ(menu->OpenedWindows().size(), 1u);
-  EXPECT_NE(dynamic_cast<TForm5*>(menu->OpenedWindows()[0].get()), nullptr);
+  EXPECT_NE(dynamic_cast<ClanWindow*>(menu->OpenedWindows()[0].get()), nullptr);
   EXPECT_TRUE(menu->isHidden());
   EXPECT_TRUE(std::filesystem::exists(kClanDocument));
   Settle();
@@ -329,7 +329,7 @@ TEST_F(VersionCheckTest, TheOwnTitleIsNoNewsAndIsAskedAgainAtEveryShowing) {
 
 // The message window as the presenter of ShowError.
 TEST_F(MainMenuTest, MessageWindowShowsTheTextModallyUntilClosed) {
-  TForm3 window(menu.get());
+  MessageWindow window(menu.get());
   window.InstallAsPresenter();
   EXPECT_EQ(window.windowTitle(), U("Бронтал"));
   EXPECT_EQ(window.size(), QSize(350, 120));

@@ -84,7 +84,7 @@ TEST_F(MessageWindowTest, EveryTextFitsTheLabel) {
 // What the window really draws: the six lines of both failure texts, each its
 // own band of ink, the last one ending inside the label (nothing cut off).
 TEST_F(MessageWindowTest, TheSixLineFailureTextsAreDrawnWhole) {
-  TForm3 window(nullptr);
+  MessageWindow window(nullptr);
   auto* label = window.findChild<QLabel*>(QStringLiteral("lbl2"));
   ASSERT_NE(label, nullptr);
   ASSERT_EQ(label->size(), QSize(337, 105));

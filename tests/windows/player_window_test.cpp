@@ -21,7 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "presentation/period.h"
-#include "presentation/tabs.h"
+#include "presentation/tab_values.h"
 #include "service/download.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
@@ -81,7 +81,7 @@ class PlayerWindowTest : public test::WorkDirTest {
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetQuitter([this] { ++quits; });
     SetDownloadTimeouts({2, 5});
-    menu = std::make_unique<TForm1>();
+    menu = std::make_unique<MainMenuWindow>();
   }
   void TearDown() override {
     windows.clear();
@@ -119,9 +119,9 @@ class PlayerWindowTest : public test::WorkDirTest {
     EXPECT_FALSE(menu->isHidden());
   }
 
-  TForm2* Open() {
-    windows.push_back(std::make_unique<TForm2>(menu.get()));
-    TForm2* window = windows.back().get();
+  PlayerWindow* Open() {
+    windows.push_back(std::make_unique<PlayerWindow>(menu.get()));
+    PlayerWindow* window = windows.back().get();
     window->show();
     Settle();
     return window;
@@ -138,24 +138,25 @@ class PlayerWindowTest : public test::WorkDirTest {
     return Find<QLabel>(window, name)->text().toStdString();
   }
   static bool Shown(QWidget* window, const char* name) { return !Find(window, name)->isHidden(); }
+  static int ActiveTab(PlayerWindow* window) { return static_cast<int>(window->panel().ActiveTab()); }
 
   // A click where the user would click: on whatever lies on top at the tab's centre.
-  static void ClickTab(QWidget* window, int n) {
-    const QWidget* tab = TabPicture(window, n);
+  static void ClickTab(PlayerWindow* window, int n) {
+    const QWidget* tab = window->ui().stat.tabs[static_cast<size_t>(n - 1)];
     const QPoint centre = tab->geometry().center();
     QWidget* target = window->childAt(centre);
     ASSERT_NE(target, nullptr);
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, centre));
   }
 
-  std::unique_ptr<TForm1> menu;
-  std::vector<std::unique_ptr<TForm2>> windows;
+  std::unique_ptr<MainMenuWindow> menu;
+  std::vector<std::unique_ptr<PlayerWindow>> windows;
   std::vector<std::string> errorBoxes;
   int quits = 0;
 };
 
 TEST_F(PlayerWindowTest, EveryControlThePresentationUsesResolves) {
-  TForm2 window(menu.get());
+  PlayerWindow window(menu.get());
   QStringList names = StatControlNames();
   names << QStringLiteral("img1") << QStringLiteral("lbl7") << QStringLiteral("img5") << QStringLiteral("img9");
   EXPECT_EQ(names.size(), 50);
@@ -177,7 +178,7 @@ TEST_F(PlayerWindowTest, EveryControlThePresentationUsesResolves) {
 TEST_F(PlayerWindowTest, OpeningShowsTheWorkedExamplesOnEveryTab) {
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(w->windowTitle(), U("Бронтал  |  Игрок: ABC"));
@@ -224,7 +225,7 @@ TEST_F(PlayerWindowTest, RussianLocaleWritesCommas) {
   SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   EXPECT_EQ(Text(w, "lbl2"), "800 +12 [ 53,33% -0,09% ]");
   ClickTab(w, 2);
   EXPECT_EQ(Text(w, "lbl1"), U("2000 +30   [ 1,20 за бой ]").toStdString());
@@ -235,7 +236,7 @@ TEST_F(PlayerWindowTest, RussianLocaleWritesCommas) {
 TEST_F(PlayerWindowTest, OneSnapshotComparesWithItself) {
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   EXPECT_EQ(Text(w, "lbl1"), "1525 +0");
   EXPECT_EQ(Text(w, "lbl2"), "812 +0 [ 53.25% +0.00% ]");
   ClickTab(w, 2);
@@ -262,7 +263,7 @@ class TabSwitchTest : public PlayerWindowTest, public ::testing::WithParamInterf
 
 TEST_P(TabSwitchTest, RowsAndSetsFollowTheActiveTab) {
   const auto& c = GetParam();
-  TForm2 w(menu.get());
+  PlayerWindow w(menu.get());
   for (int tab : c.clicks) ClickTab(&w, tab);
   EXPECT_EQ(ActiveTab(&w), c.active) << c.what;
   int highlights = 0;
@@ -288,8 +289,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabSwitchTest,
                                            TabCase{"rating clicked twice", {4, 4}, 4, false, false, false, true}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Every tab click shows exactly what the tab's computation gives for the period.
+TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
+  PlayerWindow w(menu.get());
+  PeriodStart = StartSnapshot();
+  PeriodEnd = EndSnapshot();
+  const StatControls& c = w.ui().stat.panel;
+  for (int n : {2, 3, 4, 1}) {
+    SCOPED_TRACE(n);
+    ClickTab(&w, n);
+    const TabView view = ComputeTab(static_cast<Tab>(n), PeriodStart, PeriodEnd);
+    for (size_t i = 0; i < kGeneralRows; ++i) {
+      EXPECT_EQ(!c.values[i]->isHidden(), !view.UsesRatingSet() && view.general[i].visible) << i;
+      if (c.values[i]->isHidden()) continue;
+      EXPECT_EQ(c.values[i]->text(), view.general[i].value) << i;
+      EXPECT_EQ(c.captions[i]->text(), view.general[i].caption) << i;
+      EXPECT_EQ(FontColour(c.values[i]), QColor(view.valueColour.r, view.valueColour.g, view.valueColour.b));
+    }
+    for (size_t i = 0; i < kRatingRows; ++i) {
+      EXPECT_EQ(!c.ratingValues[i]->isHidden(), view.UsesRatingSet()) << i;
+      if (view.UsesRatingSet()) {
+        EXPECT_EQ(c.ratingValues[i]->text(), view.ratingValues[i]) << i;
+      }
+    }
+    for (size_t i = 0; i < c.highlights.size(); ++i) EXPECT_EQ(!c.highlights[i]->isHidden(), i + 1 == static_cast<size_t>(n));
+  }
+}
+
 TEST_F(PlayerWindowTest, AClickOnTheActiveTabDoesNothing) {
-  TForm2 w(menu.get());
+  PlayerWindow w(menu.get());
   ClickTab(&w, 2);
   Find<QLabel>(&w, "lbl1")->setText(QStringLiteral("marker"));
   ClickTab(&w, 2);
@@ -304,7 +332,7 @@ TEST_F(PlayerWindowTest, ChoosingAnEndBeforeTheStartMovesTheStart) {
   middle.stamp = "23.03.2013 [12:00:00]";
   middle.battles = 1510;
   WriteSnapshots("100", {StartSnapshot(), middle, EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   EXPECT_EQ(Find<QComboBox>(w, "cbb1")->currentIndex(), 1);
   Find<QComboBox>(w, "cbb2")->setCurrentIndex(0);
   w->cbb2Change();
@@ -320,7 +348,7 @@ TEST_F(PlayerWindowTest, DatesChosenInTheListsOwnDropDowns) {
   middle.stamp = "23.03.2013 [12:00:00]";
   middle.battles = 1510;
   WriteSnapshots("100", {StartSnapshot(), middle, EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   auto* start = Find<QComboBox>(w, "cbb1");
   auto* end = Find<QComboBox>(w, "cbb2");
   ASSERT_EQ(start->currentIndex(), 1);
@@ -350,7 +378,7 @@ TEST_F(PlayerWindowTest, DatesChosenInTheListsOwnDropDowns) {
 
 TEST_F(PlayerWindowTest, AMissingPlayerListIsAFileErrorAndKeepsTheDesignTexts) {
   WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   ASSERT_EQ(errorBoxes.size(), 1u);
   EXPECT_NE(errorBoxes[0].find("pl_list.lst"), std::string::npos) << errorBoxes[0];
   EXPECT_EQ(Text(w, "lbl1"), "result");
@@ -361,7 +389,7 @@ TEST_F(PlayerWindowTest, AnEmptyPlayerNameLeavesTheDesignCaption) {
   AppendListRecord(kPlayerListFile, "", "100");
   WriteAllSettings({"0", "0", "0", "0", "nobody", "-", "0"});
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   EXPECT_TRUE(errorBoxes.empty());
   EXPECT_EQ(w->windowTitle(), U("Бронтал | Игрок: "));
   EXPECT_EQ(Text(w, "lbl1"), "1500 +25");  // the last record read is the one shown
@@ -370,7 +398,7 @@ TEST_F(PlayerWindowTest, AnEmptyPlayerNameLeavesTheDesignCaption) {
 TEST_F(PlayerWindowTest, OnlyTheProgramsOwnShowingRunsTheOpening) {
   // A missing player list makes every opening fail with one error box, which counts the openings.
   WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   ASSERT_EQ(errorBoxes.size(), 1u);
   QShowEvent restored;  // as the window system sends it when the window comes back from minimised
   QSpontaneKeyEvent::setSpontaneous(&restored);
@@ -386,7 +414,7 @@ TEST_F(PlayerWindowTest, OnlyTheProgramsOwnShowingRunsTheOpening) {
 TEST_F(PlayerWindowTest, CloseBoxEndsTheProgramAndBackReturnsToTheMenu) {
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   w->img9Click();
   EXPECT_TRUE(w->isHidden());
   EXPECT_FALSE(menu->isHidden());
@@ -431,14 +459,14 @@ class PlayerWindowServerTest : public PlayerWindowTest {
 TEST_F(PlayerWindowServerTest, FirstOpeningRefreshesThenARefreshStoresTheChange) {
   NextMinute();
   ChoosePlayer(name, id);
-  TForm2* w = Open();
+  PlayerWindow* w = Open();
   ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Статистика игрока " + name + " обновлена и сохраненна!");
   EXPECT_EQ(w->windowTitle(), U("Бронтал  |  Игрок: ") + QString::fromStdString(UpperLatin(name)));
   EXPECT_EQ(Find<QComboBox>(w, "cbb1")->count(), 1);
-  EXPECT_EQ(ReadSnapshots(id).size(), 1u);
-  const int battles = ReadSnapshots(id)[0].battles;
+  EXPECT_EQ(ReadSnapshots(AccountId::Require(id)).size(), 1u);
+  const int battles = ReadSnapshots(AccountId::Require(id))[0].battles;
   EXPECT_EQ(Text(w, "lbl1"), std::to_string(battles) + " +0");
 
   // An unchanged battle count stores nothing and says so.
@@ -452,7 +480,7 @@ TEST_F(PlayerWindowServerTest, FirstOpeningRefreshesThenARefreshStoresTheChange)
   w->img5Click();
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[2], messages[0]);
-  ASSERT_EQ(ReadSnapshots(id).size(), 2u);
+  ASSERT_EQ(ReadSnapshots(AccountId::Require(id)).size(), 2u);
   EXPECT_EQ(Find<QComboBox>(w, "cbb2")->currentIndex(), 1);
   EXPECT_EQ(ActiveTab(w), 4);  // the rating tab was redrawn and stays active
   ClickTab(w, 1);

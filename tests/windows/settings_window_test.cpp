@@ -48,8 +48,8 @@ class SettingsWindowTest : public test::WorkDirTest {
     WorkDirTest::TearDown();
   }
 
-  TForm4& Open() {
-    if (!window) window = std::make_unique<TForm4>(nullptr);
+  SettingsWindow& Open() {
+    if (!window) window = std::make_unique<SettingsWindow>(nullptr);
     window->show();
     return *window;
   }
@@ -69,7 +69,7 @@ class SettingsWindowTest : public test::WorkDirTest {
   }
   fs::path LogonEntry() const { return fs::current_path() / "xdg" / "autostart" / "brontal.desktop"; }
 
-  std::unique_ptr<TForm4> window;
+  std::unique_ptr<SettingsWindow> window;
   std::vector<std::string> errorBoxes;
 
  private:

@@ -1,0 +1,18 @@
+#pragma once
+// Every text the statistics presentation puts on screen, once (UTF-8).
+#include <array>
+
+namespace brontal::texts {
+
+inline constexpr std::array<const char*, 5> kGeneralCaptions = {"Боев:", "Побед:", "Поражений:", "Ничей:", "Выжил:"};
+inline constexpr std::array<const char*, 6> kBattleCaptions = {
+    "Уничтожено:", "Обнаружено:", "Попадания:", "Нанес. повреждения:", "Очки захвата:", "Очки защиты:"};
+inline constexpr std::array<const char*, 4> kExperienceCaptions = {"Суммарный опыт:", "Средний опыт\\бой:",
+                                                                   "Средний опыт\\период:", "Максимальный опыт\\бой:"};
+// The rating label set's fixed captions, lblr_1..lblr_10, lblr11, lblr12.
+inline constexpr std::array<const char*, 12> kRatingCaptions = {
+    "Общий:",    "% побед:", "Ср. опыт:",   "Побед:",      "Боев:", "Захват:",
+    "Поврежд.:", "Защита:",  "Уничтожено:", "Обнаружено:", "Опыт:", "Рейтинг эфф.:"};
+inline constexpr const char* kPerBattle = " за бой ]";
+
+}  // namespace brontal::texts
