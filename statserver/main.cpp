@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     std::cerr << "brontal-statserver: " << *error << "\n" << UsageText();
     return 2;
   }
+  if (options.live.enabled() && !options.stateFile.empty()) {
+    std::cerr << "brontal-statserver: --state keeps the simulated world; it does not go with --live\n";
+    return 2;
+  }
 
   // Block the stop signals in every thread; one thread waits for them and
   // stops the server, so no handler runs in signal context.

@@ -133,6 +133,10 @@ TEST_F(WorldStateTest, SaveAndLoadRoundTripAndRefuseAnotherWorld) {
   // A state file that cannot be read ends the server with an error.
   WriteBytes(State(), "{");
   EXPECT_NE(RunStatServerToEnd({"--port", "0", "--seed", "9", "--state", State()}), 0);
+  // The live gateway has no simulated world to keep.
+  const int live =
+      RunStatServerToEnd({"--port", "0", "--live", "eu", "--application-id", "0123456789abcdef", "--state", State()});
+  EXPECT_TRUE(WIFEXITED(live) && WEXITSTATUS(live) == 2) << live;
 }
 
 // The running server's state is written on a period (a minute's half in the
