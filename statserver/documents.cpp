@@ -47,7 +47,7 @@ Json ClanMemberItem(std::int64_t accountId, const std::optional<std::int64_t>& j
   return member;
 }
 
-std::string AccountDocument(World& world, const Player& p) {
+std::string AccountDocument(const World& world, const Player& p) {
   const Counters& c = p.counters;
   Json data;
   data["id"] = p.id;

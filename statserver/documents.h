@@ -47,7 +47,7 @@ Json ClanMemberItem(std::int64_t accountId, const std::optional<std::int64_t>& j
                     const std::string& name);
 
 // The account document of /community/accounts/ID/api/1.0/.
-std::string AccountDocument(World& world, const Player& player);
+std::string AccountDocument(const World& world, const Player& player);
 // The clan document of /community/clans/ID/api/1.0/.
 std::string ClanDocument(const World& world, const Clan& clan);
 // The search replies of /community/accounts/api/1.1/ and /community/clans/api/1.1/.

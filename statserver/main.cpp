@@ -1,6 +1,8 @@
 // brontal-statserver: the local statistics server the program talks to.
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -41,6 +43,15 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+
+  // Room for every connection the cap allows: the soft open-file limit is
+  // often 1,024, the hard one much higher.
+  rlimit files{};
+  const auto wanted = static_cast<rlim_t>(options.maxConnections) + 256;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < wanted) {
+    files.rlim_cur = std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   try {
     // --state: the simulated world resumes where the last run left it.

@@ -14,6 +14,7 @@
 #include "service/version.h"
 #include "statserver/live_options.h"
 #include "statserver/world.h"
+#include "statserver/world_snapshot.h"
 #include "statserver/world_source.h"
 
 namespace httplib {
@@ -23,7 +24,7 @@ struct Response;
 
 namespace brontal::statserver {
 
-class BoundedServer;
+class EventFront;
 
 // The program's own title, so that by default nothing is announced.
 inline constexpr const char* kDefaultPublishedVersion = kOwnVersionTitle;
@@ -37,8 +38,10 @@ struct ServerOptions {
   double battlesPerMinute = 1.0;
   std::string token;  // the source_token every API request must carry
   std::string publishedVersion = kDefaultPublishedVersion;
-  int threads = 64;
+  int threads = 64;              // event loops, each serving its share of the connections
   int requestTimeoutMs = 10000;  // a request must arrive whole within this
+  int idleTimeoutMs = 5000;      // a connection may wait this long for its next request
+  int maxConnections = 4096;     // beyond this, idle connections are closed first
   std::string stateFile;         // empty: the world starts afresh at every run
   double resumedMinutes = 0;     // the clock's reading when the server starts
   LiveOptions live;              // --live: the public game API instead of the simulated world
@@ -81,19 +84,26 @@ class StatServer {
   void Advance(const httplib::Request& req, httplib::Response& res);
 
  private:
-  void Sync();
+  StatServer(World world, std::unique_ptr<WorldSource> source, ServerOptions options);
+
+  // The world as of now, immutable: documents are built from it with no
+  // lock held. A new copy is made (under the writers' lock) only when the
+  // clock has brought a battle or a new second since the last one.
+  std::shared_ptr<const WorldSnapshot> Current();
+  // With worldMutex_ held: plays what the clock brought, then shares a copy.
+  void PublishLocked();
   double ElapsedMinutes() const;
 
   ServerOptions options_;
-  std::unique_ptr<BoundedServer> http_;
-  std::mutex worldMutex_;
+  std::unique_ptr<EventFront> http_;
+  std::mutex worldMutex_;  // the writers' lock, over world_
   World world_;
+  std::mutex currentMutex_;  // held only to copy or swap the pointer below
+  std::shared_ptr<const WorldSnapshot> current_;
+  double currentNextBattle_ = 0;
   std::unique_ptr<WorldSource> source_;
   std::chrono::steady_clock::time_point start_;
-  int listenSocket_ = -1;
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> runBegun_{false};
-  std::atomic<bool> runEnded_{false};
 };
 
 }  // namespace brontal::statserver

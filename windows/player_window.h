@@ -38,6 +38,7 @@ struct PlayerWindowUi {
   QLabel* lbl7 = nullptr;
   ClickablePicture* img9 = nullptr;  // back
   ClickablePicture* img5 = nullptr;  // refresh
+  ClickablePicture* img_chart = nullptr;  // the chart of the player's snapshots
 };
 
 class PlayerWindow : public QWidget {
@@ -53,6 +54,8 @@ class PlayerWindow : public QWidget {
   void cbb1Change();
   void cbb2Change();
   void img9Click();
+  // The chart of the player's snapshots, its band on this window's period.
+  void imgChartClick();
 
  protected:
   void showEvent(QShowEvent* event) override;

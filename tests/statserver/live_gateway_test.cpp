@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
@@ -322,6 +324,24 @@ TEST_F(LiveGatewayTest, TheRequestLimitIsRetriedAndOtherErrorsAreAnsweredAtOnce)
   api->Script("account/info", std::vector<FakeGameApi::Scripted>(5, {unavailable}));
   EXPECT_FALSE(RefreshPlayerStats(Id(kTester), 1));
   EXPECT_FALSE(fs::exists("players/500100.pst"));
+}
+
+TEST_F(LiveGatewayTest, ARequestWaitingOnTheApiHoldsUpNoOtherRequest) {
+  // One event loop: a request that waits on a slow upstream call must not
+  // keep the loop from answering the next connection.
+  StartGateway({"--threads", "1", "--upstream-timeout-ms", "5000"});
+  api->Script("clans/info", {{"", 1500}});
+  std::atomic<bool> clanDone{false};
+  std::thread clan([&] {
+    EXPECT_EQ(HttpGet(gateway->port(), ClanPath(kClan100)).status, 200);
+    clanDone = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const Reply topic = HttpGet(gateway->port(), "/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB");
+  EXPECT_EQ(topic.status, 200);
+  EXPECT_FALSE(clanDone) << "the topic waited for the slow clan request";
+  clan.join();
+  EXPECT_TRUE(clanDone);
 }
 
 TEST_F(LiveGatewayTest, RetriesStopWhenTheNextWaitWouldPassTwentySeconds) {
