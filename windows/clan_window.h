@@ -18,6 +18,8 @@ class QLineEdit;
 
 namespace brontal {
 
+class WorkProgress;
+
 // The window's state, one set for the whole program.
 struct ClanWindowState {
   std::string clanName;  // Windows-1251, as saved
@@ -92,6 +94,7 @@ class ClanWindow : public QWidget {
   QWidget* mainMenu_;
   ClanWindowUi ui_;
   StatPanel panel_;  // set up once the controls exist
+  WorkProgress* progress_;  // of the member refreshes: refresh-all and the rating's
   int keyRow_ = -1;  // the member list's row when a key went down
 };
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
@@ -89,6 +90,15 @@ bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
     baseline += metrics.height();
   }
   return true;
+}
+
+void MessageWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    lbl1Click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void MessageWindow::ShowMessage(const QString& text) {
