@@ -618,7 +618,9 @@ void World::Resume(std::int64_t accountId, std::int64_t played, std::int64_t pla
       PlayBattle(p);
       if (p.played == before) break;  // no vehicle, or the battle cap
     }
-    p.played_timed = std::max(p.played_timed, std::min(playedTimed, played));
+    // An account without vehicles (or at the cap) counts the clock's battles
+    // it could not play, so playedTimed may exceed played.
+    p.played_timed = std::max(p.played_timed, playedTimed);
     return;
   }
 }

@@ -86,10 +86,11 @@ TEST_F(WorldStateTest, TheClockGoesOnFromWhereItStood) {
     for (const auto& [id, n] : battles) total += n;
     return total;
   };
-  const std::vector<std::string> args = {"--seed", "6", "--battles-per-minute", "100", "--state", State()};
+  ServerOptions options;
+  options.seed = 6;
   std::map<std::int64_t, std::int64_t> first;
   {
-    StatServerProcess run(args);
+    StatServerProcess run({"--seed", "6", "--battles-per-minute", "100", "--state", State()});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     do {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -98,12 +99,25 @@ TEST_F(WorldStateTest, TheClockGoesOnFromWhereItStood) {
     ASSERT_GT(sum(first), sum(zero)) << "the first run's clock played";
     EXPECT_EQ(run.Stop(), 0);
   }
-  StatServerProcess run(args);
-  const auto second = Battles(run);
-  for (const auto& [id, battles] : first) ASSERT_GE(second.at(id), battles) << "account " << id;
-  // The clock's battles were replayed, not drawn again: the second run goes
-  // on from the first one's total, its own clock adding only a little.
-  EXPECT_LT(sum(second) - sum(first), sum(first) - sum(zero) + 50);
+  const auto stood = statserver::LoadWorldState(State(), options);
+  ASSERT_TRUE(stood.has_value());
+  EXPECT_GT(stood->elapsedMinutes, 0);
+  {
+    // With its clock stopped, the next run shows exactly the battles the
+    // first one's clock had brought when it stopped: replayed, not lost and
+    // not drawn again.
+    StatServerProcess run({"--seed", "6", "--state", State()});
+    std::map<std::int64_t, std::int64_t> expected = zero;
+    for (const auto& a : stood->accounts) expected[a.id] += a.played;
+    const auto second = Battles(run);
+    EXPECT_EQ(second, expected);
+    for (const auto& [id, battles] : first) EXPECT_GE(second.at(id), battles) << "account " << id;
+    EXPECT_EQ(run.Stop(), 0);
+  }
+  const auto after = statserver::LoadWorldState(State(), options);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_GE(after->elapsedMinutes, stood->elapsedMinutes) << "the clock went on from where it stood";
+  EXPECT_EQ(after->accounts, stood->accounts);
 }
 
 TEST_F(WorldStateTest, SaveAndLoadRoundTripAndRefuseAnotherWorld) {
