@@ -321,7 +321,8 @@ void ClanWindow::lst1Click() {
 
 void ClanWindow::lst1DblClick() {
   const AccountId member = Member();
-  if (!DownloadToFile(AccountDocumentUrl(member), kAccountDocument)) {
+  // An error reply counts as a failed download, as in the player window.
+  if (!FetchAccountDocument(member)) {
     ShowError(
         "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
         "правильно "

@@ -96,6 +96,11 @@ setting() {  # n
   sed -n "${1}p" "$data/setting.stg" | tr -d '\r'
 }
 
+# Every player's battles summed, as the server at the data folder's address has them.
+world_battles() {
+  curl -fsS "http://$(address_of "$data")/_sim/world" | grep -o '"battles": *[0-9]*' | awk '{s += $2} END {print s}'
+}
+
 # Starts the real launcher under offscreen Qt and checks what it started.
 # Sets launcher_pid, server_pid, program_pid.
 start_offscreen() {
@@ -111,23 +116,10 @@ start_offscreen() {
   for name in BRONTAL_API_HOST BRONTAL_SITE_HOST BRONTAL_FORUM_HOST; do
     check "$name is the server's address" test "$(environ_value "$program_pid" "$name")" = "$address"
   done
-  if [ -n "$has_state" ]; then
-    check "the server runs the simulated world with its state in the data folder" \
-      grep -qF -- "--port 0 --state $data/world-state" <(cmdline "$server_pid")
-  else
-    check "the server runs the simulated world on a free port" grep -qF -- "--port 0" <(cmdline "$server_pid")
-  fi
+  check "the server runs the simulated world with its state in the data folder" \
+    grep -qF -- "--port 0 --state $data/world-state" <(cmdline "$server_pid")
   check "the server answers at $address" curl -fsS -o /dev/null "http://$address/_sim/world"
 }
-
-# A server from before --state gets none (the launcher asks its --help).
-has_state=''
-statserver=$(sed -n "s/^statserver='\(.*\)'$/\1/p" "$launcher")
-if "$statserver" --help 2>/dev/null | grep -q -- '--state'; then
-  has_state=1
-elif [ "$case_name" = offscreen ]; then
-  echo "NOTE: $statserver has no --state; its world state is not checked"
-fi
 
 case $case_name in
   offscreen)
@@ -137,20 +129,24 @@ case $case_name in
     check "the settings name the chosen player" test -n "$(setting 5)"
     check "the saved player list holds one record" test "$(stat -c %s "$data/pl_list.lst" 2>/dev/null)" = 98
     first_settings=$(cat "$data/setting.stg")
+    # Play in this run; the next run's world must go on from here.
+    check "battles played" curl -fsS -o /dev/null -X POST "http://$(address_of "$data")/_sim/advance?battles=5"
+    first_total=$(world_battles)
     kill -TERM "$program_pid"
     wait "$launcher_pid"
     status=$?
     check "the launcher ends with the program's status (143 after TERM), not $status" test "$status" = 143
     check "no server is left after the program ended (pid $server_pid)" wait_gone "$server_pid"
-    if [ -n "$has_state" ]; then
-      check "the world's state was saved in the data folder" test -s "$data/world-state"
-    fi
+    check "the world's state was saved in the data folder" test -s "$data/world-state"
 
     # Second run: the folder is kept as it is; the launcher itself is stopped.
     echo "saved by the user" >"$data/players/keep.txt"
     start_offscreen
     check "the settings were kept" test "$(cat "$data/setting.stg")" = "$first_settings"
     check "the folder's files were kept" test -f "$data/players/keep.txt"
+    second_total=$(world_battles)
+    check "the world went on from the last run ($first_total battles, now $second_total)" \
+      test "${second_total:-0}" -ge "${first_total:-1}"
     kill -TERM "$launcher_pid"
     wait "$launcher_pid"
     check "no program is left after the launcher was stopped (pid $program_pid)" wait_gone "$program_pid"
@@ -270,7 +266,6 @@ cp "$installed" "$bin/brontal-launch"
 cat >"$bin/brontal-statserver" <<EOF
 #!/bin/bash
 record=$scratch/server
-if [ "\$1" = --help ]; then echo "  --state FILE"; exit 0; fi
 printf '%s\n' "\$@" >"\$record.args"
 env >"\$record.env"
 echo \$\$ >"\$record.pid"
