@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/texts.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 
@@ -92,22 +93,22 @@ double ParseFloat(std::string_view text) {
     } else if (c == '-' && i == 0) {
       normalised.push_back(c);
     } else {
-      throw ConversionError("\"" + std::string(text) + "\" не является числом");
+      throw ConversionError("\"" + std::string(text) + texts::kNotANumber);
     }
   }
-  if (!seenDigit) throw ConversionError("\"" + std::string(text) + "\" не является числом");
+  if (!seenDigit) throw ConversionError("\"" + std::string(text) + texts::kNotANumber);
   double value = 0;
   std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
   return value;
 }
 
 std::int32_t ParseInt32(std::string_view digits) {
-  if (digits.empty()) throw ConversionError("\"\" не является целым числом");
+  if (digits.empty()) throw ConversionError(std::string("\"") + texts::kNotAnInteger);
   std::int64_t value = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') throw ConversionError("\"" + std::string(digits) + "\" не является целым числом");
+    if (c < '0' || c > '9') throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
     value = value * 10 + (c - '0');
-    if (value > 2147483647) throw ConversionError("\"" + std::string(digits) + "\" не является целым числом");
+    if (value > 2147483647) throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
   }
   return static_cast<std::int32_t>(value);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "service/texts.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
 #include "service/download.h"
@@ -97,7 +98,7 @@ bool RefreshPlayerStats(const AccountId& accountId, std::uint8_t tellUnchanged) 
   const std::string file = SnapshotFile(accountId);
   if (!EnsureFile(file)) return false;
   if (LastBattleCount(accountId) == record.battles) {
-    if (tellUnchanged == 1) ShowError("Количество боев не изменилось");
+    if (tellUnchanged == 1) ShowError(texts::kBattleCountUnchanged);
     return false;
   }
   StoreSnapshot(accountId, record);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "service/texts.h"
 #include "service/download.h"
 #include "service/urls.h"
 #include "store/paths.h"
@@ -82,7 +83,7 @@ std::string NewVersionAnnouncement(bool& newVersionShown) {
   const std::string found = CheckNewVersion();
   if (found.empty() || found == kOwnVersionTitle) return {};
   newVersionShown = true;
-  return "Доступна новая версия программы!\n\r" + CompleteSequencesOnly(found);
+  return texts::kNewVersionAvailable + CompleteSequencesOnly(found);
 }
 
 }  // namespace brontal

@@ -2,10 +2,9 @@
 // The new version check: the title of the program's forum topic page.
 #include <string>
 
-namespace brontal {
+#include "platform/program_version.h"
 
-// The program's own title, "Бронтал 1.2 [24.03.2013]", in UTF-8.
-inline constexpr const char* kOwnVersionTitle = "Бронтал 1.2 [24.03.2013]";
+namespace brontal {
 
 // The bytes after "<title>" (31, or to the line's end) of each of the first
 // five lines holding "<title>Бронтал "; empty when nothing was fetched or

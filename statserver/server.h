@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "service/version.h"
+#include "platform/program_version.h"
 #include "statserver/world.h"
 
 namespace httplib {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "store/texts.h"
 #include "platform/errors.h"
 
 namespace brontal {
@@ -38,7 +39,7 @@ bool IsDecimalId(std::string_view id) {
 }
 
 void ThrowNotAnId(std::string_view text) {
-  throw InvalidInputError("Идентификатор \"" + std::string(text) + "\" не состоит из десятичных цифр");
+  throw InvalidInputError(texts::kIdPrefix + std::string(text) + texts::kNotAnIdSuffix);
 }
 
 std::string SnapshotFile(const AccountId& accountId) {

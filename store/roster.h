@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/ids.h"
+#include "store/record_layout.h"
 
 namespace brontal {
 
@@ -18,7 +19,6 @@ struct TRosterRecord {
   bool operator==(const TRosterRecord&) const = default;
 };
 
-inline constexpr size_t kRosterRecordSize = 57;
 
 std::array<std::uint8_t, kRosterRecordSize> EncodeRosterRecord(const TRosterRecord& record);
 TRosterRecord DecodeRosterRecord(const std::uint8_t* bytes);

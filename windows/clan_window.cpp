@@ -17,11 +17,13 @@
 #include "service/clan.h"
 #include "service/download.h"
 #include "service/refresh.h"
+#include "service/saved_choice.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/settings.h"
 #include "windows/stat_controls.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 
@@ -65,7 +67,7 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::Edit,
       .name = "txt1",
       .geometry = {8, 80, 169, 19},
-      .text = "Поиск",
+      .text = texts::kSearchHint,
       .fontPx = 11,
       .alignment = kLeft,
       .hint = "Начните вводить ник игрока"}},
@@ -149,11 +151,6 @@ std::string UpperClanName() { return UpperLatin(ClanState().clanName); }
 
 }  // namespace
 
-ClanWindowState& ClanState() {
-  static ClanWindowState state;
-  return state;
-}
-
 void SetMemberPicker(MemberPicker picker) { Picker() = std::move(picker); }
 
 ClanWindow::ClanWindow(QWidget* mainMenu)
@@ -161,7 +158,7 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form5"));
-  setWindowTitle(QStringLiteral("Бронтал"));
+  setWindowTitle(QString::fromUtf8(texts::kProgramTitle));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(13));
   setAutoFillBackground(true);
@@ -244,16 +241,15 @@ void ClanWindow::FormShow() {
   state.clanId = ClanId::Parse(CurrentClan().Id);
   const QString upper = FromCp1251(UpperClanName());
   ui_.lblklan_name->setText(upper);
-  setWindowTitle(QStringLiteral("Бронтал  |  Клан: ") + upper);
+  setWindowTitle(QString::fromUtf8(texts::kClanTitlePrefix) + upper);
   // An id that could name another address fails like a download.
   if (!state.clanId || !FetchClanDocument(*state.clanId)) {
-    ShowError("Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + SiteAddress() +
-              "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
+    ShowError(texts::ClanLoadFailed(SiteAddress()));
     return;
   }
   state.memberCount = ClanMemberCount();
   WriteClanRoster(*state.clanId);
-  ui_.lblallpl->setText(QStringLiteral("Игроков: ") + QString::number(state.memberCount));
+  ui_.lblallpl->setText(QString::fromUtf8(texts::kMemberCount) + QString::number(state.memberCount));
   FillMemberList();
   if (ui_.lst1->count() > 0) {
     const int row = ReadSetting(kSettingRandomMemberAtStart) != "0" ? PickRandomMember(ui_.lst1->count()) : 0;
@@ -273,7 +269,7 @@ void ClanWindow::FillMemberList() {
 
 void ClanWindow::ShowRating() {
   const double rating = ClanRating(Clan(), ClanState().memberCount);
-  ui_.lbl_re->setText(QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(rating, 2)));
+  ui_.lbl_re->setText(QString::fromUtf8(texts::kClanRating) + QString::fromStdString(FormatFixed(rating, 2)));
 }
 
 void ClanWindow::lst1Click() {
@@ -282,8 +278,7 @@ void ClanWindow::lst1Click() {
   ClanWindowState& state = ClanState();
   const std::string name = ToCp1251(item->text());
   const std::string role = RosterRole(Clan(), name);
-  ui_.lbl7->setText(role == "0" ? QStringLiteral("Должность: Нет данных")
-                            : QStringLiteral("Должность: ") + FromCp1251(role));
+  ui_.lbl7->setText(role == "0" ? QString::fromUtf8(texts::kNoRole) : QString::fromUtf8(texts::kRole) + FromCp1251(role));
   state.currentMember = RosterAccountId(Clan(), name);
   const AccountId member = Member();
   if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(member)))) {
@@ -298,10 +293,7 @@ void ClanWindow::lst1Click() {
 void ClanWindow::lst1DblClick() {
   const AccountId member = Member();
   if (!DownloadToFile(AccountDocumentUrl(member), kAccountDocument)) {
-    ShowError(
-        "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
-        "правильно "
-        "указан URL игрока\n\r3. Нет доступа к сайту WOT");
+    ShowError(texts::kRefreshFailed);
     return;
   }
   RefreshPlayerStats(member, 0);
@@ -310,7 +302,7 @@ void ClanWindow::lst1DblClick() {
 }
 
 void ClanWindow::txt1Click() {
-  if (ui_.txt1->text() == QStringLiteral("Поиск")) ui_.txt1->clear();
+  if (ui_.txt1->text() == QString::fromUtf8(texts::kSearchHint)) ui_.txt1->clear();
 }
 
 void ClanWindow::txt1Change() {
@@ -361,8 +353,7 @@ void ClanWindow::img4Click() {
     lst1Click();
   }
   ShowRating();
-  ShowError("Статистика " + std::to_string(updated) + "\\" + std::to_string(members->count()) + " игроков клана " +
-            Cp1251ToUtf8(UpperClanName()) + "\n\rобновлена и сохраненна!");
+  ShowError(texts::ClanRefreshed(updated, members->count(), Cp1251ToUtf8(UpperClanName())));
 }
 
 void ClanWindow::img9Click() {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "presentation/stat_panel.h"
-#include "store/ids.h"
+#include "service/state.h"
 #include "windows/stat_controls.h"
 
 class QLabel;
@@ -17,15 +17,6 @@ class QListWidget;
 class QLineEdit;
 
 namespace brontal {
-
-// The window's state, one set for the whole program.
-struct ClanWindowState {
-  std::string clanName;  // Windows-1251, as saved
-  std::optional<ClanId> clanId;  // nothing when the saved entry has no usable id
-  std::string currentMember;     // the roster's account id of the member on show
-  std::uint8_t memberCount = 0;
-};
-ClanWindowState& ClanState();
 
 // Picks the member shown at opening when settings line 4 asks for a random
 // one: an index in [0, count). The default draws from a generator seeded from

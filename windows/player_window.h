@@ -9,7 +9,7 @@
 #include <string>
 
 #include "presentation/stat_panel.h"
-#include "store/saved_lists.h"
+#include "service/state.h"
 #include "windows/stat_controls.h"
 
 class QCloseEvent;
@@ -17,19 +17,6 @@ class QLabel;
 class QShowEvent;
 
 namespace brontal {
-
-// The program-wide current player entry that FindSavedPlayer fills (all
-// empty at start), and the window state taken from it at every opening.
-TListRecord& CurrentPlayer();
-struct PlayerWindowState {
-  std::string playerName;  // Windows-1251
-  std::optional<AccountId> playerId;  // nothing when the saved entry has no usable id
-};
-PlayerWindowState& PlayerState();
-
-// Settings line 5 looked up in pl_list.lst: the records are read into the
-// current player entry one after the other until one's Name equals the line.
-void FindSavedPlayer();
 
 // The player window's controls; the shared statistics set is in stat.
 struct PlayerWindowUi {

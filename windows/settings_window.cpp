@@ -15,6 +15,7 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 
@@ -161,7 +162,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form4"));
-  setWindowTitle(QStringLiteral("Бронтал  |  Настройки"));
+  setWindowTitle(QString::fromUtf8(texts::kSettingsTitle));
   setWindowIcon(LoadPicture(QStringLiteral("icon_gear")));
   setFont(WindowFont());
   BuildControls<Ui>(this, ui_, kControls);

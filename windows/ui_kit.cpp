@@ -1,3 +1,4 @@
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 #include <QApplication>
@@ -284,7 +285,7 @@ void ShowErrorBox(const QString& text) {
     presenter(text);
     return;
   }
-  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Бронтал"), text);
+  QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(texts::kProgramTitle), text);
 }
 
 void RunGuarded(const std::function<void()>& handler) {

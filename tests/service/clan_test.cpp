@@ -1,6 +1,8 @@
 // The clan roster: the current clan entry, the clan document over HTTP, the
 // member count and the roster the document's lines give, and the clan rating.
 #include "service/clan.h"
+#include "service/saved_choice.h"
+#include "service/state.h"
 
 #include <gtest/gtest.h>
 
