@@ -20,8 +20,8 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
-#include "tests/support/statserver_process.h"
-#include "tests/support/temp_folder.h"
+#include "support/statserver_process.h"
+#include "support/temp_folder.h"
 #include "windows/clan_window.h"
 #include "windows/ui_kit.h"
 

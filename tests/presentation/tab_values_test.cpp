@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Zero(),
                  {"2147483647 -2147483647", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0",
                   "0 +0", "99999.99 -99999.99"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& test) { return "case" + std::to_string(test.index); });
 
 // Captions, colours and which rows each tab shows.
 struct LookCase {
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Максимальный опыт\\бой:"},
                                {true, true, true, true, false, false}},
                       LookCase{Tab::Rating, {52, 119, 185}, {96, 139, 184}, {}, {false, false, false, false, false, false}}),
-    [](const auto& info) { return "tab" + std::to_string(static_cast<int>(info.param.tab)); });
+    [](const auto& test) { return "tab" + std::to_string(static_cast<int>(test.param.tab)); });
 
 TEST_F(TabValuesTest, RussianLocaleWritesCommas) {
   SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Records, FiguresTest,
                                            FiguresCase{"no battles", ErOf(0), {}},
                                            FiguresCase{"no battles keeps its rating", ErOf(12.5), {.er = 12.5}},
                                            FiguresCase{"huge", Huge(), {99999.99, 100.0, 100.0, 1.0, 1.0}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& test) { return "case" + std::to_string(test.index); });
 
 }  // namespace
 }  // namespace brontal

@@ -104,7 +104,7 @@ TEST_P(RatingText, WorkedExample) {
 INSTANTIATE_TEST_SUITE_P(Locales, RatingText,
                          ::testing::Values(RatingCase{"FullStop", QLocale::c(), "840.71"},
                                            RatingCase{"Russian", kRussian, "840,71"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RatingTextZero, NoBattlesGivesZeroWithoutDividing) {
   TStatRecord c;
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                  200, BadReply::False},
         BadReply{"NotFound", AccountDocument(1234), 404, BadReply::False},
         BadReply{"ServerError", AccountDocument(1234), 500, BadReply::False}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RefreshTest, ReplyWithoutTheBattlesLabelCreatesNoSnapshotFile) {
   Serve("{\"status\": \"error\"}\n");

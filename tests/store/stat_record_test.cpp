@@ -148,7 +148,7 @@ TEST_P(SnapshotReplace, ReplacesInPlaceAndKeepsTheOthers) {
 INSTANTIATE_TEST_SUITE_P(Cases, SnapshotReplace,
                          ::testing::Values(ReplaceCase{"Newest", 2}, ReplaceCase{"Middle", 1},
                                            ReplaceCase{"Oldest", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SnapshotFileTest, WithTwoEqualStampsTheLastOneIsReplaced) {
   Write({Snapshot(1, "dup"), Snapshot(2, "x"), Snapshot(3, "dup")});

@@ -22,7 +22,7 @@
 #include "store/saved_lists.h"
 #include "store/stat_record.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/statserver_process.h"
+#include "support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"

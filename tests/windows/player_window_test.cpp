@@ -30,7 +30,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/snapshot_files.h"
-#include "tests/support/statserver_process.h"
+#include "support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/main_menu_window.h"
 #include "windows/stat_controls.h"
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabSwitchTest,
                                            TabCase{"battle to experience", {2, 3}, 3, false, false, true, false},
                                            TabCase{"experience back to battle", {2, 3, 2}, 2, true, true, true, false},
                                            TabCase{"rating clicked twice", {4, 4}, 4, false, false, false, true}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& test) { return "case" + std::to_string(test.index); });
 
 // Every tab click shows exactly what the tab's computation gives for the period.
 TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
