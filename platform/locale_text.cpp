@@ -39,9 +39,12 @@ QString StampTimeFormat(const QLocale& locale) {
 }  // namespace
 
 void SetLocale(const QLocale& locale) { LocaleOverride() = locale; }
+std::optional<QLocale> SetLocaleOverride(std::optional<QLocale> locale) {
+  return std::exchange(LocaleOverride(), std::move(locale));
+}
 QLocale CurrentLocale() { return LocaleOverride().value_or(QLocale()); }
 
-void SetClock(Clock clock) { ClockOverride() = std::move(clock); }
+Clock SetClock(Clock clock) { return std::exchange(ClockOverride(), std::move(clock)); }
 QDateTime Now() { return ClockOverride() ? ClockOverride()() : QDateTime::currentDateTime(); }
 
 std::string StampText() {

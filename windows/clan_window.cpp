@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
@@ -151,7 +152,7 @@ std::string UpperClanName() { return UpperLatin(ClanState().clanName); }
 
 }  // namespace
 
-void SetMemberPicker(MemberPicker picker) { Picker() = std::move(picker); }
+MemberPicker SetMemberPicker(MemberPicker picker) { return std::exchange(Picker(), std::move(picker)); }
 
 ClanWindow::ClanWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -22,7 +22,7 @@ namespace brontal {
 // one: an index in [0, count). The default draws from a generator seeded from
 // the clock; nullptr restores it.
 using MemberPicker = std::function<int(int count)>;
-void SetMemberPicker(MemberPicker picker);
+MemberPicker SetMemberPicker(MemberPicker picker);  // returns the one it replaces
 
 // The clan window's controls; the shared statistics set is in stat.
 struct ClanWindowUi {

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/errors.h"
 
@@ -278,7 +279,9 @@ void CentreOver(QWidget* window, const QWidget* over) {
 
 void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }
 
-void SetErrorBoxPresenter(ErrorBoxPresenter presenter) { ErrorBox() = std::move(presenter); }
+ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
+  return std::exchange(ErrorBox(), std::move(presenter));
+}
 
 void ShowErrorBox(const QString& text) {
   if (auto& presenter = ErrorBox()) {
@@ -303,7 +306,7 @@ void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> 
   QTimer::singleShot(0, window, [handler = std::move(handler)] { RunGuarded(handler); });
 }
 
-void SetQuitter(Quitter quitter) { QuitterSlot() = std::move(quitter); }
+Quitter SetQuitter(Quitter quitter) { return std::exchange(QuitterSlot(), std::move(quitter)); }
 
 void QuitProgram() {
   if (auto& quitter = QuitterSlot()) {

@@ -156,7 +156,7 @@ void CentreOnDesktop(QWidget* window);
 // The standard error box. The default presenter is QMessageBox::critical;
 // tests install a recorder. nullptr restores the default.
 using ErrorBoxPresenter = std::function<void(const QString& text)>;
-void SetErrorBoxPresenter(ErrorBoxPresenter presenter);
+ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter);  // returns the one it replaces
 void ShowErrorBox(const QString& text);
 
 // Runs an event handler; a BrontalError (file access, conversion, ...) or any
@@ -178,7 +178,7 @@ void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> 
 // Ending the program (exit button, close boxes). The default quits the
 // application's event loop at once; tests install a recorder.
 using Quitter = std::function<void()>;
-void SetQuitter(Quitter quitter);
+Quitter SetQuitter(Quitter quitter);  // returns the one it replaces
 void QuitProgram();
 
 }  // namespace brontal

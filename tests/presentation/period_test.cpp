@@ -61,8 +61,6 @@ class PeriodTest : public test::WorkDirTest {
   void TearDown() override {
     panel.reset();
     window.reset();
-    PeriodStart = TStatRecord{};
-    PeriodEnd = TStatRecord{};
     WorkDirTest::TearDown();
   }
   QComboBox* List(const char* name) {

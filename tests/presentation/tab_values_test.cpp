@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/locale_text.h"
+#include "tests/support/scoped_program_state.h"
 
 namespace brontal {
 namespace {
@@ -55,7 +56,7 @@ TStatRecord Huge() {
 class TabValuesTest : public ::testing::Test {
  protected:
   void SetUp() override { SetLocale(QLocale::c()); }
-  void TearDown() override { SetLocale(QLocale::c()); }
+  test::ScopedProgramState state_;
 };
 
 // One tab over one period: the value texts it must give, row by row

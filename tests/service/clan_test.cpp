@@ -102,7 +102,6 @@ class ClanTest : public test::WorkDirTest {
   void TearDown() override {
     server_.Stop();
     unsetenv("BRONTAL_API_HOST");
-    CurrentClan() = TListRecord{};
     WorkDirTest::TearDown();
   }
 

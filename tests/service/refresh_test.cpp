@@ -12,6 +12,7 @@
 #include "store/stat_record.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
+#include "tests/support/scoped_program_state.h"
 
 namespace brontal {
 namespace {
@@ -84,7 +85,7 @@ void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
 
 class RatingText : public ::testing::TestWithParam<RatingCase> {
  protected:
-  void TearDown() override { SetLocale(QLocale::c()); }
+  test::ScopedProgramState state_;  // the locale comes back after each test
 };
 
 TEST_P(RatingText, WorkedExample) {
@@ -134,8 +135,6 @@ class RefreshTest : public test::WorkDirTest {
   void TearDown() override {
     server_.Stop();
     unsetenv("BRONTAL_API_HOST");
-    SetClock(nullptr);
-    SetLocale(QLocale::c());
     WorkDirTest::TearDown();
   }
   void Serve(std::string body, int status = 200) {

@@ -32,10 +32,6 @@ const Side kSides[] = {{"player", kPlayerListFile, &FindSavedPlayer, &CurrentPla
 
 class SavedChoiceTest : public test::WorkDirTest {
  protected:
-  void TearDown() override {
-    CurrentPlayer() = CurrentClan() = TListRecord{};
-    WorkDirTest::TearDown();
-  }
 };
 
 TEST_F(SavedChoiceTest, TheNamedEntryOrElseTheLastOneRead) {

@@ -68,12 +68,6 @@ class ClanWindowTest : public test::WorkDirTest {
   }
   void TearDown() override {
     window.reset();
-    SetMemberPicker(nullptr);
-    SetClock(nullptr);
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    SetUrlOpener(nullptr);
-    SetLocale(QLocale::c());
     for (const auto& [name, value] : saved_) {
       if (value) {
         setenv(name.c_str(), value->c_str(), 1);

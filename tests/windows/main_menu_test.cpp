@@ -56,10 +56,6 @@ class MainMenuTest : public test::WorkDirTest {
   void TearDown() override {
     about.reset();
     menu.reset();
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    SetUrlOpener(nullptr);
-    SetDownloadTimeouts({});
     WorkDirTest::TearDown();
   }
   static void Settle() {

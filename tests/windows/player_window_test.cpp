@@ -85,11 +85,6 @@ class PlayerWindowTest : public test::WorkDirTest {
   void TearDown() override {
     windows.clear();
     menu.reset();
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    SetDownloadTimeouts({});
-    SetLocale(QLocale::c());
-    PeriodStart = PeriodEnd = TStatRecord{};
     WorkDirTest::TearDown();
   }
 
@@ -401,7 +396,6 @@ class PlayerWindowServerTest : public PlayerWindowTest {
     id = std::to_string(players.at(0).at("id").get<long long>());
   }
   void TearDown() override {
-    SetClock(nullptr);
     PlayerWindowTest::TearDown();
     server.reset();
   }
