@@ -55,6 +55,27 @@ std::string StampText() {
   return ToCp1251(text);
 }
 
+std::optional<QDateTime> StampDateTime(std::string_view stamp) {
+  const QLocale locale = CurrentLocale();
+  const QString text = FromCp1251(stamp);
+  const qsizetype open = text.indexOf(QStringLiteral(" ["));
+  const QString datePart = open < 0 ? text : text.left(open);
+  QDate date = locale.toDate(datePart, StampDateFormat(locale));
+  if (!date.isValid()) date = locale.toDate(datePart, QLocale::ShortFormat);
+  if (!date.isValid()) return std::nullopt;
+  QTime time(0, 0);
+  if (open >= 0) {
+    QString timePart = text.mid(open + 2);
+    if (timePart.endsWith(QLatin1Char(']'))) timePart.chop(1);
+    // A stamp writes hours without a leading zero in some locales (9:05:03).
+    QString format = StampTimeFormat(locale);
+    format.replace(QStringLiteral("HH"), QStringLiteral("H")).replace(QStringLiteral("hh"), QStringLiteral("h"));
+    const QTime parsed = locale.toTime(timePart, format);
+    if (parsed.isValid()) time = parsed;
+  }
+  return QDateTime(date, time);
+}
+
 char DecimalSeparator() {
   const QString point = CurrentLocale().decimalPoint();
   return (point.size() == 1 && point.at(0).unicode() < 0x80) ? static_cast<char>(point.at(0).unicode()) : '.';

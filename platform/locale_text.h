@@ -25,6 +25,11 @@ QDateTime Now();
 // Short date, " [", long time with seconds, "]" (24.03.2013 [09:05:03] in a
 // Russian locale), in Windows-1251. Not cut: the snapshot keeps 21 characters.
 std::string StampText();
+// The inverse of StampText for the chart's date axis: the date part read in
+// the locale's short format (a four- or two-digit year), the time part when it
+// survived the cut to 21 characters (else midnight). nullopt when the date
+// part does not read as a date.
+std::optional<QDateTime> StampDateTime(std::string_view stamp);
 
 // The locale's decimal separator.
 char DecimalSeparator();

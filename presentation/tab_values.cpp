@@ -13,8 +13,8 @@ QString ShareRow(std::int64_t sn, std::int64_t en, std::int64_t test, const TSta
   if (test == 0) return QStringLiteral("0");
   // A start without battles has no share; it counts as 0 % (as the other tabs
   // show 0 wherever their divisor is 0).
-  const double ps = s.battles == 0 ? 0.0 : static_cast<double>(sn * 100) / static_cast<double>(s.battles);
-  const double pe = static_cast<double>(en * 100) / static_cast<double>(e.battles);
+  const double ps = SharePercent(sn, s.battles);
+  const double pe = SharePercent(en, e.battles);
   const double delta = pe - ps;
   return IntText(sn) + QStringLiteral(" +") + IntText(en - sn) + QStringLiteral(" [ ") + Fixed2(ps) +
          QStringLiteral("% ") + SignPrefix(delta) + Fixed2(delta) + QStringLiteral("% ]");
@@ -25,9 +25,7 @@ QString CountingRow(std::int32_t sf, std::int32_t ef, std::int64_t battles, int 
   if (ef == 0) return QStringLiteral("0");
   const std::int64_t d = std::int64_t{ef} - sf;
   const QString perBattle =
-      battles == 0
-          ? QStringLiteral("0")
-          : QString::fromStdString(FormatFixed(static_cast<double>(d) / static_cast<double>(battles), decimals));
+      battles == 0 ? QStringLiteral("0") : QString::fromStdString(FormatFixed(PerBattle(d, battles), decimals));
   return IntText(sf) + QStringLiteral(" +") + IntText(d) + QStringLiteral("   [ ") + perBattle + Ru(texts::kPerBattle);
 }
 
@@ -135,15 +133,24 @@ TabView ComputeTab(Tab tab, const TStatRecord& start, const TStatRecord& end) {
   return GeneralTab(start, end);
 }
 
+double SharePercent(std::int64_t count, std::int64_t battles) {
+  if (battles == 0) return 0.0;
+  return static_cast<double>(count * 100) / static_cast<double>(battles);
+}
+
+double PerBattle(std::int64_t delta, std::int64_t battles) {
+  if (battles == 0) return 0.0;
+  return static_cast<double>(delta) / static_cast<double>(battles);
+}
+
+// A snapshot's career figures are the tabs' quotients over the period from
+// nothing to that snapshot, computed by the same two routines.
 RecordFigures FiguresOf(const TStatRecord& r) {
-  RecordFigures figures{.er = r.er};
-  if (r.battles == 0) return figures;
-  const double battles = r.battles;
-  figures.winShare = 100.0 * r.wins / battles;
-  figures.survivalShare = 100.0 * r.survived / battles;
-  figures.damagePerBattle = r.damage / battles;
-  figures.xpPerBattle = r.total_xp / battles;
-  return figures;
+  return {.er = r.er,
+          .winShare = SharePercent(r.wins, r.battles),
+          .survivalShare = SharePercent(r.survived, r.battles),
+          .damagePerBattle = PerBattle(r.damage, r.battles),
+          .xpPerBattle = PerBattle(r.total_xp, r.battles)};
 }
 
 }  // namespace brontal

@@ -61,6 +61,12 @@ struct RecordFigures {
 };
 RecordFigures FiguresOf(const TStatRecord& record);
 
+// The two quotients of the tabs: count * 100 / battles in percent (the
+// general tab's shares) and delta / battles (the battle tab's per-battle
+// values); both 0 when battles is 0.
+double SharePercent(std::int64_t count, std::int64_t battles);
+double PerBattle(std::int64_t delta, std::int64_t battles);
+
 // The text forms of the tabs.
 QString IntText(long long value);
 QString Fixed2(double value);

@@ -85,7 +85,7 @@ std::uint8_t ClanMemberCount() {
 
 std::string RoleTitle(std::string_view roleValue) {
   // Compared in this order; the first equal key wins.
-  static const std::array<std::pair<std::string_view, std::string>, 8> kRoles = {{
+  static const std::array<std::pair<std::string_view, std::string>, 12> kRoles = {{
       {"vice_leader", Utf8ToCp1251("Заместитель командира")},
       {"private", Utf8ToCp1251("Солдат")},
       {"recruiter", Utf8ToCp1251("Вербовщик")},
@@ -94,6 +94,11 @@ std::string RoleTitle(std::string_view roleValue) {
       {"diplomat", Utf8ToCp1251("Дипломат")},
       {"treasurer", Utf8ToCp1251("Казначей")},
       {"commander", Utf8ToCp1251("Полевой командир")},
+      // Roles of today's clans that the live gateway passes on by name.
+      {"personnel_officer", Utf8ToCp1251("Офицер штаба")},
+      {"intelligence_officer", Utf8ToCp1251("Офицер разведки")},
+      {"junior_officer", Utf8ToCp1251("Младший офицер")},
+      {"reservist", Utf8ToCp1251("Резервист")},
   }};
   for (const auto& [key, title] : kRoles)
     if (roleValue == key) return title;

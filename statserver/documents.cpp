@@ -3,8 +3,6 @@
 namespace brontal::statserver {
 namespace {
 
-Json Ok(Json data) { return Json{{"status", "ok"}, {"status_code", "NO_ERROR"}, {"data", std::move(data)}}; }
-
 Json LabelItems(std::initializer_list<std::pair<std::string_view, std::int64_t>> items) {
   Json list = Json::array();
   for (const auto& [label, value] : items) list.push_back(Json{{"label", std::string(label)}, {"value", value}});
@@ -13,7 +11,43 @@ Json LabelItems(std::initializer_list<std::pair<std::string_view, std::int64_t>>
 
 }  // namespace
 
-std::string AccountDocument(World& world, const Player& p) {
+Json OkEnvelope(Json data) {
+  return Json{{"status", "ok"}, {"status_code", "NO_ERROR"}, {"data", std::move(data)}};
+}
+
+void AddLabelSections(Json& data, const LabelValues& v) {
+  // Each label line is followed by the line holding its value and nothing
+  // but its digits: the program takes every digit of the line after a label.
+  data["summary"] = LabelItems(
+      {{kLabelBattles, v.battles}, {kLabelWins, v.wins}, {kLabelLosses, v.losses}, {kLabelSurvived, v.survived}});
+  data["battle_results"] = LabelItems({{kLabelDestroyed, v.destroyed},
+                                       {kLabelDetected, v.detected},
+                                       {kLabelHitPercent, v.hitPercent},
+                                       {kLabelDamage, v.damage},
+                                       {kLabelCapture, v.capture},
+                                       {kLabelDefense, v.defense}});
+  data["experience"] =
+      LabelItems({{kLabelTotalXp, v.totalXp}, {kLabelAverageXp, v.averageXp}, {kLabelMaxXp, v.maxXp}});
+}
+
+Json RatingRegion(const RatingPlaces& values) {
+  Json rating = Json::object();
+  for (size_t k = 0; k < kRatingKeys.size(); ++k) rating[std::string(kRatingKeys[k])] = values[k];
+  return rating;
+}
+
+Json ClanMemberItem(std::int64_t accountId, const std::optional<std::int64_t>& joinedAt, const std::string& role,
+                    const std::string& name) {
+  // The account name closes its object: the program takes the rest of that
+  // line but its last character (the closing quote).
+  Json member{{"account_id", accountId}};
+  if (joinedAt) member["created_at"] = *joinedAt;
+  member["role_localised"] = role;
+  member["account_name"] = name;
+  return member;
+}
+
+std::string AccountDocument(const World& world, const Player& p) {
   const Counters& c = p.counters;
   Json data;
   data["id"] = p.id;
@@ -29,23 +63,11 @@ std::string AccountDocument(World& world, const Player& p) {
   } else {
     data["clan"] = nullptr;
   }
-  // Each label line is followed by the line holding its value and nothing
-  // but its digits: the program takes every digit of the line after a label.
-  data["summary"] = LabelItems(
-      {{kLabelBattles, c.battles}, {kLabelWins, c.wins}, {kLabelLosses, c.losses}, {kLabelSurvived, c.survived}});
-  data["battle_results"] = LabelItems({{kLabelDestroyed, c.destroyed},
-                                       {kLabelDetected, c.detected},
-                                       {kLabelHitPercent, c.HitPercent()},
-                                       {kLabelDamage, c.damage},
-                                       {kLabelCapture, c.capture_points},
-                                       {kLabelDefense, c.defense_points}});
-  data["experience"] =
-      LabelItems({{kLabelTotalXp, c.total_xp}, {kLabelAverageXp, c.AverageXp()}, {kLabelMaxXp, c.max_xp}});
+  AddLabelSections(data, LabelValues{c.battles, c.wins, c.losses, c.survived, c.destroyed, c.detected,
+                                     c.HitPercent(), c.damage, c.capture_points, c.defense_points, c.total_xp,
+                                     c.AverageXp(), c.max_xp});
   // The rating region: one place per line, right after its opening line.
-  const RatingPlaces& places = world.Places(p);
-  Json rating = Json::object();
-  for (size_t k = 0; k < kRatingKeys.size(); ++k) rating[std::string(kRatingKeys[k])] = places[k];
-  data["rating"] = std::move(rating);
+  data["rating"] = RatingRegion(world.Places(p));
   // Vehicles the player has fought in; "level" and "battle_count" stand next
   // to each other, as the average tier is read from such pairs.
   Json vehicles = Json::array();
@@ -59,17 +81,14 @@ std::string AccountDocument(World& world, const Player& p) {
                             {"win_count", v.wins}});
   }
   data["vehicles"] = std::move(vehicles);
-  return LayoutJson(Ok(std::move(data)));
+  return LayoutJson(OkEnvelope(std::move(data)));
 }
 
 std::string ClanDocument(const World& world, const Clan& clan) {
   Json members = Json::array();
   for (const size_t index : clan.members) {
     const Player& p = world.players()[index];
-    // The account name closes its object: the program takes the rest of that
-    // line but its last character (the closing quote).
-    members.push_back(
-        Json{{"account_id", p.id}, {"created_at", p.joined_at}, {"role_localised", p.role}, {"account_name", p.name}});
+    members.push_back(ClanMemberItem(p.id, p.joined_at, p.role, p.name));
   }
   Json data{{"id", clan.id},
             {"abbreviation", clan.abbreviation},
@@ -78,7 +97,7 @@ std::string ClanDocument(const World& world, const Clan& clan) {
             {"created_at", clan.created_at},
             {"members_count", clan.members.size()},
             {"members", std::move(members)}};
-  return LayoutJson(Ok(std::move(data)));
+  return LayoutJson(OkEnvelope(std::move(data)));
 }
 
 std::string AccountSearchDocument(const World& world, std::string_view text, size_t offset, size_t limit) {
@@ -89,7 +108,7 @@ std::string AccountSearchDocument(const World& world, std::string_view text, siz
     // "id" line after its name line.
     items.push_back(Json{{"name", p->name}, {"created_at", p->created_at}, {"id", p->id}});
   }
-  return LayoutJson(Ok(Json{{"filtered_count", total}, {"offset", offset}, {"items", std::move(items)}}));
+  return LayoutJson(OkEnvelope(Json{{"filtered_count", total}, {"offset", offset}, {"items", std::move(items)}}));
 }
 
 std::string ClanSearchDocument(const World& world, std::string_view text, size_t offset, size_t limit) {
@@ -102,7 +121,7 @@ std::string ClanSearchDocument(const World& world, std::string_view text, size_t
                          {"created_at", c->created_at},
                          {"id", c->id}});
   }
-  return LayoutJson(Ok(Json{{"filtered_count", total}, {"offset", offset}, {"items", std::move(items)}}));
+  return LayoutJson(OkEnvelope(Json{{"filtered_count", total}, {"offset", offset}, {"items", std::move(items)}}));
 }
 
 std::string ErrorDocument(int httpStatus, std::string_view code, std::string_view message) {

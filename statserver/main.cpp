@@ -1,18 +1,23 @@
 // brontal-statserver: the local statistics server the program talks to.
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <thread>
 
 #include "platform/build_values.h"
+#include "statserver/live_source.h"
 #include "statserver/server.h"
 
 int main(int argc, char** argv) {
   using namespace brontal::statserver;
   ServerOptions options;
   options.token = brontal::SourceToken();
+  if (const char* id = std::getenv("BRONTAL_APPLICATION_ID")) options.live.applicationId = id;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto error = ParseOptions(args, options)) {
     if (*error == "help") {
@@ -32,8 +37,19 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // Room for every connection the cap allows: the soft open-file limit is
+  // often 1,024, the hard one much higher.
+  rlimit files{};
+  const auto wanted = static_cast<rlim_t>(options.maxConnections) + 256;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < wanted) {
+    files.rlim_cur = std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+
   try {
-    StatServer server(MakeWorld(options), options);
+    StatServer server = options.live.enabled()
+                            ? StatServer(std::make_unique<LiveSource>(options.live), options)
+                            : StatServer(MakeWorld(options), options);
     const int port = server.Bind();
     if (port <= 0) {
       std::cerr << "brontal-statserver: cannot listen on " << options.host << ":" << options.port << "\n";

@@ -7,10 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
-#include "statserver/bounded_server.h"
 #include "statserver/documents.h"
+#include "statserver/event_front.h"
 
 namespace brontal::statserver {
 namespace {
@@ -105,6 +104,8 @@ std::string_view DefaultCode(int status) {
       return "METHOD_NOT_ALLOWED";
     case 413:
       return "PAYLOAD_TOO_LARGE";
+    case 411:
+      return "LENGTH_REQUIRED";
     case 414:
       return "URI_TOO_LONG";
     case 431:
@@ -112,6 +113,22 @@ std::string_view DefaultCode(int status) {
     default:
       return status >= 500 ? "INTERNAL_ERROR" : "ERROR";
   }
+}
+
+// Two different lengths leave open where the body ends (a front and a back
+// end may each take another one): such a request is refused.
+bool LengthsDiffer(const httplib::Request& req) {
+  const auto count = req.get_header_value_count("Content-Length");
+  for (size_t i = 1; i < count; ++i) {
+    if (req.get_header_value("Content-Length", i) != req.get_header_value("Content-Length", 0)) return true;
+  }
+  return false;
+}
+
+void Send(httplib::Response& res, const SourceReply& reply) {
+  res.status = reply.status;
+  if (!reply.location.empty()) res.set_header("Location", reply.location);
+  res.set_content(reply.body, reply.contentType);
 }
 
 bool HasBody(const httplib::Request& req) {
@@ -131,9 +148,13 @@ std::string UsageText() {
          "  --battles-per-minute R   battles per minute of the most active players (default 1; 0 stops the clock)\n"
          "  --token T                the source_token to accept (default: the program's build value)\n"
          "  --published-version V    title of the forum topic (default \"Бронтал 1.2 [24.03.2013]\")\n"
-         "  --threads N              worker threads (default 64)\n"
+         "  --threads N              event loops serving the connections (default 64; with --live as many\n"
+         "                           threads, at least 16, for the requests that wait on the API)\n"
          "  --request-timeout-ms N   a request must arrive whole within N ms (default 10000)\n"
-         "Prints \"listening on HOST:PORT\" once ready; SIGINT or SIGTERM stops it.\n";
+         "  --idle-timeout-ms N      close a connection idle for N ms (default 5000)\n"
+         "  --max-connections N      at most N connections; idle ones are closed first (default 4096)\n"
+         "Prints \"listening on HOST:PORT\" once ready; SIGINT or SIGTERM stops it.\n" +
+         LiveUsageText();
 }
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, ServerOptions& o) {
@@ -191,15 +212,26 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
       const auto n = number(50, 600000);
       if (!n) return "bad --request-timeout-ms " + *v;
       o.requestTimeoutMs = static_cast<int>(*n);
+    } else if (name == "--idle-timeout-ms") {
+      const auto n = number(50, 600000);
+      if (!n) return "bad --idle-timeout-ms " + *v;
+      o.idleTimeoutMs = static_cast<int>(*n);
+    } else if (name == "--max-connections") {
+      const auto n = number(1, 1000000);
+      if (!n) return "bad --max-connections " + *v;
+      o.maxConnections = static_cast<int>(*n);
     } else if (name == "--threads") {
       const auto n = number(1, 1024);
       if (!n) return "bad --threads " + *v;
       o.threads = static_cast<int>(*n);
     } else {
-      return "unknown option " + name;
+      bool known = false;
+      const auto error = ParseLiveOption(name, *v, o.live, known);
+      if (!known) return "unknown option " + name;
+      if (!error->empty()) return error;
     }
   }
-  return std::nullopt;
+  return CheckLiveOptions(o.live);
 }
 
 World MakeWorld(const ServerOptions& options) {
@@ -213,8 +245,37 @@ World MakeWorld(const ServerOptions& options) {
   return World::FromJson(doc, options.seed);
 }
 
+namespace {
+
+FrontLimits LimitsOf(const ServerOptions& o, bool waitingHandlers) {
+  FrontLimits limits;
+  limits.maxBodyBytes = kMaxPayload;
+  limits.requestTime = std::chrono::milliseconds(o.requestTimeoutMs);
+  limits.idleTime = std::chrono::milliseconds(o.idleTimeoutMs);
+  // The answer leaves no earlier than latencyMs after the request arrived;
+  // building it happens within that wait, as a remote service's work would.
+  limits.answerDelay = std::chrono::milliseconds(o.latencyMs);
+  limits.maxConnections = static_cast<size_t>(o.maxConnections);
+  limits.loops = o.threads;
+  // The simulated world answers at once; another source may wait on its own
+  // upstream service, which must hold up no other connection.
+  limits.handlerThreads = waitingHandlers ? std::max(o.threads, 16) : 0;
+  return limits;
+}
+
+}  // namespace
+
 StatServer::StatServer(World world, ServerOptions options)
-    : options_(std::move(options)), http_(std::make_unique<BoundedServer>()), world_(std::move(world)) {
+    : StatServer(std::move(world), nullptr, std::move(options)) {}
+
+StatServer::StatServer(std::unique_ptr<WorldSource> source, ServerOptions options)
+    : StatServer(World(), std::move(source), std::move(options)) {}
+
+StatServer::StatServer(World world, std::unique_ptr<WorldSource> source, ServerOptions options)
+    : options_(std::move(options)),
+      http_(std::make_unique<EventFront>(LimitsOf(options_, source != nullptr))),
+      world_(std::move(world)),
+      source_(std::move(source)) {
   // The forum title must begin with the program's name for the version check
   // to see it at all; a bare version text gets the name in front.
   if (options_.publishedVersion.rfind(kProgramName, 0) != 0) {
@@ -223,34 +284,13 @@ StatServer::StatServer(World world, ServerOptions options)
   world_.SetBattlesPerMinute(options_.battlesPerMinute);
 
   auto& s = *http_;
-  const auto threads = static_cast<size_t>(options_.threads);
-  s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  s.set_tcp_nodelay(true);
-  // Remember the listening socket: the library listens with a backlog of 5,
-  // which drops connection attempts when hundreds of clients arrive at once.
-  s.set_socket_options([this](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    listenSocket_ = sock;
-  });
-  ReadLimits limits;
-  limits.requestTime = std::chrono::milliseconds(options_.requestTimeoutMs);
-  s.SetReadLimits(limits);
-  s.set_keep_alive_max_count(limits.keepAliveRequests);
-  s.set_keep_alive_timeout(limits.keepAlive.count());
-  s.set_read_timeout(5, 0);
-  s.set_write_timeout(5, 0);
+  // The headers of every answer name these, as they always have.
+  s.set_keep_alive_max_count(s.limits().keepAliveRequests);
+  s.set_keep_alive_timeout(std::max<time_t>(1, options_.idleTimeoutMs / 1000));
   s.set_payload_max_length(kMaxPayload);
 
   using httplib::Server;
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    // The answer leaves no earlier than latencyMs after the request arrived;
-    // building it happens within that wait, as a remote service's work would.
-    const auto ready = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.latencyMs);
-    struct WaitUntilReady {
-      std::chrono::steady_clock::time_point ready;
-      ~WaitUntilReady() { std::this_thread::sleep_until(ready); }
-    } wait{ready};
     // The library has read the headers already; still refuse a flood of them.
     size_t headerBytes = 0;
     for (const auto& [key, value] : req.headers) headerBytes += key.size() + value.size() + 4;
@@ -259,18 +299,27 @@ StatServer::StatServer(World world, ServerOptions options)
       SendError(res, 431, "HEADERS_TOO_LARGE", "too many or too large request headers");
       return Server::HandlerResponse::Handled;
     }
+    if (LengthsDiffer(req)) {
+      res.set_header("Connection", "close");
+      SendError(res, 400, "BAD_REQUEST", "two different Content-Length headers");
+      return Server::HandlerResponse::Handled;
+    }
     if (HasBody(req)) {
       // Refused before the library would read (and skip) the whole body; the
       // client is told to close, as the unread body still follows.
       const auto length = req.has_header("Content-Length") ? ParseDigits(req.get_header_value("Content-Length"), 18)
                                                            : std::optional<std::int64_t>(0);
       const bool tooLarge = !length || *length > static_cast<std::int64_t>(kMaxPayload);
-      if (req.method != "POST" || tooLarge) {
+      if (req.method != "POST" || tooLarge || req.has_header("Transfer-Encoding")) {
         res.set_header("Connection", "close");
         if (tooLarge) {
           SendError(res, 413, "PAYLOAD_TOO_LARGE", "request body too large");
-        } else {
+        } else if (req.method != "POST") {
           SendError(res, 400, "BAD_REQUEST", "no request body expected");
+        } else {
+          // The front takes a request only when it has all of it, which a
+          // length tells and a transfer coding does not.
+          SendError(res, 411, "LENGTH_REQUIRED", "a request body needs Content-Length");
         }
         return Server::HandlerResponse::Handled;
       }
@@ -303,41 +352,55 @@ StatServer::StatServer(World world, ServerOptions options)
     SendError(res, 500, "INTERNAL_ERROR", "internal error");
   });
   start_ = std::chrono::steady_clock::now();
+  std::lock_guard lock(worldMutex_);
+  PublishLocked();
 }
 
 StatServer::~StatServer() = default;
 
-int StatServer::Bind() {
-  const int port = options_.port == 0 ? http_->bind_to_any_port(options_.host)
-                                      : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
-  // Listening again on Linux only changes the backlog.
-  if (port > 0 && listenSocket_ >= 0) ::listen(listenSocket_, 1024);
-  return port;
-}
+int StatServer::Bind() { return http_->Bind(options_.host, options_.port); }
 
-bool StatServer::Run() {
-  runBegun_ = true;
-  const bool served = stopping_ || http_->listen_after_bind();
-  runEnded_ = true;
-  return served;
-}
+bool StatServer::Run() { return stopping_ || http_->Run(); }
 
 void StatServer::Stop() {
   stopping_ = true;
-  // The library ignores a stop that comes before its accept loop has begun
-  // (a signal right after the ready line). A Run yet to begin sees the flag;
-  // one under way is waited for until its loop runs (or it has ended).
-  if (runBegun_) {
-    while (!http_->is_running() && !runEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  http_->stop();
+  http_->Stop();
 }
 
 double StatServer::ElapsedMinutes() const {
   return std::chrono::duration<double, std::ratio<60>>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void StatServer::Sync() { world_.SyncTo(ElapsedMinutes()); }
+void StatServer::PublishLocked() {
+  // The time is taken under the lock, so the shared world never goes back.
+  const double now = ElapsedMinutes();
+  world_.SyncTo(now);
+  world_.UpdatePlaces();
+  auto next = std::make_shared<const WorldSnapshot>(world_);
+  const double nextBattle = world_.NextTimedBattle();
+  std::lock_guard lock(currentMutex_);
+  current_ = std::move(next);
+  currentNextBattle_ = nextBattle;
+}
+
+std::shared_ptr<const WorldSnapshot> StatServer::Current() {
+  const auto fresh = [this](double now) {
+    return current_->world().ElapsedSeconds() == static_cast<std::int64_t>(now * 60.0) && now < currentNextBattle_;
+  };
+  {
+    std::lock_guard lock(currentMutex_);
+    if (fresh(ElapsedMinutes())) return current_;
+  }
+  std::lock_guard write(worldMutex_);
+  {
+    // Another request may have brought it up to date meanwhile.
+    std::lock_guard lock(currentMutex_);
+    if (fresh(ElapsedMinutes())) return current_;
+  }
+  PublishLocked();
+  std::lock_guard lock(currentMutex_);
+  return current_;
+}
 
 void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
   const auto seg = Segments(req.path);
@@ -358,6 +421,9 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
     return;
   }
 
+  if (source_ && !seg.empty() && seg[0] == "_sim") {
+    return SendError(res, 404, "NOT_FOUND", "no simulated world: the server answers from the live API");
+  }
   if (seg.size() == 2 && seg[0] == "_sim" && seg[1] == "world") {
     if (!IsLoopback(req.remote_addr)) return SendError(res, 403, "FORBIDDEN", "control requests only from loopback");
     const bool vehicles = req.get_param_value("vehicles") != "0";
@@ -366,10 +432,10 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
       only = ParseDigits(req.get_param_value("account_id"), 18);
       if (!only) return SendError(res, 400, "INVALID_ACCOUNT_ID", "the id is not a number");
     }
-    std::lock_guard lock(worldMutex_);
-    Sync();
-    if (only && !world_.FindPlayer(*only)) return SendError(res, 404, "ACCOUNT_NOT_FOUND", "no such account");
-    return SendJson(res, 200, LayoutJson(world_.ToJsonWithPlaces(vehicles, only)));
+    const auto snapshot = Current();
+    const World* world = &snapshot->world();
+    if (only && !world->FindPlayer(*only)) return SendError(res, 404, "ACCOUNT_NOT_FOUND", "no such account");
+    return SendJson(res, 200, LayoutJson(world->ToJsonWithPlaces(vehicles, only)));
   }
   if (seg.size() == 2 && seg[0] == "_sim" && seg[1] == "advance") {
     return SendError(res, 405, "METHOD_NOT_ALLOWED", "use POST");
@@ -382,11 +448,12 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
   if (accounts && seg.size() == 3 && seg[2] != "api") {
     const auto id = ParseDigits(seg[2], 18);
     if (!id) return SendHtml(res, 400, HtmlErrorPage(400, "Неверный номер игрока"));
-    std::lock_guard lock(worldMutex_);
-    Sync();
-    const Player* p = world_.FindPlayer(*id);
+    if (source_) return Send(res, source_->ProfilePage(*id));
+    const auto snapshot = Current();
+    const World* world = &snapshot->world();
+    const Player* p = world->FindPlayer(*id);
     if (!p) return SendHtml(res, 404, HtmlErrorPage(404, "Игрок не найден"));
-    return SendHtml(res, 200, ProfilePage(world_, *p));
+    return SendHtml(res, 200, ProfilePage(*world, *p));
   }
 
   const bool search = seg.size() == 4 && seg[2] == "api" && seg[3] == "1.1";
@@ -414,28 +481,33 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
       if (!n || *n == 0) return SendError(res, 400, "INVALID_LIMIT", "limit must be a positive decimal number");
       limit = std::min(kMaxLimit, static_cast<size_t>(*n));
     }
-    std::lock_guard lock(worldMutex_);
-    Sync();
+    if (source_) {
+      return Send(res, accounts ? source_->AccountSearch(text, offset, limit) : source_->ClanSearch(text, offset, limit));
+    }
+    const auto snapshot = Current();
+    const World* world = &snapshot->world();
     return SendJson(res, 200,
-                    accounts ? AccountSearchDocument(world_, text, offset, limit)
-                             : ClanSearchDocument(world_, text, offset, limit));
+                    accounts ? AccountSearchDocument(*world, text, offset, limit)
+                             : ClanSearchDocument(*world, text, offset, limit));
   }
 
   const auto id = ParseDigits(seg[2], 18);
   if (!id) return SendError(res, 400, accounts ? "INVALID_ACCOUNT_ID" : "INVALID_CLAN_ID", "the id is not a number");
-  std::lock_guard lock(worldMutex_);
-  Sync();
+  if (source_) return Send(res, accounts ? source_->AccountDocument(*id) : source_->ClanDocument(*id));
+  const auto snapshot = Current();
+  const World* world = &snapshot->world();
   if (accounts) {
-    const Player* p = world_.FindPlayer(*id);
+    const Player* p = world->FindPlayer(*id);
     if (!p) return SendError(res, 404, "ACCOUNT_NOT_FOUND", "no such account");
-    return SendJson(res, 200, AccountDocument(world_, *p));
+    return SendJson(res, 200, snapshot->AccountDocumentOf(*p));
   }
-  const Clan* c = world_.FindClan(*id);
+  const Clan* c = world->FindClan(*id);
   if (!c) return SendError(res, 404, "CLAN_NOT_FOUND", "no such clan");
-  return SendJson(res, 200, ClanDocument(world_, *c));
+  return SendJson(res, 200, ClanDocument(*world, *c));
 }
 
 void StatServer::Advance(const httplib::Request& req, httplib::Response& res) {
+  if (source_) return SendError(res, 404, "NOT_FOUND", "no simulated world: the server answers from the live API");
   if (!IsLoopback(req.remote_addr)) return SendError(res, 403, "FORBIDDEN", "control requests only from loopback");
   const auto battles = req.has_param("battles") ? ParseDigits(req.get_param_value("battles"), 6) : std::nullopt;
   if (!battles || *battles < 1 || *battles > kMaxAdvance) {
@@ -447,9 +519,10 @@ void StatServer::Advance(const httplib::Request& req, httplib::Response& res) {
     if (!account) return SendError(res, 400, "INVALID_ACCOUNT_ID", "the id is not a number");
   }
   std::lock_guard lock(worldMutex_);
-  Sync();
+  world_.SyncTo(ElapsedMinutes());
   if (account && !world_.FindPlayer(*account)) return SendError(res, 404, "ACCOUNT_NOT_FOUND", "no such account");
   const auto played = world_.Advance(*battles, account);
+  PublishLocked();
   SendJson(res, 200, LayoutJson(Json{{"status", "ok"}, {"played", played}}));
 }
 

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "platform/program_version.h"
+#include "statserver/live_options.h"
 #include "statserver/world.h"
+#include "statserver/world_snapshot.h"
+#include "statserver/world_source.h"
 
 namespace httplib {
 struct Request;
@@ -20,7 +23,7 @@ struct Response;
 
 namespace brontal::statserver {
 
-class BoundedServer;
+class EventFront;
 
 // The program's own title, so that by default nothing is announced.
 inline constexpr const char* kDefaultPublishedVersion = kOwnVersionTitle;
@@ -34,8 +37,11 @@ struct ServerOptions {
   double battlesPerMinute = 1.0;
   std::string token;  // the source_token every API request must carry
   std::string publishedVersion = kDefaultPublishedVersion;
-  int threads = 64;
+  int threads = 64;              // event loops, each serving its share of the connections
   int requestTimeoutMs = 10000;  // a request must arrive whole within this
+  int idleTimeoutMs = 5000;      // a connection may wait this long for its next request
+  int maxConnections = 4096;     // beyond this, idle connections are closed first
+  LiveOptions live;              // --live: the public game API instead of the simulated world
 };
 
 // Fills `options` from the command line (token and the rest keep what the
@@ -51,6 +57,9 @@ World MakeWorld(const ServerOptions& options);
 class StatServer {
  public:
   StatServer(World world, ServerOptions options);
+  // Answers the API requests and profile pages from `source` instead of a
+  // simulated world (which then has no control requests).
+  StatServer(std::unique_ptr<WorldSource> source, ServerOptions options);
   ~StatServer();
   StatServer(const StatServer&) = delete;
   StatServer& operator=(const StatServer&) = delete;
@@ -68,18 +77,26 @@ class StatServer {
   void Advance(const httplib::Request& req, httplib::Response& res);
 
  private:
-  void Sync();
+  StatServer(World world, std::unique_ptr<WorldSource> source, ServerOptions options);
+
+  // The world as of now, immutable: documents are built from it with no
+  // lock held. A new copy is made (under the writers' lock) only when the
+  // clock has brought a battle or a new second since the last one.
+  std::shared_ptr<const WorldSnapshot> Current();
+  // With worldMutex_ held: plays what the clock brought, then shares a copy.
+  void PublishLocked();
   double ElapsedMinutes() const;
 
   ServerOptions options_;
-  std::unique_ptr<BoundedServer> http_;
-  std::mutex worldMutex_;
+  std::unique_ptr<EventFront> http_;
+  std::mutex worldMutex_;  // the writers' lock, over world_
   World world_;
+  std::mutex currentMutex_;  // held only to copy or swap the pointer below
+  std::shared_ptr<const WorldSnapshot> current_;
+  double currentNextBattle_ = 0;
+  std::unique_ptr<WorldSource> source_;
   std::chrono::steady_clock::time_point start_;
-  int listenSocket_ = -1;
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> runBegun_{false};
-  std::atomic<bool> runEnded_{false};
 };
 
 }  // namespace brontal::statserver

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 namespace brontal::statserver {
 namespace {
@@ -474,7 +476,7 @@ Json World::ToJson(bool withVehicles, std::optional<std::int64_t> only) const {
   return Json{{"clans", std::move(clans)}, {"players", std::move(players)}};
 }
 
-Json World::ToJsonWithPlaces(bool withVehicles, std::optional<std::int64_t> only) {
+Json World::ToJsonWithPlaces(bool withVehicles, std::optional<std::int64_t> only) const {
   Json doc = ToJson(withVehicles, only);
   auto& players = doc["players"];
   size_t out = 0;
@@ -609,6 +611,28 @@ std::int64_t World::Advance(std::int64_t battles, std::optional<std::int64_t> ac
 }
 
 const RatingPlaces& World::Places(const Player& player) {
+  UpdatePlaces();
+  return std::as_const(*this).Places(player);
+}
+
+const RatingPlaces& World::Places(const Player& player) const {
+  if (placesDirty_ || places_.size() != players_.size()) throw std::logic_error("rating places not updated");
+  return places_[static_cast<size_t>(&player - players_.data())];
+}
+
+double World::NextTimedBattle() const {
+  double next = std::numeric_limits<double>::infinity();
+  if (battlesPerMinute_ <= 0.0) return next;
+  for (const auto& p : players_) {
+    if (p.garage.empty() || p.counters.battles >= kMaxBattles || p.activity <= 0.0) continue;
+    // A little early rather than late: at worst one needless look.
+    const double due = static_cast<double>(p.played_timed + 1) / (battlesPerMinute_ * p.activity) * (1.0 - 1e-9);
+    next = std::min(next, due);
+  }
+  return next;
+}
+
+void World::UpdatePlaces() {
   if (placesDirty_ || places_.size() != players_.size()) {
     places_.assign(players_.size(), RatingPlaces{});
     std::vector<double> metric(players_.size());
@@ -669,7 +693,6 @@ const RatingPlaces& World::Places(const Player& player) {
     }
     placesDirty_ = false;
   }
-  return places_[static_cast<size_t>(&player - players_.data())];
 }
 
 namespace {

@@ -3,7 +3,8 @@
 // counters. Players go on playing: every battle's outcome is drawn from a
 // generator keyed by (seed, account, battle index), so the world at a given
 // elapsed time (plus the battles asked for by /_sim/advance) is the same on
-// every run with the same seed. Not thread-safe: the server holds one lock.
+// every run with the same seed. Not thread-safe: the server changes one copy
+// and answers from immutable copies of it (with the rating places updated).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -101,7 +102,8 @@ class World {
   // smaller dumps for tests and tools that need no more.
   Json ToJson(bool withVehicles = true, std::optional<std::int64_t> only = std::nullopt) const;
   // ToJson plus each player's current rating places (which loading ignores).
-  Json ToJsonWithPlaces(bool withVehicles = true, std::optional<std::int64_t> only = std::nullopt);
+  // Needs the places updated (UpdatePlaces).
+  Json ToJsonWithPlaces(bool withVehicles = true, std::optional<std::int64_t> only = std::nullopt) const;
 
   void SetBattlesPerMinute(double rate) { battlesPerMinute_ = rate; }
   // Plays the battles the clock has brought up to this elapsed time.
@@ -114,7 +116,14 @@ class World {
   const std::vector<Clan>& clans() const { return clans_; }
   const Player* FindPlayer(std::int64_t id) const;
   const Clan* FindClan(std::int64_t id) const;
+  // The places follow every battle; the const form needs them updated first
+  // (it throws std::logic_error otherwise), so a shared copy never computes.
   const RatingPlaces& Places(const Player& player);
+  const RatingPlaces& Places(const Player& player) const;
+  void UpdatePlaces();
+  // The elapsed minutes at which the clock next brings anyone a battle
+  // (infinity when it brings none): until then SyncTo changes no counter.
+  double NextTimedBattle() const;
   std::int64_t ElapsedSeconds() const { return elapsedSeconds_; }
 
   // Case-insensitive (ASCII) match on any part of the nickname, or of a

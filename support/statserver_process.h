@@ -26,7 +26,8 @@ std::string StatServerPath();
 
 class StatServerProcess {
  public:
-  explicit StatServerProcess(std::vector<std::string> extraArgs = {}) {
+  // `stderrPath`: a file that the server's standard error is appended to.
+  explicit StatServerProcess(std::vector<std::string> extraArgs = {}, const std::string& stderrPath = {}) {
     std::vector<std::string> args = {StatServerPath(), "--port", "0", "--battles-per-minute", "0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
@@ -38,6 +39,8 @@ class StatServerProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (!stderrPath.empty())
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);

@@ -23,6 +23,8 @@
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/settings.h"
+#include "windows/chart_content.h"
+#include "windows/chart_window.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
@@ -116,6 +118,18 @@ const UiControl<Ui> kControls[] = {
       .text = "-",
       .fontPx = 20,
       .alignment = kCentre}},
+    {&Ui::img_chart,
+     {.kind = ControlKind::Picture,
+      .name = "img_chart",
+      .geometry = {616, 38, 32, 32},
+      .picture = "icon_chart",
+      .hint = "График статистики игрока"}},
+    {&Ui::img_chart_clan,
+     {.kind = ControlKind::Picture,
+      .name = "img_chart_clan",
+      .geometry = {150, 50, 16, 16},
+      .picture = "icon_chart_small",
+      .hint = "График рейтинга клана"}},
 };
 
 // The member list sorts as a Windows list box does: ignoring letter case.
@@ -174,7 +188,8 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
   const std::pair<ClickablePicture*, void (ClanWindow::*)()> clicks[] = {
       {ui_.img9, &ClanWindow::img9Click}, {ui_.img2, &ClanWindow::img2Click}, {ui_.lbl111, &ClanWindow::img2Click},
       {ui_.img3, &ClanWindow::img3Click}, {ui_.lbl9, &ClanWindow::img3Click}, {ui_.img4, &ClanWindow::img4Click},
-      {ui_.img10, &ClanWindow::img10Click}};
+      {ui_.img10, &ClanWindow::img10Click}, {ui_.img_chart, &ClanWindow::imgChartClick},
+      {ui_.img_chart_clan, &ClanWindow::imgChartClanClick}};
   for (const auto& [control, handler] : clicks)
     connect(control, &ClickablePicture::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
   for (std::size_t i = 0; i < ui_.stat.tabs.size(); ++i) {
@@ -363,5 +378,23 @@ void ClanWindow::img9Click() {
 }
 
 void ClanWindow::img10Click() { OpenUrl(ProfilePageUrl(Member())); }
+
+void ClanWindow::imgChartClick() {
+  // No member on show: the clan's own chart.
+  const QListWidgetItem* item = ui_.lst1->currentItem();
+  if (ClanState().currentMember.empty() || !item) {
+    imgChartClanClick();
+    return;
+  }
+  OpenChartWindow(AccountChart(ToCp1251(item->text()), Member()), ui_.stat.panel.startList, ui_.stat.panel.endList,
+                  this);
+}
+
+void ClanWindow::imgChartClanClick() {
+  std::vector<AccountId> members;
+  for (const auto& record : ReadRoster(Clan()))
+    if (auto id = AccountId::Parse(record.accountId)) members.push_back(*id);
+  OpenChartWindow(ClanChart(ClanState().clanName, members), ui_.stat.panel.startList, ui_.stat.panel.endList, this);
+}
 
 }  // namespace brontal

@@ -40,6 +40,8 @@ struct ClanWindowUi {
   ClickablePicture* img10 = nullptr;   // profile page
   ClickablePicture* img4 = nullptr;    // refresh all
   ClickablePicture* img9 = nullptr;    // back
+  ClickablePicture* img_chart = nullptr;       // the chart of the member on show
+  ClickablePicture* img_chart_clan = nullptr;  // the clan rating over time
   QLabel* lbl8 = nullptr;
   StatUi stat;
 };
@@ -57,6 +59,9 @@ class ClanWindow : public QWidget {
   void lst1Click();
   void lst1DblClick();
   void img4Click();
+  // The chart of the member on show (the clan's when none is), and the clan's.
+  void imgChartClick();
+  void imgChartClanClick();
 
  protected:
   void showEvent(QShowEvent* event) override;

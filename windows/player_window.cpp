@@ -13,6 +13,8 @@
 #include "service/saved_choice.h"
 #include "store/paths.h"
 #include "store/settings.h"
+#include "windows/chart_content.h"
+#include "windows/chart_window.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
@@ -39,6 +41,12 @@ const UiControl<Ui> kControls[] = {
     {&Ui::img9, {.kind = ControlKind::Picture, .name = "img9", .geometry = {512, 38, 32, 32}, .picture = "icon_back"}},
     {&Ui::img5,
      {.kind = ControlKind::Picture, .name = "img5", .geometry = {552, 38, 32, 32}, .picture = "icon_refresh"}},
+    {&Ui::img_chart,
+     {.kind = ControlKind::Picture,
+      .name = "img_chart",
+      .geometry = {472, 38, 32, 32},
+      .picture = "icon_chart",
+      .hint = "График статистики игрока"}},
 };
 
 // Bottom to top: the background, the shared statistics controls, the rest.
@@ -70,7 +78,8 @@ PlayerWindow::PlayerWindow(QWidget* mainMenu)
   // The start list reads right to left, as the end list's mirror.
   ui_.stat.panel.startList->setLayoutDirection(Qt::RightToLeft);
 
-  for (QWidget* control : {static_cast<QWidget*>(ui_.img5), static_cast<QWidget*>(ui_.img9)})
+  for (QWidget* control :
+       {static_cast<QWidget*>(ui_.img5), static_cast<QWidget*>(ui_.img9), static_cast<QWidget*>(ui_.img_chart)})
     control->setCursor(Qt::PointingHandCursor);
   for (std::size_t i = 0; i < ui_.stat.tabs.size(); ++i) {
     ui_.stat.tabs[i]->setCursor(Qt::PointingHandCursor);
@@ -79,6 +88,7 @@ PlayerWindow::PlayerWindow(QWidget* mainMenu)
   }
   connect(ui_.img5, &ClickablePicture::clicked, this, Guarded([this] { img5Click(); }));
   connect(ui_.img9, &ClickablePicture::clicked, this, Guarded([this] { img9Click(); }));
+  connect(ui_.img_chart, &ClickablePicture::clicked, this, Guarded([this] { imgChartClick(); }));
   // activated: the user's choice only, never the program's own selection.
   connect(ui_.stat.panel.startList, &QComboBox::activated, this, Guarded([this](int) { cbb1Change(); }));
   connect(ui_.stat.panel.endList, &QComboBox::activated, this, Guarded([this](int) { cbb2Change(); }));
@@ -150,6 +160,11 @@ void PlayerWindow::img5Click() { Refresh(); }
 void PlayerWindow::cbb1Change() { panel_.StartDateChosen(ChosenPlayer()); }
 
 void PlayerWindow::cbb2Change() { panel_.EndDateChosen(ChosenPlayer()); }
+
+void PlayerWindow::imgChartClick() {
+  OpenChartWindow(AccountChart(PlayerState().playerName, ChosenPlayer()), ui_.stat.panel.startList,
+                  ui_.stat.panel.endList, this);
+}
 
 void PlayerWindow::img9Click() {
   if (mainMenu_) mainMenu_->show();

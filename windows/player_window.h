@@ -25,6 +25,7 @@ struct PlayerWindowUi {
   QLabel* lbl7 = nullptr;
   ClickablePicture* img9 = nullptr;  // back
   ClickablePicture* img5 = nullptr;  // refresh
+  ClickablePicture* img_chart = nullptr;  // the chart of the player's snapshots
 };
 
 class PlayerWindow : public QWidget {
@@ -40,6 +41,8 @@ class PlayerWindow : public QWidget {
   void cbb1Change();
   void cbb2Change();
   void img9Click();
+  // The chart of the player's snapshots, its band on this window's period.
+  void imgChartClick();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -110,6 +110,37 @@ int Advance(const std::string& host, const std::string& player, const std::strin
   return 1;
 }
 
+// chart.csv, exported from the player's chart window while the file held
+// its first snapshots: UTF-8 with a byte order mark, CR LF, a header of 30
+// columns, ',' between fields (the run's C locale), and a row per snapshot in
+// file order whose stamp and battles are the record's.
+void CheckChartCsv(const fs::path& file, const std::string& snapshots) {
+  const std::string csv = Read(file);
+  CHECK(csv.rfind("\xEF\xBB\xBFstamp,battles,wins,", 0) == 0, "%s: no header after a byte order mark",
+        file.string().c_str());
+  std::vector<std::string> lines;
+  for (size_t at = 3; at < csv.size();) {
+    const size_t end = csv.find("\r\n", at);
+    CHECK(end != std::string::npos, "%s: a line without CR LF", file.string().c_str());
+    if (end == std::string::npos) break;
+    lines.push_back(csv.substr(at, end - at));
+    at = end + 2;
+  }
+  CHECK(lines.size() >= 2 && (lines.size() - 1) * 136 <= snapshots.size(), "%s: %zu lines for %zu snapshots",
+        file.string().c_str(), lines.size(), snapshots.size() / 136);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> fields;
+    std::stringstream line(lines[i]);
+    for (std::string field; std::getline(line, field, ',');) fields.push_back(field);
+    CHECK(fields.size() == 30, "%s line %zu: %zu fields", file.string().c_str(), i + 1, fields.size());
+    if (i == 0 || fields.size() != 30 || i * 136 > snapshots.size()) continue;
+    const std::string record = snapshots.substr((i - 1) * 136, 136);
+    CHECK(fields[0] == Field(record, 52, 21), "%s line %zu: stamp %s", file.string().c_str(), i + 1, fields[0].c_str());
+    CHECK(fields[1] == std::to_string(Int32(record, 0)), "%s line %zu: battles %s", file.string().c_str(), i + 1,
+          fields[1].c_str());
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--advance") return Advance(argv[2], argv[3], argv[4]);
   if (argc != 5) {
@@ -189,6 +220,7 @@ int main(int argc, char** argv) {
     std::memcpy(&er, r.data() + 120, 8);
     CHECK(er > 0 && std::fabs(er * 100 - std::round(er * 100)) < 1e-6, "snapshot er %f", er);
   }
+  CheckChartCsv(work / "chart.csv", snapshots);
   if (failures == 0) std::printf("e2e_check: all files as expected\n");
   return failures == 0 ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 # End-to-end run of the real program, driven like a person: under Xvfb, with
 # xdotool, against brontal-statserver. Opens the settings, searches and adds a
 # player and a clan, chooses both, closes the settings; opens the player window
-# and refreshes; opens the clan window; goes back and quits. Then checks the
+# and refreshes; opens its chart and exports a CSV; opens the clan window; goes
+# back and quits. Then checks the
 # files the program left. Exit 77: skipped (what is missing is said).
 #   run_e2e.sh BRONTAL STATSERVER E2E_CHECK
 set -uo pipefail
@@ -153,6 +154,21 @@ playerwin=$(find_window "Бронтал  |  Игрок: $player") || fail "the p
 "$checker" --advance "$host" "$player" 3 || fail "the server played no battles"
 click "$playerwin" 568 54
 close_message "refreshing the player"
+# The chart of the player's two snapshots; its CSV through the save dialog.
+click "$playerwin" 488 54
+chartwin=$(find_window "Бронтал  |  График: $player") || fail "the chart window did not open"
+click "$chartwin" 598 20
+dialog=$(find_window "Сохранить снимки статистики") || fail "the save dialog did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/chart.csv"
+xdotool key Return
+close_message "exporting the chart's CSV"
+wait_file chart.csv
+click "$chartwin" 380 230
+xdotool key Escape
+gone "Бронтал  |  График: $player" || fail "Escape did not close the chart window"
 click "$playerwin" 528 54
 menu=$(find_window "Бронтал" 231x329) || fail "the main menu did not come back from the player window"
 

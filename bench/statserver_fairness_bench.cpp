@@ -1,0 +1,449 @@
+// brontal-statserver under load beside its floor, the bare HTTP library
+// answering one fixed body of the same size (http-floor-server), in
+// alternating rounds: 1, 8, 64 and 200 keep-alive clients asking for account
+// documents (throughput, each client's first answer, latency percentiles),
+// then the adversarial loads: 1,000 idle connections, 100 slow senders (a
+// header line every 3 s), both at once, and 64 clients that reconnect for
+// every request, each while ordinary requests are
+// timed on new connections, as the program makes them, with the servers'
+// memory. Every loop is bounded in count and time; only loopback is used.
+// Prints each budget beside its figure. Exit status 1 on errors or wrong
+// bodies, not on a missed budget (the lines say so).
+#include <fcntl.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <latch>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kToken = "Quarterly_Lime-Zed_Client-Widgets";
+constexpr size_t kMaxRequestsPerClient = 500000;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A server child process on a free port; SIGTERM at the end.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out_ = fds[0];
+    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
+    std::string line;
+    char c = 0;
+    pollfd p{out_, POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0 && read(out_, &c, 1) == 1) line += c;
+    const auto colon = line.rfind(':');
+    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) throw std::runtime_error("no ready line");
+    port_ = std::stoi(line.substr(colon + 1));
+  }
+  ~Child() {
+    kill(pid_, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    close(out_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  bool Alive() const {
+    int status = 0;
+    return waitpid(pid_, &status, WNOHANG) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int port_ = 0;
+};
+
+// Resident and peak resident memory of a process, MiB.
+struct Memory {
+  double rss = 0, peak = 0;
+};
+Memory MemoryOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  Memory m;
+  std::string key;
+  double kb = 0;
+  while (in >> key) {
+    if (key == "VmRSS:" && in >> kb) m.rss = kb / 1024;
+    if (key == "VmHWM:" && in >> kb) m.peak = kb / 1024;
+  }
+  return m;
+}
+
+// The account document's "updated_at" line follows the server's clock.
+std::string Stable(std::string body) {
+  const auto at = body.find("\"updated_at\"");
+  if (at != std::string::npos) body.erase(at, body.find('\n', at) - at);
+  return body;
+}
+
+struct Round {
+  double perSecond = 0;
+  double firstMax = 0;  // the slowest client's first answer, from the common start
+  double p50 = 0, p99 = 0;
+  long errors = 0, wrong = 0;
+};
+
+double Percentile(std::vector<float>& v, double q) {
+  if (v.empty()) return 0;
+  const auto k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
+
+// `clients` keep-alive clients start together and ask in turn for `paths`
+// for `length`; each body is checked against its expected text.
+Round LoadRound(int port, int clients, std::chrono::milliseconds length, const std::vector<std::string>& paths,
+                const std::vector<std::string>& expected, bool keepAlive = true,
+                size_t maxPerClient = kMaxRequestsPerClient) {
+  std::latch ready(clients);
+  std::atomic<bool> go{false};
+  Clock::time_point start, deadline;
+  std::vector<std::vector<float>> latencies(static_cast<size_t>(clients));
+  std::vector<double> first(static_cast<size_t>(clients), 1e9);
+  std::atomic<long> errors{0}, wrong{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c) {
+    threads.emplace_back([&, c] {
+      auto& lat = latencies[static_cast<size_t>(c)];
+      lat.reserve(100000);
+      size_t k = static_cast<size_t>(c) * 7919;
+      ready.count_down();
+      go.wait(false);
+      auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+      client->set_keep_alive(keepAlive);
+      client->set_connection_timeout(5);
+      client->set_read_timeout(10);
+      for (size_t n = 0; n < maxPerClient && Clock::now() < deadline; ++n, ++k) {
+        const auto& path = paths[k % paths.size()];
+        const auto t = Clock::now();
+        const auto r = client->Get(path.c_str());
+        const auto done = Clock::now();
+        if (!r || r->status != 200) {
+          ++errors;
+          client = std::make_unique<httplib::Client>("127.0.0.1", port);
+          client->set_keep_alive(keepAlive);
+          continue;
+        }
+        if (lat.empty()) first[static_cast<size_t>(c)] = Ms(done - start);
+        lat.push_back(static_cast<float>(Ms(done - t)));
+        if (Stable(r->body) != expected[k % expected.size()]) ++wrong;
+      }
+    });
+  }
+  ready.wait();
+  start = Clock::now();
+  deadline = start + length;
+  go = true;
+  go.notify_all();
+  for (auto& t : threads) t.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<float> all;
+  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  Round r;
+  r.perSecond = static_cast<double>(all.size()) / seconds;
+  r.firstMax = *std::max_element(first.begin(), first.end());
+  r.p50 = Percentile(all, 0.50);
+  r.p99 = Percentile(all, 0.99);
+  r.errors = errors;
+  r.wrong = wrong;
+  return r;
+}
+
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+Spread SpreadOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+std::string Text(const Spread& s, const char* format) {
+  char buf[160];
+  std::string f = std::string(format) + " / " + format + " / " + format;
+  std::snprintf(buf, sizeof(buf), f.c_str(), s.min, s.median, s.max);
+  return buf;
+}
+
+int Connect(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Connections that hold the server: idle ones send nothing, slow ones send
+// a request line and then one header line every 3 s.
+class Adversaries {
+ public:
+  Adversaries(int port, int idle, int slow, const std::string& path) {
+    for (int i = 0; i < idle; ++i) {
+      const int fd = Connect(port);
+      if (fd >= 0) idle_.push_back(fd);
+    }
+    const std::string line = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 0; i < slow; ++i) {
+      const int fd = Connect(port);
+      if (fd < 0) continue;
+      if (send(fd, line.data(), line.size(), MSG_NOSIGNAL) > 0) slow_.push_back(fd);
+    }
+    sender_ = std::thread([this] {
+      for (int beat = 0; !stop_ && beat < 100; ++beat) {
+        for (int waited = 0; waited < 30 && !stop_; ++waited)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (size_t i = 0; i < slow_.size() && !stop_; ++i) {
+          const std::string header = "X-Slow-" + std::to_string(beat) + ": y\r\n";
+          send(slow_[i], header.data(), header.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+      }
+    });
+  }
+  ~Adversaries() {
+    stop_ = true;
+    sender_.join();
+    for (const int fd : idle_) close(fd);
+    for (const int fd : slow_) close(fd);
+  }
+  size_t idle() const { return idle_.size(); }
+  size_t slow() const { return slow_.size(); }
+
+ private:
+  std::vector<int> idle_, slow_;
+  std::atomic<bool> stop_{false};
+  std::thread sender_;
+};
+
+// Ordinary requests one after another, each on a new connection: their
+// times in ms (the time-out when no answer came).
+std::vector<double> Ordinary(int port, const std::string& path, int count, int timeoutSeconds) {
+  std::vector<double> out;
+  for (int i = 0; i < count; ++i) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(timeoutSeconds);
+    client.set_read_timeout(timeoutSeconds);
+    const auto t = Clock::now();
+    const auto r = client.Get(path.c_str());
+    out.push_back(r && r->status == 200 ? Ms(Clock::now() - t) : timeoutSeconds * 1000.0);
+  }
+  return out;
+}
+
+const char* Verdict(bool ok) { return ok ? "within budget" : "OVER BUDGET"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 3;
+  double seconds = 1.0;
+  std::string serverThreads = "64";
+  int ordinaryCount = 30;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--server-threads") == 0) serverThreads = argv[i + 1];
+    if (std::strcmp(argv[i], "--ordinary-requests") == 0) ordinaryCount = std::clamp(std::atoi(argv[i + 1]), 1, 1000);
+    if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::clamp(std::atof(argv[i + 1]), 0.2, 30.0);
+  }
+  // 1,100 held connections need more descriptors than the usual soft limit.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 4096) {
+    files.rlim_cur = std::min<rlim_t>(4096, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (files.rlim_cur < 2400) {
+    std::fprintf(stderr, "open-file limit %lu is too low for the adversarial loads (ulimit -n 4096)\n",
+                 static_cast<unsigned long>(files.rlim_cur));
+    return 1;
+  }
+  signal(SIGPIPE, SIG_IGN);
+
+  const std::string bin = BRONTAL_BINARY_DIR;
+  Child real(
+      {bin + "/statserver/brontal-statserver", "--port", "0", "--battles-per-minute", "0", "--threads", serverThreads});
+  httplib::Client reference("127.0.0.1", real.port());
+  const auto worldReply = reference.Get("/_sim/world?vehicles=0");
+  if (!worldReply || worldReply->status != 200) {
+    std::fprintf(stderr, "no world\n");
+    return 1;
+  }
+  const auto world = nlohmann::json::parse(worldReply->body);
+  std::vector<std::string> paths, expected;
+  size_t total = 0;
+  for (const auto& p : world["players"]) {
+    paths.push_back("/community/accounts/" + std::to_string(p["id"].get<long long>()) +
+                    "/api/1.0/?source_token=" + kToken);
+    const auto r = reference.Get(paths.back().c_str());
+    if (!r || r->status != 200) return 1;
+    total += r->body.size();
+    expected.push_back(Stable(r->body));
+  }
+  const size_t bodyBytes = total / paths.size();
+  Child bare({bin + "/bench/http-floor-server", "--body-bytes", std::to_string(bodyBytes)});
+  httplib::Client bareReference("127.0.0.1", bare.port());
+  const auto bareBody = bareReference.Get("/");
+  if (!bareBody) return 1;
+  const std::vector<std::string> bareBodies = {bareBody->body};
+
+  std::printf("account documents of %zu players (mean %zu bytes); the floor answers %zu bytes; %d rounds of %.1f s\n",
+              paths.size(), bodyBytes, bareBody->body.size(), rounds, seconds);
+  const std::vector<int> clientCounts = {1, 8, 64, 200};
+  struct Figures {
+    std::vector<double> perSecond, firstMax, p50, p99;
+  };
+  std::vector<Figures> ours(clientCounts.size()), floor(clientCounts.size());
+  std::vector<double> ratio64;
+  long errors = 0, wrong = 0;
+  const auto length = std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < clientCounts.size(); ++i) {
+      // The floor and the program alternate, the floor first on even rounds.
+      Round a, b;
+      for (int turn = 0; turn < 2; ++turn) {
+        const bool floorTurn = (turn == 0) == (round % 2 == 0);
+        const Round r = floorTurn ? LoadRound(bare.port(), clientCounts[i], length, paths, bareBodies)
+                                  : LoadRound(real.port(), clientCounts[i], length, paths, expected);
+        (floorTurn ? a : b) = r;
+        errors += r.errors;
+        wrong += r.wrong;
+      }
+      for (auto [f, r] : {std::pair{&floor[i], a}, std::pair{&ours[i], b}}) {
+        f->perSecond.push_back(r.perSecond);
+        f->firstMax.push_back(r.firstMax);
+        f->p50.push_back(r.p50);
+        f->p99.push_back(r.p99);
+      }
+      if (clientCounts[i] == 64) ratio64.push_back(b.perSecond / a.perSecond);
+    }
+  }
+  std::printf("%-8s %-12s %-30s %-26s %-20s %-20s\n", "clients", "server", "requests/s min/median/max",
+              "slowest first answer ms", "p50 ms", "p99 ms");
+  for (size_t i = 0; i < clientCounts.size(); ++i) {
+    for (auto [name, f] : {std::pair{"floor", &floor[i]}, std::pair{"statserver", &ours[i]}}) {
+      std::printf("%-8d %-12s %-30s %-26s %-20s %-20s\n", clientCounts[i], name,
+                  Text(SpreadOf(f->perSecond), "%.0f").c_str(), Text(SpreadOf(f->firstMax), "%.1f").c_str(),
+                  Text(SpreadOf(f->p50), "%.2f").c_str(), Text(SpreadOf(f->p99), "%.2f").c_str());
+    }
+  }
+  const Spread r64 = SpreadOf(ratio64);
+  const Spread first200 = SpreadOf(ours[3].firstMax);
+  const Spread p99at200 = SpreadOf(ours[3].p99);
+  std::printf("budget: 64 clients, statserver at least 0.40 x the floor's requests/s: %s (min/median/max)  %s\n",
+              Text(r64, "%.2f").c_str(), Verdict(r64.min >= 0.40));
+  std::printf("budget: 200 clients, every client's first answer within 200 ms: slowest %s ms  %s\n",
+              Text(first200, "%.1f").c_str(), Verdict(first200.max <= 200));
+  std::printf("budget: 200 clients, p99 under 20 ms: %s ms  %s\n", Text(p99at200, "%.2f").c_str(),
+              Verdict(p99at200.max < 20));
+
+  // Adversarial loads, the program first and then its floor (whose ordinary
+  // requests are given up after 2 s).
+  const std::string ordinaryPath = paths[paths.size() / 2];
+  struct Load {
+    const char* name;
+    int idle, slow;
+    int reconnecting;  // clients that open a new connection for every request
+  };
+  const std::vector<Load> loads = {{"1,000 idle connections", 1000, 0, 0},
+                                   {"100 slow senders", 0, 100, 0},
+                                   {"1,000 idle + 100 slow", 1000, 100, 0},
+                                   {"64 reconnecting clients", 0, 0, 64}};
+  bool adversarialOk = true, memoryOk = true;
+  for (const auto& [name, serverPort, pid, count, timeout] :
+       {std::tuple{"statserver", real.port(), real.pid(), ordinaryCount, 5},
+        std::tuple{"floor", bare.port(), bare.pid(), 3, 2}}) {
+    for (const auto& load : loads) {
+      const Memory before = MemoryOf(pid);
+      std::vector<double> times;
+      Memory during;
+      size_t idle = 0, slow = 0;
+      {
+        Adversaries held(serverPort, load.idle, load.slow, ordinaryPath);
+        idle = held.idle();
+        slow = held.slow();
+        // At most 100 connections per reconnecting client: every closed one
+        // stays a while in TIME_WAIT on loopback.
+        std::thread reconnecting;
+        if (load.reconnecting > 0) {
+          reconnecting = std::thread([&, serverPort = serverPort] {
+            const Round r = LoadRound(serverPort, load.reconnecting, std::chrono::milliseconds(1500), paths,
+                                      serverPort == real.port() ? expected : bareBodies, false, 100);
+            errors += r.errors;
+            wrong += r.wrong;
+          });
+        }
+        // Held connections are all open by now; reconnecting clients get a
+        // moment to start (their 100 requests each are over soon after).
+        std::this_thread::sleep_for(std::chrono::milliseconds(load.reconnecting > 0 ? 20 : 200));
+        times = Ordinary(serverPort, ordinaryPath, count, timeout);
+        during = MemoryOf(pid);
+        if (reconnecting.joinable()) reconnecting.join();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const Memory after = MemoryOf(pid);
+      const Spread t = SpreadOf(times);
+      std::printf(
+          "%-10s %-24s (%zu idle, %zu slow held): ordinary request ms %s; RSS MiB before %.1f, held %.1f, after %.1f\n",
+          name, load.name, idle, slow, Text(t, "%.1f").c_str(), before.rss, during.rss, after.rss);
+      if (std::strcmp(name, "statserver") == 0 && load.idle == 1000 && load.slow == 100) {
+        adversarialOk = t.max < 100 && idle == 1000 && slow == 100;
+        memoryOk = during.rss - before.rss <= 32;
+        std::printf(
+            "budget: with 1,000 idle connections and 100 slow senders held, an ordinary request under 100 ms: "
+            "max %.1f ms over %zu  %s\n",
+            t.max, times.size(), Verdict(adversarialOk));
+        std::printf("budget: memory bounded, at most 32 MiB more while they are held: %+.1f MiB (peak %.1f MiB)  %s\n",
+                    during.rss - before.rss, during.peak, Verdict(memoryOk));
+      }
+    }
+  }
+  std::printf("errors %ld, wrong bodies %ld\n", errors, wrong);
+  return errors == 0 && wrong == 0 && real.Alive() ? 0 : 1;
+}

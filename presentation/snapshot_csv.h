@@ -1,0 +1,25 @@
+#pragma once
+// CSV of an account's snapshots (and of the clan rating over time), for
+// spreadsheets: UTF-8 with a byte order mark, CR LF line ends, a header row;
+// the field separator and the decimal sign follow the locale, as spreadsheets
+// read them (a comma-decimal locale separates fields with ';').
+#include <string>
+#include <vector>
+
+#include "presentation/chart_series.h"
+#include "store/stat_record.h"
+
+namespace brontal {
+
+// ',' or ';' for the current locale's decimal sign.
+char CsvSeparator();
+
+// Header: stamp, the 24 counters in record order, er, and the four shares of
+// the general tab (win, loss, draw, survival, in percent); one row per
+// snapshot in file order. er and the shares carry two decimals.
+std::string SnapshotsCsv(const std::vector<TStatRecord>& records);
+
+// Header: date, er (the clan mean), members; one row per date.
+std::string ClanRatingCsv(const std::vector<ClanRatingPoint>& points);
+
+}  // namespace brontal

@@ -1,0 +1,60 @@
+#include "presentation/snapshot_figures.h"
+
+namespace brontal {
+
+SnapshotShares Shares(const TStatRecord& r) {
+  const std::int64_t draws = std::int64_t{r.battles} - r.losses - r.wins;
+  return {SharePercent(r.wins, r.battles), SharePercent(r.losses, r.battles), SharePercent(draws, r.battles),
+          SharePercent(r.survived, r.battles)};
+}
+
+double Figure(const TStatRecord& r, SnapshotFigure figure) {
+  const RecordFigures figures = FiguresOf(r);
+  switch (figure) {
+    case SnapshotFigure::Er:
+      return figures.er;
+    case SnapshotFigure::WinShare:
+      return figures.winShare;
+    case SnapshotFigure::DamagePerBattle:
+      return figures.damagePerBattle;
+    case SnapshotFigure::XpPerBattle:
+      return figures.xpPerBattle;
+    case SnapshotFigure::SurvivalShare:
+      return figures.survivalShare;
+  }
+  return 0.0;
+}
+
+QString FigureText(double value, SnapshotFigure figure) {
+  switch (figure) {
+    case SnapshotFigure::DamagePerBattle:
+      return Fixed0(value);
+    case SnapshotFigure::XpPerBattle:
+      // As the experience tab's period average: the fraction dropped.
+      return IntText(static_cast<long long>(value));
+    case SnapshotFigure::WinShare:
+    case SnapshotFigure::SurvivalShare:
+      return Fixed2(value) + QStringLiteral("%");
+    case SnapshotFigure::Er:
+      break;
+  }
+  return Fixed2(value);
+}
+
+QString FigureName(SnapshotFigure figure) {
+  switch (figure) {
+    case SnapshotFigure::Er:
+      return QString::fromUtf8("РЭ");
+    case SnapshotFigure::WinShare:
+      return QString::fromUtf8("% побед");
+    case SnapshotFigure::DamagePerBattle:
+      return QString::fromUtf8("Урон за бой");
+    case SnapshotFigure::XpPerBattle:
+      return QString::fromUtf8("Опыт за бой");
+    case SnapshotFigure::SurvivalShare:
+      return QString::fromUtf8("% выживания");
+  }
+  return {};
+}
+
+}  // namespace brontal

@@ -1,0 +1,254 @@
+// What the chart draws, computed without a chart: the series of a table of
+// snapshot files, the x axis by date or by stamp, the thinned labels, the
+// period band, and the clan rating over time.
+#include "presentation/chart_series.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/locale_text.h"
+#include "presentation/snapshot_figures.h"
+#include "presentation/tab_values.h"
+#include "tests/support/temp_work_dir.h"
+
+namespace brontal {
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+TStatRecord Snap(std::string stamp, std::int32_t battles, std::int32_t wins, std::int32_t survived, std::int32_t damage,
+                 std::int32_t totalXp, double er) {
+  TStatRecord r;
+  r.stamp = std::move(stamp);
+  r.battles = battles;
+  r.wins = wins;
+  r.losses = battles - wins;
+  r.survived = survived;
+  r.damage = damage;
+  r.total_xp = totalXp;
+  r.er = er;
+  return r;
+}
+
+// Expected figures in the order of kSnapshotFigures: er, win share, damage per
+// battle, experience per battle, survival share.
+using Figures = std::array<double, 5>;
+
+struct SeriesCase {
+  const char* name;
+  std::vector<TStatRecord> records;
+  std::vector<Figures> expected;
+};
+
+std::vector<SeriesCase> SeriesCases() {
+  return {
+      {"no_snapshots", {}, {}},
+      {"one_snapshot",
+       {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 1200000, 1023.5)},
+       {{1023.5, 800.0 * 100 / 1500, 1000, 800, 500.0 * 100 / 1500}}},
+      {"two_snapshots",
+       {Snap("24.03.2013 [9:05:03]", 1500, 800, 500, 1500000, 1200000, 1023.5),
+        Snap("25.03.2013 [9:05:03]", 1525, 812, 505, 1520000, 1215010, 1031.25)},
+       {{1023.5, 800.0 * 100 / 1500, 1000, 800, 500.0 * 100 / 1500},
+        {1031.25, 812.0 * 100 / 1525, 1520000.0 / 1525, 1215010.0 / 1525, 505.0 * 100 / 1525}}},
+      {"five_snapshots_first_without_battles",
+       {Snap("01.03.2013 [1:00:00]", 0, 0, 0, 0, 0, 0), Snap("02.03.2013 [1:00:00]", 1, 1, 1, 700, 600, 1500.25),
+        Snap("03.03.2013 [1:00:00]", 2, 1, 1, 900, 1000, 900.5), Snap("04.03.2013 [1:00:00]", 4, 3, 2, 1000, 1800, 950),
+        Snap("05.03.2013 [1:00:00]", 8, 4, 8, 4000, 3760, 1010.1)},
+       {{0, 0, 0, 0, 0},
+        {1500.25, 100, 700, 600, 100},
+        {900.5, 50, 450, 500, 50},
+        {950, 75, 250, 450, 50},
+        {1010.1, 50, 500, 470, 100}}},
+      // 32-bit products would overflow here: the shares are 100 %, not garbage.
+      {"huge_values",
+       {Snap("24.03.2013 [9:05:03]", kMax, kMax, kMax, kMax, kMax, 99999.99),
+        Snap("25.03.2013 [9:05:03]", 1, 1, 0, kMax, kMax, 0.01)},
+       {{99999.99, 100, 1, 1, 100}, {0.01, 100, static_cast<double>(kMax), kMax, 0}}},
+  };
+}
+
+TEST(ChartSeriesTest, SeriesValuesAreTheFiguresOfEachSnapshot) {
+  SetLocale(QLocale::c());
+  for (const auto& c : SeriesCases()) {
+    SCOPED_TRACE(c.name);
+    for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
+      const std::vector<double> values = SeriesValues(c.records, kSnapshotFigures[f]);
+      ASSERT_EQ(values.size(), c.expected.size());
+      for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], c.expected[i][f], 1e-9 * std::max(1.0, std::abs(c.expected[i][f])))
+            << FigureName(kSnapshotFigures[f]).toStdString() << " of snapshot " << i;
+    }
+  }
+}
+
+// A chart point and the tab text cannot disagree: each figure of a snapshot
+// is what a tab prints for it (a start share of the general tab; the battle
+// and experience tabs over the period from nothing to the snapshot).
+TEST(ChartSeriesTest, FiguresAreWhatTheTabsPrint) {
+  SetLocale(QLocale(QLocale::Russian));
+  for (const auto& c : SeriesCases()) {
+    SCOPED_TRACE(c.name);
+    for (const TStatRecord& r : c.records) {
+      if (r.battles == 0) continue;  // the tabs print a bare "0" then
+      const TStatRecord later = c.records.back();
+      auto text = [&r](SnapshotFigure f) { return FigureText(Figure(r, f), f); };
+      const TabView general = GeneralTab(r, later);
+      EXPECT_TRUE(general.general[1].value.contains(QStringLiteral("[ ") + text(SnapshotFigure::WinShare) +
+                                                    QStringLiteral(" ")))
+          << general.general[1].value.toStdString();
+      if (later.survived != 0) {  // the row's test value: a bare "0" otherwise
+        EXPECT_TRUE(general.general[4].value.contains(QStringLiteral("[ ") + text(SnapshotFigure::SurvivalShare) +
+                                                      QStringLiteral(" ")))
+            << general.general[4].value.toStdString();
+      }
+      const TabView battle = BattleTab(TStatRecord{}, r);
+      EXPECT_TRUE(battle.general[3].value.endsWith(QStringLiteral("[ ") + text(SnapshotFigure::DamagePerBattle) +
+                                                   QString::fromUtf8(" за бой ]")))
+          << battle.general[3].value.toStdString();
+      EXPECT_EQ(ExperienceTab(TStatRecord{}, r).general[2].value, text(SnapshotFigure::XpPerBattle));
+      EXPECT_TRUE(RatingTab(r, later).ratingValues[11].startsWith(GeneralFloat(Figure(r, SnapshotFigure::Er)) +
+                                                                  QStringLiteral(" ")));
+    }
+  }
+}
+
+TEST(ChartSeriesTest, FigureTextsUseTheTabForms) {
+  SetLocale(QLocale(QLocale::Russian));
+  EXPECT_EQ(FigureText(1023.5, SnapshotFigure::Er), QStringLiteral("1023,50"));
+  EXPECT_EQ(FigureText(800.0 * 100 / 1500, SnapshotFigure::WinShare), QStringLiteral("53,33%"));
+  EXPECT_EQ(FigureText(1520000.0 / 1525, SnapshotFigure::DamagePerBattle), QStringLiteral("997"));
+  EXPECT_EQ(FigureText(1215010.0 / 1525, SnapshotFigure::XpPerBattle), QStringLiteral("796"));  // 796.72
+  SetLocale(QLocale::c());
+  EXPECT_EQ(FigureText(100.0 / 3, SnapshotFigure::SurvivalShare), QStringLiteral("33.33%"));
+}
+
+TEST(ChartSeriesTest, AxisIsByDateOnlyWhenEveryStampReadsAsADate) {
+  struct Case {
+    const char* name;
+    QLocale locale;
+    std::vector<std::string> stamps;
+    bool byDate;
+  };
+  const std::vector<Case> cases = {
+      {"russian_stamps", QLocale(QLocale::Russian), {"24.03.2013 [9:05:03]", "25.03.2013 [21:00:00]"}, true},
+      {"c_stamps_cut_before_the_bracket", QLocale::c(), {"24 Mar 2013 [09:05:03", "25 Mar 2013 [10:00:00"}, true},
+      {"us_stamps_cut_in_the_time",
+       QLocale(QLocale::English, QLocale::UnitedStates),
+       {"3/24/2013 [9:05:03 P", "3/25/2013 [9:05:03 A"},
+       true},
+      {"one_stamp_not_a_date", QLocale(QLocale::Russian), {"24.03.2013 [9:05:03]", "Вчера"}, false},
+      {"russian_stamps_in_c_locale", QLocale::c(), {"24.03.2013 [9:05:03]"}, false},
+      {"no_stamps", QLocale::c(), {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLocale(c.locale);
+    std::vector<TStatRecord> records;
+    for (const auto& stamp : c.stamps) records.push_back(Snap(stamp, 1, 1, 1, 1, 1, 1));
+    const SnapshotAxis axis = MakeSnapshotAxis(records);
+    EXPECT_EQ(axis.byDate, c.byDate);
+    ASSERT_EQ(axis.x.size(), records.size());
+    ASSERT_EQ(axis.stamps.size(), static_cast<qsizetype>(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (!c.byDate) {
+        EXPECT_EQ(axis.x[i], static_cast<double>(i));
+      } else if (i > 0) {
+        EXPECT_GT(axis.x[i], axis.x[i - 1]);
+      }
+    }
+  }
+  SetLocale(QLocale(QLocale::Russian));
+  const auto when = StampDateTime("24.03.2013 [9:05:03]");
+  ASSERT_TRUE(when);
+  EXPECT_EQ(*when, QDateTime(QDate(2013, 3, 24), QTime(9, 5, 3)));
+  EXPECT_EQ(*StampDateTime("24.03.2013 [9:0"), QDateTime(QDate(2013, 3, 24), QTime(0, 0)));
+}
+
+TEST(ChartSeriesTest, ThinnedLabelsKeepFirstAndLastEvenlySpaced) {
+  EXPECT_EQ(ThinnedLabels(0, 5), std::vector<int>{});
+  EXPECT_EQ(ThinnedLabels(1, 5), std::vector<int>{0});
+  EXPECT_EQ(ThinnedLabels(3, 5), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ThinnedLabels(9, 5), (std::vector<int>{0, 2, 4, 6, 8}));
+  EXPECT_EQ(ThinnedLabels(10000, 5), (std::vector<int>{0, 2500, 5000, 7499, 9999}));
+  EXPECT_EQ(ThinnedLabels(7, 1), std::vector<int>{6});
+}
+
+TEST(ChartSeriesTest, DrawnPointsKeepEveryRunsExtremes) {
+  std::vector<double> values;
+  for (int i = 0; i < 10000; ++i)
+    values.push_back(std::sin(i * 0.37) * 100 + (i % 97 == 0 ? 500 : 0) - (i == 7777) * 900);
+  const int buckets = 100;
+  const std::vector<int> drawn = DrawnPoints(values, buckets);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_LE(drawn.size(), 4u * buckets);
+  EXPECT_EQ(drawn.front(), 0);
+  EXPECT_EQ(drawn.back(), 9999);
+  EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+  EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
+  // Each run of 100 values: its lowest and highest value are drawn.
+  for (int b = 0; b < buckets; ++b) {
+    const auto first = values.begin() + b * 100;
+    const auto [low, high] = std::minmax_element(first, first + 100);
+    for (const auto it : {low, high}) {
+      const int index = static_cast<int>(it - values.begin());
+      EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), index)) << "run " << b << ", index " << index;
+    }
+  }
+  // Few values: every one is drawn.
+  const std::vector<double> few(400, 1.0);
+  EXPECT_EQ(DrawnPoints(few, buckets).size(), 400u);
+  EXPECT_TRUE(DrawnPoints({}, buckets).empty());
+}
+
+TEST(ChartSeriesTest, PeriodBandFollowsBothStamps) {
+  const QStringList stamps = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+  using Band = std::optional<std::pair<int, int>>;
+  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("c"), QStringLiteral("d")), Band({2, 3}));
+  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("a"), QStringLiteral("d")), Band({0, 3}));
+  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("b"), QStringLiteral("b")), Band({1, 1}));
+  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("d"), QStringLiteral("a")), Band({0, 3}));
+  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("a"), QStringLiteral("x")), std::nullopt);
+  EXPECT_EQ(PeriodBand(stamps, QString(), QStringLiteral("a")), std::nullopt);
+  // Of two equal stamps the later snapshot is the one the period loads.
+  EXPECT_EQ(PeriodBand({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}, QStringLiteral("a"),
+                       QStringLiteral("b")),
+            Band({1, 2}));
+}
+
+TEST(ChartSeriesTest, ClanRatingOverTimeTakesEachMembersLatestErUpToEachDate) {
+  SetLocale(QLocale(QLocale::Russian));
+  auto er = [](const char* stamp, double value) { return Snap(stamp, 1, 1, 1, 1, 1, value); };
+  const std::vector<std::vector<TStatRecord>> members = {
+      {er("01.03.2013 [9:00:00]", 1000), er("03.03.2013 [9:00:00]", 1100), er("03.03.2013 [23:00:00]", 1200)},
+      {er("02.03.2013 [9:00:00]", 500), er("не дата", 9999), er("05.03.2013 [9:00:00]", 700)},
+      {},                                // a member without snapshots counts nowhere
+      {er("03.03.2013 [12:00:00]", 0)},  // battles 0: er 0, still a member with a snapshot
+  };
+  const std::vector<ClanRatingPoint> expected = {
+      {QDate(2013, 3, 1), 1000, 1},
+      {QDate(2013, 3, 2), 750, 2},
+      {QDate(2013, 3, 3), (1200.0 + 500 + 0) / 3, 3},
+      {QDate(2013, 3, 5), (1200.0 + 700 + 0) / 3, 3},
+  };
+  EXPECT_EQ(ClanRatingOverTime(members), expected);
+  EXPECT_TRUE(ClanRatingOverTime({}).empty());
+  EXPECT_TRUE(ClanRatingOverTime({{}, {}}).empty());
+}
+
+TEST(ChartSeriesTest, ClanRatingUsesTheLatestInFileOrderNotTheLatestDate) {
+  SetLocale(QLocale(QLocale::Russian));
+  // A clock set back: the newer snapshot in the file carries the earlier date.
+  const std::vector<std::vector<TStatRecord>> members = {
+      {Snap("05.03.2013 [9:00:00]", 1, 1, 1, 1, 1, 800), Snap("04.03.2013 [9:00:00]", 1, 1, 1, 1, 1, 900)}};
+  const std::vector<ClanRatingPoint> expected = {{QDate(2013, 3, 4), 900, 1}, {QDate(2013, 3, 5), 900, 1}};
+  EXPECT_EQ(ClanRatingOverTime(members), expected);
+}
+
+}  // namespace
+}  // namespace brontal

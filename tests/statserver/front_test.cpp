@@ -1,0 +1,327 @@
+// The server's HTTP front: where a request ends in the bytes received, and
+// what idle, slow, pipelining and non-reading clients get, with one worker so
+// that any client holding it would show.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "statserver/request_framing.h"
+#include "statserver/world.h"
+#include "tests/statserver/layout_check.h"
+#include "tests/statserver/server_fixture.h"
+
+namespace brontal::test {
+namespace {
+
+using statserver::FrameRequest;
+using statserver::RequestFrame;
+using State = RequestFrame::State;
+
+TEST(RequestFramingTest, FindsTheEndOfEachRequest) {
+  const std::string get = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
+  const std::string post = "POST /_sim/advance HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    State state;
+    size_t body;  // when complete: the bytes taken after the headers' end
+    bool unreadBody;
+  };
+  const std::vector<Case> cases = {
+      {"whole request", get, State::kComplete, 0, false},
+      {"headers not ended", "GET / HTTP/1.1\r\nHost: a\r\n", State::kIncomplete, 0, false},
+      {"request line only", "GET / HTTP/1.1", State::kIncomplete, 0, false},
+      {"two requests: the first", get + get, State::kComplete, 0, false},
+      {"body waited for", post + "hel", State::kIncomplete, 0, false},
+      {"body arrived, next request behind", post + "hello" + get, State::kComplete, 5, false},
+      {"zero length", "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n" + get, State::kComplete, 0, false},
+      {"name in any case", "POST / HTTP/1.1\r\ncontent-LENGTH: 2\r\n\r\nab", State::kComplete, 2, false},
+      {"equal lengths twice", "POST / HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nab", State::kComplete,
+       2, false},
+      {"two different lengths", "POST / HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\nhello",
+       State::kComplete, 0, true},
+      {"length on a GET", "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", State::kComplete, 0, true},
+      {"length beyond the limit", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n", State::kComplete, 0, true},
+      {"length not a number", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", State::kComplete, 0, true},
+      {"transfer coding", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", State::kComplete, 0, true},
+      // The parser's own reading: a blank before the colon makes another
+      // name, a line without CR LF is skipped.
+      {"blank before the colon", "POST / HTTP/1.1\r\nContent-Length : 5\r\n\r\n", State::kComplete, 0, false},
+      {"LF-only lines do not end the headers", "GET / HTTP/1.1\nHost: a\n\n", State::kIncomplete, 0, false},
+      {"headers past the limit", "GET / HTTP/1.1\r\nX: " + std::string(300, 'x'), State::kTooLarge, 0, true},
+      {"request line past the limit", "GET /" + std::string(300, 'a'), State::kTooLarge, 0, true},
+  };
+  for (const auto& c : cases) {
+    // Byte by byte, with the scan kept between the pieces, ends the same as
+    // all bytes at once.
+    statserver::FrameScan scan;
+    RequestFrame piecewise;
+    for (size_t n = 1; n <= c.bytes.size(); ++n) {
+      piecewise = FrameRequest(std::string_view(c.bytes).substr(0, n), 256, 100, scan);
+      if (piecewise.state != State::kIncomplete) break;
+    }
+    const RequestFrame f = FrameRequest(c.bytes, 256, 100);
+    EXPECT_EQ(piecewise.state, f.state) << c.what;
+    EXPECT_EQ(piecewise.unreadBody, f.unreadBody) << c.what;
+    if (f.state == State::kComplete) {
+      EXPECT_EQ(piecewise.length, f.length) << c.what;
+    }
+    EXPECT_EQ(f.state, c.state) << c.what;
+    if (c.state != State::kIncomplete) {
+      // Too large: the parser gets everything that came.
+      const size_t length = c.state == State::kTooLarge ? c.bytes.size() : c.bytes.find("\r\n\r\n") + 4 + c.body;
+      EXPECT_EQ(f.length, length) << c.what;
+      EXPECT_EQ(f.unreadBody, c.unreadBody) << c.what;
+    }
+  }
+}
+
+TEST(WorldClockTest, NothingChangesBeforeTheNextTimedBattle) {
+  // Shared copies of the world are renewed only at the next timed battle (or
+  // second): until then the clock must change no counter.
+  statserver::World world = statserver::World::Generate(1);
+  world.SetBattlesPerMinute(3);
+  const double next = world.NextTimedBattle();
+  ASSERT_GT(next, 0.0);
+  ASSERT_LT(next, 10.0);
+  const auto before = world.ToJson(false);
+  world.SyncTo(next * 0.999999);
+  EXPECT_EQ(world.ToJson(false), before);
+  world.SyncTo(next * 1.000001);
+  EXPECT_NE(world.ToJson(false), before);
+  EXPECT_GT(world.NextTimedBattle(), next);
+
+  world.SetBattlesPerMinute(0);
+  EXPECT_EQ(world.NextTimedBattle(), std::numeric_limits<double>::infinity());
+}
+
+int Connect(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void SendText(int fd, const std::string& text) {
+  size_t sent = 0;
+  while (sent < text.size()) {
+    const ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+// What the server sends until it closes; `closed` tells whether it did
+// within the time.
+std::string ReadToEnd(int fd, std::chrono::milliseconds within, bool* closed = nullptr) {
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  if (closed) *closed = false;
+  while (true) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return out;
+    char buf[4096];
+    const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+    if (n <= 0) {
+      if (closed) *closed = true;
+      return out;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+int StatusOf(const std::string& reply) {
+  return reply.rfind("HTTP/1.1 ", 0) == 0 && reply.size() >= 12 ? std::stoi(reply.substr(9, 3)) : 0;
+}
+
+constexpr const char* kHost = "Host: 127.0.0.1\r\n";
+
+TEST(FrontTest, RequestsWithTwoDifferentLengthsOrATransferCodingAreRefused) {
+  StatServerProcess server;
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const std::string advance = "POST /_sim/advance?battles=1 HTTP/1.1\r\n" + std::string(kHost);
+  const std::vector<Case> cases = {
+      {"POST, 0 then 5", advance + "Content-Length: 0\r\nContent-Length: 5\r\n\r\nhello", 400},
+      {"POST, 5 then 0", advance + "Content-Length: 5\r\nContent-Length: 0\r\n\r\nhello", 400},
+      {"GET, 5 then 4",
+       "GET /nothing HTTP/1.1\r\n" + std::string(kHost) + "Content-Length: 5\r\nContent-Length: 4\r\n\r\nhello", 400},
+      {"chunked POST", advance + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 411},
+      {"length and coding", advance + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\nhello", 411},
+      // The same length twice is one length.
+      {"POST, 5 and 5", advance + "Content-Length: 5\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello", 200},
+  };
+  for (const auto& c : cases) {
+    const int fd = Connect(server.port());
+    ASSERT_GE(fd, 0);
+    SendText(fd, c.request);
+    bool closed = false;
+    const std::string reply = ReadToEnd(fd, std::chrono::seconds(5), &closed);
+    close(fd);
+    EXPECT_EQ(StatusOf(reply), c.status) << c.what;
+    EXPECT_TRUE(closed) << c.what << ": the unread body must not be taken for the next request";
+    if (c.status != 200) {
+      EXPECT_NE(reply.find("Connection: close"), std::string::npos) << c.what;
+    }
+  }
+  EXPECT_TRUE(server.Alive());
+}
+
+TEST(FrontTest, IdleAndSlowClientsDoNotKeepTheOnlyWorkerFromOthers) {
+  StatServerProcess server({"--threads", "1"});
+  std::vector<int> held;
+  for (int i = 0; i < 5; ++i) held.push_back(Connect(server.port()));
+  for (int i = 0; i < 5; ++i) {
+    const int fd = Connect(server.port());
+    SendText(fd, "GET /nothing HTTP/1.1\r\nX-Slow: ");
+    held.push_back(fd);
+  }
+  for (int i = 0; i < 3; ++i) {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(2);
+    const auto r = client.Get("/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB");
+    ASSERT_TRUE(r) << "request " << i << " got no answer while idle and slow clients were connected";
+    EXPECT_EQ(r->status, 200);
+  }
+  for (const int fd : held) close(fd);
+}
+
+TEST(FrontTest, AClientThatReadsNoAnswersKeepsNoWorkerFromOthers) {
+  StatServerProcess server({"--threads", "1"});
+  // Many big answers asked for at once and never read: far more than the
+  // socket buffers hold.
+  const int greedy = Connect(server.port());
+  std::string requests;
+  for (int i = 0; i < 40; ++i) requests += "GET /_sim/world HTTP/1.1\r\n" + std::string(kHost) + "\r\n";
+  SendText(greedy, requests);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(2);
+  const auto r = client.Get("/nothing");
+  ASSERT_TRUE(r) << "no answer while another client left its answers unread";
+  EXPECT_EQ(r->status, 404);
+  close(greedy);
+}
+
+TEST(FrontTest, PipelinedRequestsAreAnsweredInTheirOrder) {
+  StatServerProcess server;
+  const int fd = Connect(server.port());
+  SendText(fd, "GET /nothing HTTP/1.1\r\n" + std::string(kHost) + "\r\n" +
+                   "GET /index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB HTTP/1.1\r\n" + kHost + "\r\n" +
+                   "GET /community/accounts/x HTTP/1.1\r\n" + kHost + "Connection: close\r\n\r\n");
+  bool closed = false;
+  const std::string replies = ReadToEnd(fd, std::chrono::seconds(5), &closed);
+  close(fd);
+  EXPECT_TRUE(closed);
+  const auto a = replies.find("HTTP/1.1 404");
+  const auto b = replies.find("HTTP/1.1 200");
+  const auto c = replies.find("HTTP/1.1 400");
+  ASSERT_NE(a, std::string::npos) << replies;
+  ASSERT_NE(b, std::string::npos) << replies;
+  ASSERT_NE(c, std::string::npos) << replies;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+}
+
+TEST(FrontTest, AnIdleConnectionIsClosedAfterTheIdleTime) {
+  StatServerProcess server({"--idle-timeout-ms", "200"});
+  // Before a first request and after one.
+  const int fresh = Connect(server.port());
+  bool closed = false;
+  EXPECT_EQ(ReadToEnd(fresh, std::chrono::seconds(5), &closed), "");
+  EXPECT_TRUE(closed);
+  close(fresh);
+
+  const int used = Connect(server.port());
+  SendText(used, "GET /nothing HTTP/1.1\r\n" + std::string(kHost) + "\r\n");
+  const std::string reply = ReadToEnd(used, std::chrono::seconds(5), &closed);
+  EXPECT_EQ(StatusOf(reply), 404);
+  EXPECT_TRUE(closed);
+  close(used);
+}
+
+TEST(FrontTest, AtTheConnectionCapTheLongestIdleConnectionMakesRoom) {
+  StatServerProcess server({"--threads", "1", "--max-connections", "4"});
+  // A slow sender first (the oldest connection), then three idle ones.
+  const int slow = Connect(server.port());
+  SendText(slow, "GET /nothing HTTP/1.1\r\n");
+  std::vector<int> idle;
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    idle.push_back(Connect(server.port()));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const Reply r = HttpGet(server.port(), "/nothing");
+  EXPECT_EQ(r.status, 404) << "the fifth connection got no answer";
+  bool closed = false;
+  ReadToEnd(idle[0], std::chrono::seconds(2), &closed);
+  EXPECT_TRUE(closed) << "the longest idle connection was not the one closed";
+  ReadToEnd(idle[2], std::chrono::milliseconds(100), &closed);
+  EXPECT_FALSE(closed) << "the newest idle connection was closed";
+
+  // The slow sender, older than all of them, was kept and finishes.
+  SendText(slow, std::string(kHost) + "Connection: close\r\n\r\n");
+  EXPECT_EQ(StatusOf(ReadToEnd(slow, std::chrono::seconds(5))), 404);
+  close(slow);
+  for (const int fd : idle) close(fd);
+}
+
+std::int64_t BattlesIn(const std::string& doc) {
+  const auto lines = SplitLines(doc);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].find("Проведено боёв:") != std::string::npos) return std::stoll(DigitsOf(lines[i + 1]));
+  }
+  return -1;
+}
+
+TEST(FrontTest, ReadersDuringAdvancesSeeTheWorldOnlyMoveOn) {
+  StatServerProcess server;
+  const auto id = WorldOf(server.port(), "?vehicles=0")["players"][11]["id"].get<std::int64_t>();
+  const auto start = BattlesIn(HttpGet(server.port(), AccountPath(id)).body);
+  ASSERT_GT(start, 0);
+  constexpr int kAdvances = 30;
+  std::atomic<bool> done{false};
+  std::atomic<int> backwards{0}, failed{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 6; ++t) {
+    readers.emplace_back([&] {
+      httplib::Client client("127.0.0.1", server.port());
+      std::int64_t last = start;
+      for (int n = 0; n < 5000 && !done; ++n) {
+        const auto r = client.Get(AccountPath(id).c_str());
+        const auto battles = r && r->status == 200 ? BattlesIn(r->body) : -1;
+        if (battles < 0) ++failed;
+        if (battles >= 0 && battles < last) ++backwards;
+        last = std::max(last, battles);
+      }
+    });
+  }
+  for (int i = 0; i < kAdvances; ++i) {
+    ASSERT_EQ(HttpPost(server.port(), "/_sim/advance?battles=1&account_id=" + std::to_string(id)).status, 200);
+  }
+  done = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(backwards, 0);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(BattlesIn(HttpGet(server.port(), AccountPath(id)).body), start + kAdvances);
+}
+
+}  // namespace
+}  // namespace brontal::test

@@ -1,0 +1,437 @@
+// The chart window on real snapshot files: its series against the figures of
+// the records, the sentence for 0 or 1 snapshots, the band that follows both
+// date lists, the hover marker, CSV and PNG export through the save seam, and
+// the clan rating over time.
+#include "windows/chart_window.h"
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/locale_text.h"
+#include "presentation/chart_series.h"
+#include "presentation/snapshot_csv.h"
+#include "presentation/snapshot_figures.h"
+#include "store/paths.h"
+#include "store/stat_record.h"
+#include "tests/support/snapshot_files.h"
+#include "tests/support/temp_work_dir.h"
+#include "windows/chart_content.h"
+#include "windows/chart_export.h"
+#include "windows/ui_kit.h"
+
+namespace brontal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::WriteSnapshots;
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string Stamp(int day, int hour = 9) {
+  return (day < 10 ? "0" : "") + std::to_string(day) + ".03.2013 [" + std::to_string(hour) + ":05:03]";
+}
+
+TStatRecord Snap(int day, std::int32_t battles, std::int32_t wins, std::int32_t survived, std::int32_t damage,
+                 std::int32_t totalXp, double er) {
+  TStatRecord r;
+  r.stamp = Stamp(day);
+  r.battles = battles;
+  r.wins = wins;
+  r.losses = battles - wins;
+  r.survived = survived;
+  r.damage = damage;
+  r.total_xp = totalXp;
+  r.er = er;
+  return r;
+}
+
+class ChartWindowTest : public test::WorkDirTest {
+ protected:
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    SetLocale(QLocale(QLocale::Russian));
+    SetClock([] { return QDateTime(QDate(2026, 12, 31), QTime(10, 0)); });
+    SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
+    SetSavePathAsker([this](QWidget*, const QString&, const QString& defaultPath, const QString&) {
+      askedDefaults << defaultPath;
+      return answer;
+    });
+    owner = std::make_unique<QWidget>();
+    start = new QComboBox(owner.get());
+    end = new QComboBox(owner.get());
+  }
+  void TearDown() override {
+    owner.reset();
+    SetSavePathAsker(nullptr);
+    SetErrorBoxPresenter(nullptr);
+    SetClock(nullptr);
+    SetLocale(QLocale::c());
+    WorkDirTest::TearDown();
+  }
+
+  // The owner's date lists as the period selection fills them.
+  void FillLists(const std::vector<TStatRecord>& records, int startIndex, int endIndex) {
+    for (QComboBox* list : {start, end}) {
+      list->clear();
+      for (const auto& r : records) list->addItem(FromCp1251(r.stamp));
+    }
+    start->setCurrentIndex(startIndex);
+    end->setCurrentIndex(endIndex);
+  }
+
+  ChartWindow* OpenAccount(const std::vector<TStatRecord>& records, const AccountId& id = "42") {
+    WriteSnapshots(id.str(), records);
+    ChartWindow* window = OpenChartWindow(AccountChart("nick_1", id), start, end, owner.get());
+    QApplication::processEvents();
+    return window;
+  }
+
+  // The rectangle of snapshot i's x in the chart's coordinates.
+  static double XPosition(ChartWindow* window, double x) {
+    return window->ui().view->chart()->mapToPosition({x, 0}, window->ui().view->chart()->series().first()).x();
+  }
+
+  std::unique_ptr<QWidget> owner;
+  QComboBox* start = nullptr;
+  QComboBox* end = nullptr;
+  QString answer;
+  QStringList askedDefaults;
+  std::vector<std::string> errorBoxes;
+};
+
+struct FileCase {
+  const char* name;
+  std::vector<TStatRecord> records;
+};
+
+std::vector<FileCase> FileCases() {
+  return {
+      {"no_snapshots", {}},
+      {"one_snapshot", {Snap(1, 1500, 800, 500, 1500000, 1200000, 1023.5)}},
+      {"two_snapshots",
+       {Snap(1, 1500, 800, 500, 1500000, 1200000, 1023.5), Snap(2, 1525, 812, 505, 1520000, 1215010, 1031.25)}},
+      {"five_snapshots",
+       {Snap(1, 0, 0, 0, 0, 0, 0), Snap(2, 1, 1, 1, 700, 600, 1500.25), Snap(3, 2, 1, 1, 900, 1000, 900.5),
+        Snap(4, 4, 3, 2, 1000, 1800, 950), Snap(5, 8, 4, 8, 4000, 3760, 1010.1)}},
+      {"zero_battles", {Snap(1, 0, 0, 0, 0, 0, 0), Snap(2, 0, 0, 0, 0, 0, 0)}},
+      {"huge_values", {Snap(1, kMax, kMax, kMax, kMax, kMax, 99999.99), Snap(2, 1, 1, 0, kMax, kMax, 0.01)}},
+  };
+}
+
+TEST_F(ChartWindowTest, EverySeriesIsTheFiguresOfTheRecordsForATableOfFiles) {
+  for (const auto& c : FileCases()) {
+    SCOPED_TRACE(c.name);
+    ChartWindow* window = OpenAccount(c.records);
+    EXPECT_EQ(window->windowTitle(), U("Бронтал  |  График: NICK_1"));
+    const bool plot = c.records.size() >= 2;
+    EXPECT_EQ(!window->ui().view->isHidden(), plot);
+    EXPECT_EQ(!window->ui().sentence->isHidden(), !plot);
+    if (!plot) continue;
+    const SnapshotAxis axis = MakeSnapshotAxis(c.records);
+    ASSERT_TRUE(axis.byDate);
+    for (int first = 0; first < 5; ++first) {
+      window->ui().firstSeries->setCurrentIndex(first);
+      window->ui().secondSeries->setCurrentIndex((first + 1) % 5 + 1);
+      emit window->ui().firstSeries->activated(first);
+      for (int slot = 0; slot < 2; ++slot) {
+        const SnapshotFigure figure = kSnapshotFigures[static_cast<size_t>(slot == 0 ? first : (first + 1) % 5)];
+        const QList<QPointF> points = window->ShownPoints(slot);
+        ASSERT_EQ(points.size(), static_cast<qsizetype>(c.records.size()));
+        for (size_t i = 0; i < c.records.size(); ++i) {
+          EXPECT_EQ(points[static_cast<qsizetype>(i)].x(), axis.x[i]);
+          EXPECT_EQ(points[static_cast<qsizetype>(i)].y(), Figure(c.records[i], figure))
+              << FigureName(figure).toStdString() << " of snapshot " << i;
+        }
+      }
+    }
+    // "нет" as the second series leaves one series and one axis.
+    window->ui().secondSeries->setCurrentIndex(0);
+    emit window->ui().secondSeries->activated(0);
+    EXPECT_FALSE(window->ShownPoints(0).isEmpty());
+    EXPECT_TRUE(window->ShownPoints(1).isEmpty());
+    window->close();
+  }
+}
+
+TEST_F(ChartWindowTest, ALongFileDrawsEachColumnsExtremesAndHoversExactValues) {
+  std::vector<TStatRecord> records;
+  for (int i = 0; i < 6000; ++i) {
+    TStatRecord r =
+        Snap(1, 1000 + i, 500 + i / 2 + (i % 13), 300, 900000 + 800 * i, 700000 + 750 * i, 900 + (i * 37) % 400);
+    r.stamp = Utf8ToCp1251("снимок " + std::to_string(i));  // not a date: the axis goes by stamp
+    records.push_back(r);
+  }
+  ChartWindow* window = OpenAccount(records);
+  EXPECT_FALSE(window->content().byDate);
+  const QList<QPointF> drawn = window->ShownPoints(0);
+  EXPECT_LT(drawn.size(), 3000);
+  EXPECT_GT(drawn.size(), 680);
+  for (const QPointF& p : drawn) {
+    const auto i = static_cast<size_t>(p.x());
+    ASSERT_EQ(p.x(), static_cast<double>(i));
+    EXPECT_EQ(p.y(), records[i].er);
+  }
+  const auto [low, high] = std::minmax_element(records.begin(), records.end(),
+                                               [](const TStatRecord& a, const TStatRecord& b) { return a.er < b.er; });
+  for (const auto it : {low, high}) {
+    const double x = static_cast<double>(it - records.begin());
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [x](const QPointF& p) { return p.x() == x; }));
+  }
+  window->HoverAt(4321);
+  EXPECT_EQ(window->HoverText(),
+            FromCp1251(records[4321].stamp) + U("\nРЭ: ") + FigureText(records[4321].er, SnapshotFigure::Er) +
+                U("\n% побед: ") +
+                FigureText(Figure(records[4321], SnapshotFigure::WinShare), SnapshotFigure::WinShare));
+}
+
+TEST_F(ChartWindowTest, NoneOrOneSnapshotGivesAPlainSentence) {
+  ChartWindow* none = OpenAccount({});
+  EXPECT_EQ(none->ui().sentence->text(), U("Сохраненных снимков статистики нет: графику нечего показать."));
+  EXPECT_TRUE(none->ui().saveCsv->isHidden());
+  EXPECT_TRUE(none->ui().savePng->isHidden());
+  ChartWindow* one = OpenAccount({Snap(1, 10, 5, 5, 100, 10, 500)});
+  EXPECT_EQ(one->ui().sentence->text(),
+            U("Сохранен один снимок статистики (01.03.2013 [9:05:03]): для графика нужны хотя бы два."));
+  EXPECT_FALSE(one->ui().saveCsv->isHidden());
+  EXPECT_TRUE(one->ui().savePng->isHidden());
+  // Opening a second chart over the same owner closes the first.
+  EXPECT_EQ(owner->findChildren<ChartWindow*>().size(), 1);
+}
+
+TEST_F(ChartWindowTest, AxisByStampWhenAStampIsNoDate) {
+  std::vector<TStatRecord> records = FileCases()[3].records;
+  records[2].stamp = "вчера";
+  ChartWindow* window = OpenAccount(records);
+  EXPECT_FALSE(window->content().byDate);
+  const QList<QPointF> points = window->ShownPoints(0);
+  ASSERT_EQ(points.size(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(points[i].x(), i);
+}
+
+TEST_F(ChartWindowTest, EqualStampsOnAStampAxisDrawEveryPointAndBandTheLaterOne) {
+  // A file the program would not write (two equal stamps), read all the same.
+  std::vector<TStatRecord> records = FileCases()[3].records;
+  records.resize(3);
+  records[0].stamp = records[1].stamp = "a";
+  records[2].stamp = "b";
+  FillLists(records, 0, 2);
+  ChartWindow* window = OpenAccount(records);
+  EXPECT_FALSE(window->content().byDate);
+  EXPECT_EQ(window->ShownPoints(0).size(), 3);
+  EXPECT_EQ(window->BandRange(), (std::optional<std::pair<double, double>>({1, 2})));
+}
+
+TEST_F(ChartWindowTest, BandFollowsBothDateLists) {
+  const std::vector<TStatRecord> records = FileCases()[3].records;
+  FillLists(records, 3, 4);
+  ChartWindow* window = OpenAccount(records);
+  const std::vector<double> x = MakeSnapshotAxis(records).x;
+  using Range = std::optional<std::pair<double, double>>;
+  EXPECT_EQ(window->BandRange(), Range({x[3], x[4]}));
+  const QRectF plot = window->ui().view->chart()->plotArea();
+  QRectF band = window->BandRect();
+  EXPECT_NEAR(band.left(), XPosition(window, x[3]), 0.5);
+  EXPECT_NEAR(band.right(), XPosition(window, x[4]), 0.5);
+  EXPECT_EQ(band.top(), plot.top());
+  EXPECT_EQ(band.height(), plot.height());
+
+  start->setCurrentIndex(1);  // the start list moves: the band widens to the left
+  EXPECT_EQ(window->BandRange(), Range({x[1], x[4]}));
+  EXPECT_NEAR(window->BandRect().left(), XPosition(window, x[1]), 0.5);
+  end->setCurrentIndex(2);  // the end list moves: the band narrows from the right
+  EXPECT_EQ(window->BandRange(), Range({x[1], x[2]}));
+  EXPECT_NEAR(window->BandRect().right(), XPosition(window, x[2]), 0.5);
+  start->setCurrentIndex(2);  // a period of one snapshot: a narrow band, still shown
+  EXPECT_EQ(window->BandRange(), Range({x[2], x[2]}));
+  band = window->BandRect();
+  EXPECT_GE(band.width(), 3.9);
+  EXPECT_NEAR(band.center().x(), XPosition(window, x[2]), 0.5);
+  // Lists refilled with another account's stamps (the clan window's next
+  // member): no band rather than a wrong one.
+  std::vector<TStatRecord> other = records;
+  for (auto& r : other) r.stamp = Stamp(20 + static_cast<int>(&r - other.data()));
+  FillLists(other, 0, 1);
+  EXPECT_EQ(window->BandRange(), std::nullopt);
+  EXPECT_TRUE(window->BandRect().isNull());
+  FillLists(records, 0, 4);
+  EXPECT_EQ(window->BandRange(), Range({x[0], x[4]}));
+  // The owner's lists going away leave the chart working.
+  delete start;
+  delete end;
+  start = end = nullptr;
+  window->HoverAt(1);
+  EXPECT_FALSE(window->HoverText().isEmpty());
+}
+
+TEST_F(ChartWindowTest, HoverMarkerShowsTheStampAndTheExactValues) {
+  const std::vector<TStatRecord> records = FileCases()[3].records;
+  ChartWindow* window = OpenAccount(records);
+  window->HoverAt(3);
+  EXPECT_EQ(window->HoverText(), U("04.03.2013 [9:05:03]\nРЭ: 950,00\n% побед: 75,00%"));
+  window->ui().firstSeries->setCurrentIndex(2);
+  emit window->ui().firstSeries->activated(2);
+  EXPECT_EQ(window->HoverText(), U("04.03.2013 [9:05:03]\nУрон за бой: 250\n% побед: 75,00%"));
+  window->HoverAt(-1);
+  EXPECT_EQ(window->HoverText(), QString());
+
+  // The mouse over a point's x shows that point.
+  window->show();
+  QApplication::processEvents();
+  QChartView* view = window->ui().view;
+  const std::vector<double> x = MakeSnapshotAxis(records).x;
+  for (const int i : {0, 2, 4}) {
+    const QPointF inChart = view->chart()->mapToPosition({x[static_cast<size_t>(i)], 0}, view->chart()->series()[0]);
+    const QPoint at =
+        view->mapFromScene(view->chart()->mapToScene(QPointF(inChart.x(), view->chart()->plotArea().center().y())));
+    QTest::mouseMove(view->viewport(), at);
+    QApplication::processEvents();
+    EXPECT_EQ(window->HoveredPoint(), i);
+  }
+}
+
+TEST_F(ChartWindowTest, CsvExportWritesEverySnapshotUnderTheDefaultName) {
+  test::WriteBytes(SnapshotFile("7"), test::ReadBytes(test::FixturePath("chart_snapshots.pst")));
+  ChartWindow* window = OpenChartWindow(AccountChart("Nick_1", "7"), start, end, owner.get());
+  answer = QDir::current().filePath(QStringLiteral("export.csv"));
+  EXPECT_TRUE(window->SaveCsv());
+  ASSERT_EQ(askedDefaults.size(), 1);
+  EXPECT_TRUE(askedDefaults[0].endsWith(QStringLiteral("/Nick_1_2026-12-31.csv"))) << askedDefaults[0].toStdString();
+  EXPECT_EQ(test::ReadBytes("export.csv"), test::ReadBytes(test::FixturePath("chart_snapshots_ru.csv")));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Снимки статистики сохранены в файл " + answer.toStdString());
+  // Cancelling the dialog writes nothing and says nothing.
+  answer.clear();
+  EXPECT_FALSE(window->SaveCsv());
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ChartWindowTest, FailedExportShowsWhyAndLeavesNothing) {
+  ChartWindow* window = OpenAccount(FileCases()[3].records);
+  test::WriteBytes("blocker", "a file, not a folder");
+  const std::vector<std::string> before = FolderEntries(".");
+  // The tests run as root, whom no folder refuses: a parent that is a file
+  // fails for everyone.
+  answer = QDir::current().filePath(QStringLiteral("blocker/export.csv"));
+  EXPECT_FALSE(window->SaveCsv());
+  EXPECT_FALSE(window->SavePng());
+  ASSERT_EQ(messages.size(), 2u);
+  for (const auto& message : messages)
+    EXPECT_EQ(message.rfind("Не удалось сохранить файл " + answer.toStdString() + "\n\r", 0), 0u) << message;
+  EXPECT_GT(messages[0].size(), ("Не удалось сохранить файл " + answer.toStdString() + "\n\r").size());
+  EXPECT_EQ(FolderEntries("."), before);
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(ChartWindowTest, ExportThatFailsMidWriteLeavesNeitherPartNorScratchFile) {
+  ChartWindow* window = OpenAccount(FileCases()[3].records);
+  answer = QDir::current().filePath(QStringLiteral("export.csv"));
+  test::WriteBytes("export.csv", "the old export");
+  const std::vector<std::string> before = FolderEntries(".");
+  // A file size limit far below the CSV makes the write itself fail.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = window->SaveCsv();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Не удалось сохранить файл " + answer.toStdString() + "\n\rне удалось записать все " +
+                             std::to_string(SnapshotsCsv(ReadSnapshots("42")).size()) + " байт");
+  EXPECT_EQ(FolderEntries("."), before);
+  EXPECT_EQ(test::ReadBytes("export.csv"), "the old export");
+}
+
+TEST_F(ChartWindowTest, PngExportIsTheDarkChart) {
+  ChartWindow* window = OpenAccount(FileCases()[3].records);
+  window->show();
+  QApplication::processEvents();
+  answer = QDir::current().filePath(QStringLiteral("chart.png"));
+  ASSERT_TRUE(window->SavePng());
+  EXPECT_TRUE(askedDefaults[0].endsWith(QStringLiteral("/nick_1_2026-12-31.png"))) << askedDefaults[0].toStdString();
+  const QImage image(answer);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), window->ui().view->size());
+  // Dark all over (no white chart theme), yet with something drawn on it.
+  double sum = 0;
+  int bright = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const int grey = qGray(image.pixel(x, y));
+      sum += grey;
+      if (grey > 200) ++bright;
+    }
+  }
+  EXPECT_LT(sum / (image.width() * image.height()), 50.0);
+  EXPECT_LT(bright, image.width() * image.height() / 100);
+  const QRectF plot = window->ui().view->chart()->plotArea();
+  EXPECT_LT(qGray(image.pixel(plot.center().toPoint() + QPoint(0, 1))), 90);
+}
+
+TEST_F(ChartWindowTest, ClanRatingOverTime) {
+  WriteSnapshots("1", {Snap(1, 10, 5, 5, 10, 1, 1000), Snap(3, 11, 5, 5, 10, 1, 1200)});
+  WriteSnapshots("2", {Snap(2, 10, 5, 5, 10, 1, 500), Snap(5, 12, 5, 5, 10, 1, 700)});
+  WriteSnapshots("3", {});  // a member with an empty file, and member 4 has none at all
+  const std::vector<AccountId> ids = {"1", "2", "3", "4"};
+  FillLists({Snap(2, 0, 0, 0, 0, 0, 0), Snap(3, 0, 0, 0, 0, 0, 0)}, 0, 1);
+  ChartWindow* window = OpenChartWindow(ClanChart("abc", ids), start, end, owner.get());
+  EXPECT_EQ(window->windowTitle(), U("Бронтал  |  График: ABC"));
+  const std::vector<ClanRatingPoint> expected =
+      ClanRatingOverTime({ReadSnapshots("1"), ReadSnapshots("2"), ReadSnapshots("3")});
+  ASSERT_EQ(expected.size(), 4u);
+  EXPECT_EQ(expected[2].rating, (1200.0 + 500) / 2);
+  const QList<QPointF> rating = window->ShownPoints(0);
+  const QList<QPointF> members = window->ShownPoints(1);
+  ASSERT_EQ(rating.size(), 4);
+  ASSERT_EQ(members.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const double x =
+        static_cast<double>(QDateTime(expected[static_cast<size_t>(i)].date, QTime(0, 0)).toMSecsSinceEpoch());
+    EXPECT_EQ(rating[i], QPointF(x, expected[static_cast<size_t>(i)].rating));
+    EXPECT_EQ(members[i], QPointF(x, expected[static_cast<size_t>(i)].members));
+  }
+  // The member's period on show, by its dates.
+  EXPECT_EQ(window->BandRange(), (std::optional<std::pair<double, double>>({rating[1].x(), rating[2].x()})));
+  window->HoverAt(2);
+  EXPECT_EQ(window->HoverText(), U("03.03.2013\nРЭ клана: 850,00\nИгроков: 2"));
+  answer = QDir::current().filePath(QStringLiteral("clan.csv"));
+  ASSERT_TRUE(window->SaveCsv());
+  EXPECT_TRUE(askedDefaults[0].endsWith(QStringLiteral("/abc_2026-12-31.csv")));
+  EXPECT_EQ(test::ReadBytes("clan.csv"),
+            "\xEF\xBB\xBF"
+            "date;er;members\r\n01.03.2013;1000,00;1\r\n02.03.2013;750,00;2\r\n"
+            "03.03.2013;850,00;2\r\n05.03.2013;950,00;2\r\n");
+  // No member with a snapshot: the sentence.
+  ChartWindow* empty = OpenChartWindow(ClanChart("abc", {AccountId("3"), AccountId("4")}), start, end, owner.get());
+  EXPECT_EQ(empty->ui().sentence->text(),
+            U("Ни у одного игрока клана нет снимков статистики с датой: графику нечего показать."));
+}
+
+}  // namespace
+}  // namespace brontal

@@ -1,0 +1,70 @@
+#include "windows/chart_export.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "platform/locale_text.h"
+
+namespace brontal {
+namespace {
+
+SavePathAsker& Asker() {
+  static SavePathAsker asker;
+  return asker;
+}
+
+}  // namespace
+
+void SetSavePathAsker(SavePathAsker asker) { Asker() = std::move(asker); }
+
+QString AskSavePath(QWidget* parent, const QString& title, const QString& defaultPath, const QString& filter) {
+  if (auto& asker = Asker()) return asker(parent, title, defaultPath, filter);
+  return QFileDialog::getSaveFileName(parent, title, defaultPath, filter);
+}
+
+QString DefaultExportPath(const QString& name, const QString& extension) {
+  QString stem;
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    const bool plain =
+        (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
+    stem += plain ? c : QLatin1Char('_');
+  }
+  if (stem.isEmpty()) stem = QStringLiteral("brontal");
+  const QString file =
+      stem + QLatin1Char('_') + Now().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') + extension;
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
+  return QDir(folder).filePath(file);
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  // Never fall back to writing the target itself: that could leave half a file.
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  // Qt buffers the write and may report a short flush as success (a file
+  // size limit, a full disk): the scratch file's size is what counts.
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  if (!written || file.size() != bytes.size()) {
+    if (error) {
+      *error = file.errorString();
+      if (written || error->isEmpty() || *error == QStringLiteral("Unknown error"))
+        *error = QString::fromUtf8("не удалось записать все %1 байт").arg(bytes.size());
+    }
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brontal

@@ -1,0 +1,31 @@
+#pragma once
+// Saving from the chart window: the save dialog behind a replaceable asker
+// (tests answer it without a modal window), the default file name, and a
+// write that either leaves the whole file or nothing at all.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace brontal {
+
+// Asks where to save: returns the chosen path, or an empty text when the user
+// cancelled. The default is QFileDialog::getSaveFileName; nullptr restores it.
+using SavePathAsker =
+    std::function<QString(QWidget* parent, const QString& title, const QString& defaultPath, const QString& filter)>;
+void SetSavePathAsker(SavePathAsker asker);
+QString AskSavePath(QWidget* parent, const QString& title, const QString& defaultPath, const QString& filter);
+
+// "<name>_<yyyy-MM-dd>.<extension>" in the user's documents folder (else the
+// working folder): the name with every character that is not a Latin letter,
+// a digit, '-' or '_' made '_', and today's date from the program's clock.
+QString DefaultExportPath(const QString& name, const QString& extension);
+
+// Writes the bytes to a scratch file beside the target and renames it over
+// the target only when every byte was written, so a failure leaves neither a
+// partial file nor the scratch file. On failure returns false with the
+// reason in *error.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
+
+}  // namespace brontal
