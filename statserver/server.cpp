@@ -226,7 +226,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
       o.threads = static_cast<int>(*n);
     } else {
       bool known = false;
-      const auto error = ParseLiveOption(name, *v, o.live, known);
+      auto error = ParseLiveOption(name, *v, o.live, known);
       if (!known) return "unknown option " + name;
       if (!error->empty()) return error;
     }
