@@ -20,6 +20,7 @@
 #include "windows/settings_window.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
+#include "windows/wait_loop.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   // end the program; the exit button and the close boxes do.
   QApplication::setQuitOnLastWindowClosed(false);
   brontal::LoadApplicationFonts();
+  brontal::InstallWaitLoop();
   brontal::SetUrlOpener(
       [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
 
@@ -54,5 +56,6 @@ int main(int argc, char** argv) {
   settings.reset();
   brontal::SetMessagePresenter(nullptr);
   brontal::SetUrlOpener(nullptr);
+  brontal::UninstallWaitLoop();
   return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/build_values.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/build_config.h"
@@ -12,11 +13,26 @@ std::string FromEnvironment(const char* name, const char* fallback) {
   return (value && *value) ? std::string(value) : std::string(fallback);
 }
 
+long SecondsFromEnvironment(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const long seconds = std::strtol(text, &end, 10);
+  return (errno == 0 && *end == '\0' && seconds > 0) ? seconds : fallback;
+}
+
 }  // namespace
 
 std::string ApiHost() { return FromEnvironment("BRONTAL_API_HOST", BRONTAL_DEFAULT_API_HOST); }
 std::string SiteHost() { return FromEnvironment("BRONTAL_SITE_HOST", BRONTAL_DEFAULT_SITE_HOST); }
 std::string ForumHost() { return FromEnvironment("BRONTAL_FORUM_HOST", BRONTAL_DEFAULT_FORUM_HOST); }
 std::string SourceToken() { return FromEnvironment("BRONTAL_SOURCE_TOKEN", BRONTAL_DEFAULT_SOURCE_TOKEN); }
+
+long ConnectLimitSeconds() {
+  return SecondsFromEnvironment("BRONTAL_CONNECT_SECONDS", BRONTAL_DEFAULT_CONNECT_SECONDS);
+}
+long StallLimitSeconds() { return SecondsFromEnvironment("BRONTAL_STALL_SECONDS", BRONTAL_DEFAULT_STALL_SECONDS); }
+long TotalLimitSeconds() { return SecondsFromEnvironment("BRONTAL_TOTAL_SECONDS", BRONTAL_DEFAULT_TOTAL_SECONDS); }
 
 }  // namespace brontal

@@ -1,5 +1,6 @@
 #include "service/clan.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -127,15 +128,26 @@ void WriteClanRoster(const ClanId& clanId) {
   }
 }
 
-double ClanRating(const ClanId& clanId, unsigned memberCount) {
+double ClanRating(const ClanId& clanId, unsigned memberCount, const RefreshProgress& progress) {
   double sum = 0.0;
-  for (const TRosterRecord& member : ReadRoster(clanId)) {
-    // An id that is not decimal digits names no snapshot file and cannot be
-    // refreshed; such a member counts like one without snapshots.
+  const std::vector<TRosterRecord> roster = ReadRoster(clanId);
+  // An id that is not decimal digits names no snapshot file and cannot be
+  // refreshed; such a member counts like one without snapshots.
+  auto missing = [](const TRosterRecord& member) {
+    const std::optional<AccountId> id = AccountId::Parse(member.accountId);
+    return id && !FileExists(SnapshotFile(*id));
+  };
+  const int refreshes = static_cast<int>(std::count_if(roster.begin(), roster.end(), missing));
+  int refreshed = 0;
+  for (const TRosterRecord& member : roster) {
     const std::optional<AccountId> id = AccountId::Parse(member.accountId);
     if (!id) continue;
     const std::string file = SnapshotFile(*id);
-    if (!FileExists(file)) RefreshPlayerStats(*id, 0);
+    if (!FileExists(file)) {
+      // Counted before any refresh: a member listed twice stays within total.
+      if (progress && refreshed < refreshes) progress(++refreshed, refreshes);
+      RefreshPlayerStats(*id, 0);
+    }
     // Still missing (its download failed): no snapshots to count.
     if (!FileExists(file)) continue;
     const std::vector<TStatRecord> snapshots = ReadSnapshots(*id);

@@ -1,6 +1,7 @@
 #pragma once
 // The chosen clan's member document and its roster, and the clan rating.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,13 @@ std::string RoleTitle(std::string_view roleValue);
 // document.
 void WriteClanRoster(const ClanId& clanId);
 
+// Told before each member's refresh: the n-th (from 1) of total refreshes.
+using RefreshProgress = std::function<void(int n, int total)>;
+
 // The clan rating: mean of each roster member's newest er over memberCount;
-// members without a snapshot file are refreshed first; a member still without
-// one counts as a member without snapshots; a count of 0 gives 0.
-double ClanRating(const ClanId& clanId, unsigned memberCount);
+// members without a snapshot file are refreshed first (told to progress); a
+// member still without one counts as a member without snapshots; a count of 0
+// gives 0.
+double ClanRating(const ClanId& clanId, unsigned memberCount, const RefreshProgress& progress = nullptr);
 
 }  // namespace brontal

@@ -8,15 +8,12 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/build_values.h"
+#include "platform/wait.h"
 #include "store/paths.h"
 
 namespace brontal {
 namespace {
-
-DownloadTimeouts& Timeouts() {
-  static DownloadTimeouts timeouts;
-  return timeouts;
-}
 
 // libcurl is opened at the first download, not linked: it pulls in some
 // thirty libraries (TLS, Kerberos, LDAP ...) whose loading would otherwise
@@ -69,12 +66,11 @@ struct EasyHandle {
 };
 
 // The transfer into an open scratch file; true for a complete 2xx body.
-bool Fetch(const Curl& api, const std::string& url, std::FILE* scratch) {
+bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& timeouts, std::FILE* scratch) {
   EasyHandle easy{api};
   if (!easy.curl) return false;
   CURL* c = easy.curl;
   const auto curl_easy_setopt = api.easy_setopt;
-  const DownloadTimeouts timeouts = Timeouts();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -85,6 +81,9 @@ bool Fetch(const Curl& api, const std::string& url, std::FILE* scratch) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeouts.stallSeconds);
+  // A document of the service is a few kilobytes: a server that trickles
+  // bytes just fast enough for the stall rule is given up all the same.
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, timeouts.totalSeconds);
   // The local statistics server is never reached through a proxy.
   curl_easy_setopt(c, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
@@ -95,18 +94,17 @@ bool Fetch(const Curl& api, const std::string& url, std::FILE* scratch) {
   return status >= 200 && status < 300;
 }
 
-}  // namespace
-
-bool DownloadToFile(const std::string& url, std::string_view relativePath) {
+// The whole download, on the worker thread: the scratch file, the transfer and
+// the rename over the target.
+bool Transfer(const std::string& url, const std::filesystem::path& target, const DownloadTimeouts& timeouts) {
   try {
     const Curl* api = LoadCurl();
     if (!api) return false;
-    const std::filesystem::path target = WorkPath(relativePath);
     std::filesystem::path scratch = target;
     scratch += ".part";
     std::FILE* file = std::fopen(scratch.c_str(), "wbe");
     if (!file) return false;  // e.g. the target folder does not exist
-    bool ok = Fetch(*api, url, file);
+    bool ok = Fetch(*api, url, timeouts, file);
     ok = (std::fclose(file) == 0) && ok;
     std::error_code ec;
     if (ok) {
@@ -120,8 +118,24 @@ bool DownloadToFile(const std::string& url, std::string_view relativePath) {
   }
 }
 
-void SetDownloadTimeouts(const DownloadTimeouts& timeouts) { Timeouts() = timeouts; }
+}  // namespace
 
-DownloadTimeouts CurrentDownloadTimeouts() { return Timeouts(); }
+bool DownloadToFile(const std::string& url, std::string_view relativePath) {
+  try {
+    // The working folder and the limits are taken on the calling thread, as
+    // they stand when the download is asked for.
+    const std::filesystem::path target = WorkPath(relativePath);
+    const DownloadTimeouts timeouts = CurrentDownloadTimeouts();
+    bool ok = false;
+    RunAndWait([&] { ok = Transfer(url, target, timeouts); });
+    return ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+DownloadTimeouts CurrentDownloadTimeouts() {
+  return DownloadTimeouts{ConnectLimitSeconds(), StallLimitSeconds(), TotalLimitSeconds()};
+}
 
 }  // namespace brontal

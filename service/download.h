@@ -1,8 +1,11 @@
 #pragma once
-// The program's only network operation: a blocking HTTP GET of a URL into a
-// file under the working folder (libcurl). The body goes to a scratch file
-// beside the target, which replaces the target only when the whole body
-// arrived with a 2xx status; otherwise the target keeps its previous content.
+// The program's only network operation: an HTTP GET of a URL into a file under
+// the working folder (libcurl). The transfer runs on a worker thread while the
+// caller waits through the wait seam (platform/wait.h), so it returns only
+// when the transfer has ended, as a blocking call would. The body goes to a
+// scratch file beside the target, which replaces the target only when the
+// whole body arrived with a 2xx status; otherwise the target keeps its
+// previous content.
 #include <string>
 #include <string_view>
 
@@ -12,11 +15,13 @@ namespace brontal {
 bool DownloadToFile(const std::string& url, std::string_view relativePath);
 
 struct DownloadTimeouts {
-  long connectSeconds = 10;   // give up connecting after this
-  long stallSeconds = 30;     // abort when under 1 byte/s for this long
+  long connectSeconds;  // give up connecting after this
+  long stallSeconds;    // give up when under 1 byte/s for this long
+  long totalSeconds;    // give up after this in all
 };
-// Tests shorten the time-outs; the program keeps the defaults.
-void SetDownloadTimeouts(const DownloadTimeouts& timeouts);
+// The limits the next download keeps: build values, which the environment
+// overrides (BRONTAL_CONNECT_SECONDS, BRONTAL_STALL_SECONDS,
+// BRONTAL_TOTAL_SECONDS); tests set them short.
 DownloadTimeouts CurrentDownloadTimeouts();
 
 }  // namespace brontal

@@ -28,12 +28,17 @@
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
-
+#include "windows/wait_loop.h"
+#include "windows/work_progress.h"
 
 namespace brontal {
 namespace {
 
 constexpr QSize kClientSize(750, 300);
+// In the bottom row, left of the member's role (whose text is centred) and
+// the "Загрузка…" mark right of it.
+constexpr QRect kProgressPlace(200, 279, 150, 20);
+constexpr QRect kWaitMarkPlace(589, 279, 100, 18);
 const QColor kTeal(0, 128, 128);
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
@@ -184,6 +189,8 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
   ui_.stat = BuildStatControls(this, StatWindow::Clan);
   panel_ = StatPanel(ui_.stat.panel);
   ui_.stat.panel.startList->setLayoutDirection(Qt::RightToLeft);
+  progress_ = new WorkProgress(this, kProgressPlace);
+  SetWaitMarkPlace(this, kWaitMarkPlace);
 
   const std::pair<ClickablePicture*, void (ClanWindow::*)()> clicks[] = {
       {ui_.img9, &ClanWindow::img9Click}, {ui_.img2, &ClanWindow::img2Click}, {ui_.lbl111, &ClanWindow::img2Click},
@@ -284,7 +291,9 @@ void ClanWindow::FillMemberList() {
 }
 
 void ClanWindow::ShowRating() {
-  const double rating = ClanRating(Clan(), ClanState().memberCount);
+  const ProgressRun run(progress_);
+  const double rating =
+      ClanRating(Clan(), ClanState().memberCount, [this](int n, int total) { progress_->SetStep(n, total); });
   ui_.lbl_re->setText(QString::fromUtf8(texts::kClanRating) + QString::fromStdString(FormatFixed(rating, 2)));
 }
 
@@ -359,10 +368,17 @@ void ClanWindow::img4Click() {
   QListWidget* members = ui_.lst1;
   const int remembered = members->currentRow();
   int updated = 0;
-  for (int i = 0; i < members->count(); ++i) {
-    members->setCurrentRow(i);
-    state.currentMember = RosterAccountId(Clan(), ToCp1251(members->item(i)->text()));
-    if (RefreshPlayerStats(Member(), 0)) ++updated;
+  {
+    const ProgressRun run(progress_);
+    // Escape stops the work after the member in progress.
+    ClearStopRequest();
+    for (int i = 0; i < members->count() && !StopRequested(); ++i) {
+      progress_->SetStep(i + 1, members->count());
+      members->setCurrentRow(i);
+      state.currentMember = RosterAccountId(Clan(), ToCp1251(members->item(i)->text()));
+      if (RefreshPlayerStats(Member(), 0)) ++updated;
+    }
+    ClearStopRequest();
   }
   if (remembered >= 0) {
     members->setCurrentRow(remembered);

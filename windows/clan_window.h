@@ -18,6 +18,8 @@ class QLineEdit;
 
 namespace brontal {
 
+class WorkProgress;
+
 // Picks the member shown at opening when settings line 4 asks for a random
 // one: an index in [0, count). The default draws from a generator seeded from
 // the clock; nullptr restores it.
@@ -83,6 +85,7 @@ class ClanWindow : public QWidget {
   QWidget* mainMenu_;
   ClanWindowUi ui_;
   StatPanel panel_;  // set up once the controls exist
+  WorkProgress* progress_;  // of the member refreshes: refresh-all and the rating's
   int keyRow_ = -1;  // the member list's row when a key went down
 };
 

@@ -16,6 +16,7 @@
 #include "store/settings.h"
 #include "windows/about_window.h"
 #include "windows/clan_window.h"
+#include "windows/key_button.h"
 #include "windows/player_window.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
@@ -83,6 +84,8 @@ MainMenuWindow::MainMenuWindow()
       {ui_.img5, &MainMenuWindow::img5Click}, {ui_.img6, &MainMenuWindow::img6Click}};
   for (const auto& [control, handler] : clicks)
     connect(control, &ClickablePicture::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
+  // Tab order: player, clan, exit, settings, about.
+  playerKey_ = AddKeyButtons({ui_.img2, ui_.img3, ui_.img4, ui_.img6, ui_.img5}).front();
   RunGuarded([this] { FormCreate(); });
 }
 
@@ -99,6 +102,7 @@ void MainMenuWindow::FormCreate() {
 
 void MainMenuWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!event->spontaneous()) playerKey_->setFocus(Qt::OtherFocusReason);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 

@@ -13,6 +13,7 @@ class QShowEvent;
 
 namespace brontal {
 
+class KeyButton;
 class AboutWindow;
 class ClickablePicture;
 
@@ -62,6 +63,7 @@ class MainMenuWindow : public QWidget {
   void HideButton(ClickablePicture* bar);
   void OpenWindow(std::unique_ptr<QWidget> window);
 
+  KeyButton* playerKey_ = nullptr;  // focused whenever the menu shows
   MainMenuUi ui_;
   AboutWindow* about_ = nullptr;
   QDialog* settings_ = nullptr;

@@ -1,5 +1,6 @@
 #include "windows/message_window.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "platform/message.h"
@@ -50,6 +51,15 @@ void MessageWindow::FormCreate() {
 }
 
 void MessageWindow::lbl1Click() { accept(); }
+
+void MessageWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    lbl1Click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void MessageWindow::ShowMessage(const QString& text) {
   // The label draws the text as it stands: "\n\r" and "\r\n" both break the line once.

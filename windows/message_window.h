@@ -6,6 +6,7 @@
 #include <QString>
 #include <string_view>
 
+class QKeyEvent;
 class QLabel;
 
 namespace brontal {
@@ -28,6 +29,10 @@ class MessageWindow : public QDialog {
   void ShowMessage(const QString& text);
   // Installs ShowMessage as the presenter of ShowError (texts are UTF-8).
   void InstallAsPresenter();
+
+ protected:
+  // Enter closes the window, as Escape does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();

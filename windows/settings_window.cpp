@@ -15,6 +15,7 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
+#include "windows/key_button.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
 
@@ -174,8 +175,11 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     shape->setGeometry(framed[i]->geometry().adjusted(-1, -1, 1, 1));
     ui_.frames[i] = shape;
   }
-  // Keyboard order: txtklan, cbb3, cbb1, txt1, cbb4, cbb2.
-  QWidget* const order[] = {ui_.txtklan, ui_.cbb3, ui_.cbb1, ui_.txt1, ui_.cbb4, ui_.cbb2};
+  // Keyboard order: txtklan, cbb3, cbb1, txt1, cbb4, cbb2, each search,
+  // add and delete label after the control it acts on.
+  auto key = [](ClickablePicture* label) { return new KeyButton(label); };
+  QWidget* const order[] = {ui_.txtklan, key(ui_.lbl1), ui_.cbb3, key(ui_.lbl2), ui_.cbb1, key(ui_.lbl6),
+                            ui_.txt1,    key(ui_.lbl4), ui_.cbb4, key(ui_.lbl3), ui_.cbb2, key(ui_.lbl7)};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   for (const Side* side : {&kClanSide, &kPlayerSide}) {

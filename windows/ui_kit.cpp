@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "windows/wait_loop.h"
 
 // The pictures are compiled into the static UI library, whose unreferenced
 // resource object the linker would drop: register it before the first load.
@@ -303,7 +304,8 @@ void RunGuarded(const std::function<void()>& handler) {
 
 void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> handler) {
   if (event->spontaneous()) return;
-  QTimer::singleShot(0, window, [handler = std::move(handler)] { RunGuarded(handler); });
+  // Never inside another handler's download wait: it runs after that handler.
+  RunWhenIdle(window, [handler = std::move(handler)] { RunGuarded(handler); });
 }
 
 Quitter SetQuitter(Quitter quitter) { return std::exchange(QuitterSlot(), std::move(quitter)); }

@@ -171,8 +171,9 @@ auto Guarded(F f) {
 
 // A window's show handler (FormShow) runs for the program's own showing of the
 // window, not for spontaneous show events (restoring from minimised). It is
-// queued from showEvent so that it runs once the window is on screen; a
-// handler that hides the window again then does so cleanly. Guarded.
+// queued from showEvent so that it runs once the window is on screen (and
+// after any download wait in progress); a handler that hides the window again
+// then does so cleanly. Guarded.
 void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> handler);
 
 // Ending the program (exit button, close boxes). The default quits the

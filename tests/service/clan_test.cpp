@@ -425,7 +425,7 @@ TEST_F(ClanTest, RatingIsTheNewestErOfEveryMemberOverTheStatedCount) {
   AppendRosterRecord("8", TRosterRecord{"C", "103", "x"});
   AppendRosterRecord("8", TRosterRecord{"D", "104", "x"});
 
-  EXPECT_DOUBLE_EQ(ClanRating("8", 4), 350.0 / 4);
+  EXPECT_DOUBLE_EQ(ClanRating("8", 4), 350.0 / 4);  // without progress
   const auto targets = Targets();
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].rfind("/community/accounts/103/", 0), 0u);
@@ -434,12 +434,39 @@ TEST_F(ClanTest, RatingIsTheNewestErOfEveryMemberOverTheStatedCount) {
   EXPECT_FALSE(fs::exists("players/104.pst"));
   EXPECT_DOUBLE_EQ(ReadSnapshots("103").back().er, 250.0);
 
-  // Now 103 has its file: only the still missing 104 is asked for again.
-  EXPECT_DOUBLE_EQ(ClanRating("8", 200), 350.0 / 200);
+  // Now 103 has its file: only the still missing 104 is asked for again, and
+  // the progress counts the refreshes, not the members.
+  std::vector<std::pair<int, int>> steps;
+  EXPECT_DOUBLE_EQ(ClanRating("8", 200,
+                              [&](int n, int total) {
+                                steps.emplace_back(n, total);
+                                EXPECT_EQ(Targets().size(), 2u) << "told before the refresh";
+                              }),
+                   350.0 / 200);
   EXPECT_EQ(Targets().size(), 3u);
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 1}}));
 
   EXPECT_EQ(ClanRating("8", 0), 0.0);  // a stated count of 0 gives 0
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ClanTest, RatingProgressCountsEveryMissingMemberInRosterOrder) {
+  fs::create_directory("klans");
+  WriteSnapshots("101", {10.0});
+  for (const char* id : {"102", "103", "104"}) ServeAccount(id, kAccountDocument250);
+  for (const char* id : {"102", "101", "103", "104"}) AppendRosterRecord("8", TRosterRecord{id, id, "x"});
+  std::vector<std::pair<int, int>> steps;
+  std::vector<std::string> askedAt;
+  ClanRating("8", 4, [&](int n, int total) {
+    steps.emplace_back(n, total);
+    askedAt.push_back(std::to_string(Targets().size()));
+  });
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+  EXPECT_EQ(askedAt, (std::vector<std::string>{"0", "1", "2"}));
+  // Every member has a file now: nothing to refresh, nothing told.
+  steps.clear();
+  ClanRating("8", 4, [&](int n, int total) { steps.emplace_back(n, total); });
+  EXPECT_TRUE(steps.empty());
 }
 
 TEST_F(ClanTest, RatingOfAnEmptyOrMissingRoster) {

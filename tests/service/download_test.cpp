@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/wait.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/silent_server.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -49,13 +52,22 @@ class DownloadTest : public test::WorkDirTest {
         return false;
       });
     });
+    s.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+      // One byte every 0.5 s: twice the stall rule's 1 byte/s, so only the
+      // total limit ends it before the whole 20-byte body is through (10 s).
+      res.set_content_provider(kTrickleBytes, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < 25 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (stop_) return false;
+        sink.write(&"01234567890123456789"[offset], 1);
+        return true;
+      });
+    });
     host_ = "http://" + server_.Start();
     WriteBytes("previous.tmp", kPrevious);
   }
   void TearDown() override {
     stop_ = true;
     server_.Stop();
-    SetDownloadTimeouts(DownloadTimeouts{});
     WorkDirTest::TearDown();
   }
   // Nothing but the target (and the folders the test made) is left behind.
@@ -65,6 +77,8 @@ class DownloadTest : public test::WorkDirTest {
   }
 
   static constexpr std::string_view kPrevious = "previous content, longer than the new body";
+  static constexpr size_t kTrickleBytes = 20;
+  test::ScopedEnv env_;
   test::HttpTestServer server_;
   std::string host_;
   std::string body_ = "new";
@@ -130,7 +144,8 @@ TEST_F(DownloadTest, TargetThatIsAFolderReturnsFalseAndKeepsIt) {
 }
 
 TEST_F(DownloadTest, StallingServerIsGivenUpAfterTheStallTimeOut) {
-  SetDownloadTimeouts(DownloadTimeouts{2, 1});
+  env_.Set("BRONTAL_CONNECT_SECONDS", "2");
+  env_.Set("BRONTAL_STALL_SECONDS", "1");
   EXPECT_EQ(CurrentDownloadTimeouts().stallSeconds, 1);
   // The server never ends this answer by itself: only the stall time-out does.
   EXPECT_FALSE(DownloadToFile(host_ + "/stall", "previous.tmp"));
@@ -138,10 +153,66 @@ TEST_F(DownloadTest, StallingServerIsGivenUpAfterTheStallTimeOut) {
   ExpectNoScratchFiles();
 }
 
-TEST(DownloadTimeoutsTest, DefaultsAreTenAndThirtySeconds) {
+TEST_F(DownloadTest, TricklingServerIsGivenUpAfterTheTotalLimit) {
+  env_.Set("BRONTAL_TOTAL_SECONDS", "2");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(DownloadToFile(host_ + "/trickle", "previous.tmp"));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Neither the stall rule (30 s) nor the end of the body (10 s) ended it.
+  EXPECT_GE(seconds, 1.9);
+  EXPECT_LT(seconds, 8.0);
+  EXPECT_EQ(ReadBytes("previous.tmp"), kPrevious);
+  EXPECT_FALSE(DownloadToFile(host_ + "/trickle", "fresh.tmp"));
+  EXPECT_FALSE(fs::exists("fresh.tmp"));
+  ExpectNoScratchFiles();
+}
+
+TEST_F(DownloadTest, ServerThatNeverAnswersIsGivenUpWhileTheCallerWaitsThroughTheWaiter) {
+  test::SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  env_.Set("BRONTAL_STALL_SECONDS", "1");
+  env_.Set("BRONTAL_TOTAL_SECONDS", "2");
+  int waits = 0;
+  bool doneAtEntry = true;
+  SetWaiter([&](WaitCompletion& completion) {
+    ++waits;
+    doneAtEntry = completion.Done();
+    completion.BlockUntilDone();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(DownloadToFile("http://" + silent.HostPort() + "/doc", "previous.tmp"));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(waits, 1);
+  EXPECT_FALSE(doneAtEntry);  // the transfer was still running when the wait began
+  EXPECT_GE(seconds, 0.9);
+  EXPECT_LT(seconds, 6.0);
+  EXPECT_EQ(ReadBytes("previous.tmp"), kPrevious);
+  ExpectNoScratchFiles();
+}
+
+TEST(DownloadTimeoutsTest, DefaultsAreTenThirtyAndSixtySeconds) {
   const DownloadTimeouts defaults = CurrentDownloadTimeouts();
   EXPECT_EQ(defaults.connectSeconds, 10);
   EXPECT_EQ(defaults.stallSeconds, 30);
+  EXPECT_EQ(defaults.totalSeconds, 60);
+}
+
+TEST(DownloadTimeoutsTest, TheEnvironmentOverridesEachLimitWithAPositiveNumberOnly) {
+  struct Case {
+    const char* value;
+    long total;
+  };
+  for (const Case& c :
+       {Case{"5", 5}, Case{"0", 60}, Case{"-3", 60}, Case{"12s", 60}, Case{"", 60}, Case{"99999999999999999999", 60}}) {
+    test::ScopedEnv env;
+    env.Set("BRONTAL_CONNECT_SECONDS", "3");
+    env.Set("BRONTAL_STALL_SECONDS", "4");
+    env.Set("BRONTAL_TOTAL_SECONDS", c.value);
+    const DownloadTimeouts limits = CurrentDownloadTimeouts();
+    EXPECT_EQ(limits.connectSeconds, 3) << c.value;
+    EXPECT_EQ(limits.stallSeconds, 4) << c.value;
+    EXPECT_EQ(limits.totalSeconds, c.total) << c.value;
+  }
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ class MainMenuTest : public test::WorkDirTest {
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetQuitter([this] { ++quits; });
     SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
-    SetDownloadTimeouts({2, 5});
+    limits.Set("BRONTAL_CONNECT_SECONDS", "2");
+    limits.Set("BRONTAL_STALL_SECONDS", "5");
     NewVersionShown() = false;
     menu = std::make_unique<MainMenuWindow>();
     about = std::make_unique<AboutWindow>(menu.get());
@@ -80,6 +81,7 @@ class MainMenuTest : public test::WorkDirTest {
   std::vector<std::string> errorBoxes;
   std::vector<std::string> opened;
   int quits = 0;
+  test::ScopedEnv limits;  // short download limits for every test
 };
 
 TEST_F(MainMenuTest, ControlsSizeCaptionAndPlayersFolder) {

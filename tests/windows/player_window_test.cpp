@@ -79,7 +79,8 @@ class PlayerWindowTest : public test::WorkDirTest {
     CurrentPlayer() = TListRecord{};
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetQuitter([this] { ++quits; });
-    SetDownloadTimeouts({2, 5});
+    limits.Set("BRONTAL_CONNECT_SECONDS", "2");
+    limits.Set("BRONTAL_STALL_SECONDS", "5");
     menu = std::make_unique<MainMenuWindow>();
   }
   void TearDown() override {
@@ -147,6 +148,7 @@ class PlayerWindowTest : public test::WorkDirTest {
   std::vector<std::unique_ptr<PlayerWindow>> windows;
   std::vector<std::string> errorBoxes;
   int quits = 0;
+  test::ScopedEnv limits;  // short download limits for every test
 };
 
 TEST_F(PlayerWindowTest, EveryControlThePresentationUsesResolves) {

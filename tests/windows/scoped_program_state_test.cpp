@@ -7,11 +7,12 @@
 #include <QDateTime>
 #include <QLocale>
 #include <string>
+#include <typeinfo>
 
 #include "platform/locale_text.h"
 #include "platform/message.h"
 #include "platform/shell.h"
-#include "service/download.h"
+#include "platform/wait.h"
 #include "service/state.h"
 #include "windows/clan_window.h"
 #include "windows/ui_kit.h"
@@ -21,8 +22,10 @@ namespace {
 
 TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
   const QLocale localeBefore = CurrentLocale();
-  const DownloadTimeouts timeoutsBefore = CurrentDownloadTimeouts();
   int outerMessages = 0;
+  // The waiter from before the scope is told apart by its type.
+  const auto outerWaiter = [](WaitCompletion&) {};
+  const Waiter programWaiter = SetWaiter(outerWaiter);
   SetMessagePresenter([&](std::string_view) { ++outerMessages; });
   {
     test::ScopedProgramState scope;
@@ -30,7 +33,7 @@ TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
     SetClock([] { return QDateTime(QDate(2000, 1, 1), QTime(0, 0)); });
     SetMessagePresenter([](std::string_view) {});
     SetUrlOpener([](const std::string&) {});
-    SetDownloadTimeouts({1, 1});
+    SetWaiter([](WaitCompletion&) {});
     SetErrorBoxPresenter([](const QString&) {});
     SetQuitter([] {});
     SetMemberPicker([](int) { return 0; });
@@ -47,7 +50,7 @@ TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
   ShowError("x");
   EXPECT_EQ(outerMessages, 1);  // the presenter from before the scope
   EXPECT_FALSE(SetUrlOpener(nullptr));
-  EXPECT_EQ(CurrentDownloadTimeouts().connectSeconds, timeoutsBefore.connectSeconds);
+  EXPECT_EQ(SetWaiter(programWaiter).target_type(), typeid(outerWaiter));
   EXPECT_FALSE(SetErrorBoxPresenter(nullptr));
   EXPECT_FALSE(SetQuitter(nullptr));
   EXPECT_FALSE(SetMemberPicker(nullptr));
