@@ -5,16 +5,17 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QTimer>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "windows/about_window.h"
+#include "windows/first_paint.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
 #include "windows/settings_window.h"
@@ -37,24 +38,42 @@ int main(int argc, char** argv) {
       [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
 
   brontal::MainMenuWindow mainMenu;
-  brontal::MessageWindow messages(&mainMenu);
-  messages.InstallAsPresenter();
-  brontal::AboutWindow about(&mainMenu);
-  mainMenu.SetAboutWindow(&about);
-
-  mainMenu.show();
-  // The settings window is made as soon as the main menu is on screen (the
-  // first turn of the message loop, before any input reaches the menu), so
-  // the menu appears sooner; it then lives to the end like the others.
+  // The message, about and settings windows live to the end like the menu
+  // but are made right after its first paint, so the menu appears sooner;
+  // the message and about windows sooner still if something needs them first.
+  std::unique_ptr<brontal::MessageWindow> messages;
+  std::unique_ptr<brontal::AboutWindow> about;
   std::unique_ptr<brontal::SettingsWindow> settings;
-  QTimer::singleShot(0, &mainMenu, [&] {
+  auto messageWindow = [&]() -> brontal::MessageWindow& {
+    if (!messages) messages = std::make_unique<brontal::MessageWindow>(&mainMenu);
+    return *messages;
+  };
+  auto aboutWindow = [&] {
+    if (!about) about = std::make_unique<brontal::AboutWindow>(&mainMenu);
+    return about.get();
+  };
+  brontal::SetMessagePresenter([&](std::string_view text) {
+    messageWindow().ShowMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  });
+  mainMenu.SetAboutWindowMaker(aboutWindow);
+  brontal::AfterFirstPaint(&mainMenu, [&] {
+    // The start-up benchmark times the program up to here.
+    if (qEnvironmentVariable("BRONTAL_QUIT_AFTER_FIRST_PAINT") == QStringLiteral("1")) {
+      QApplication::quit();
+      return;
+    }
+    messageWindow();
+    aboutWindow();
     settings = std::make_unique<brontal::SettingsWindow>(&mainMenu);
     mainMenu.SetSettingsWindow(settings.get());
   });
+  mainMenu.show();
   const int result = QApplication::exec();
   mainMenu.SetSettingsWindow(nullptr);
   settings.reset();
   brontal::SetMessagePresenter(nullptr);
+  about.reset();
+  messages.reset();
   brontal::SetUrlOpener(nullptr);
   brontal::UninstallWaitLoop();
   return result;

@@ -1,6 +1,7 @@
 // The extraction budget: all 24 counters and the average tier of a 1 MiB
-// account document in at most 30 times one std::string_view::find pass over
-// the same bytes. Prints the ratio after the timings.
+// account document read from its file in at most 10 times one
+// std::string_view::find pass over the same bytes. Prints the ratio after the
+// timings (extract_growth_bench gives it round by round at 1 / 10 / 100 MiB).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "bench/account_document.h"
 #include "service/extract.h"
 #include "service/refresh.h"
 #include "store/paths.h"
@@ -16,48 +18,8 @@
 
 namespace {
 
-// An account document in the line layout of the statistics service, grown
-// to 1 MiB with vehicle entries (Cyrillic names included, as the service has).
-std::string MakeDocument() {
-  std::string d = "{\n  \"status\": \"ok\", \n  \"data\": {\n    \"summary\": [\n";
-  const char* labels[] = {"Проведено боёв:",
-                          "Побед:",
-                          "Проигрышей:",
-                          "Выжил в битвах:",
-                          "Уничтожено:",
-                          "Обнаружено:",
-                          "Процент попадания:",
-                          "Нанесенные повреждения:",
-                          "Очки захвата базы:",
-                          "Очки защиты базы:",
-                          "Суммарный опыт:",
-                          "Средний опыт за бой:",
-                          "Максимальный опыт за бой:"};
-  int value = 1000;
-  for (const char* label : labels) {
-    d += "      {\n        \"label\": \"" + std::string(label) + "\", \n        \"value\": " + std::to_string(value++) +
-         "\n      }, \n";
-  }
-  d += "    ], \n    \"rating\": {\n";
-  const char* keys[] = {
-      "integrated_rating", "battle_avg_performance", "battle_avg_xp", "battle_wins", "battles", "ctf_points",
-      "damage_dealt",      "dropped_ctf_points",     "frags",         "spotted",     "xp"};
-  for (const char* key : keys) d += "      \"" + std::string(key) + "\": " + std::to_string(value++) + ", \n";
-  d += "    }, \n    \"vehicles\": [\n";
-  for (int i = 0; d.size() < (1u << 20) - 400; ++i) {
-    d += "      {\n        \"name\": \"Tank_" + std::to_string(i) + "\", \n        \"localized_name\": \"Танк номер " +
-         std::to_string(i) +
-         "\", \n        \"nation\": \"ussr\", \n        \"class\": \"mediumTank\", \n        \"level\": " +
-         std::to_string(1 + i % 10) + ", \n        \"battle_count\": " + std::to_string(i % 97) +
-         ", \n        \"win_count\": " + std::to_string(i % 51) + "\n      }, \n";
-  }
-  d += "    ]\n  }\n}\n";
-  d.resize(std::max<size_t>(d.size(), 1u << 20), ' ');
-  return d;
-}
-
 const std::string& Document() {
-  static const std::string doc = MakeDocument();
+  static const std::string doc = brontal::bench::MakeAccountDocument(1u << 20);
   return doc;
 }
 
@@ -118,7 +80,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("document: %zu bytes\n", Document().size());
     for (const char* name : {"BM_Extract_InMemory", "BM_Extract_FromFile"}) {
       if (!times_.count(name)) continue;
-      std::printf("%s / one find pass = %.1f (budget 30; vs quoted-key pass %.1f, vs label pass %.1f)\n", name,
+      std::printf("%s / one find pass = %.1f (budget 10 from the file; vs quoted-key pass %.1f, vs label pass %.1f)\n", name,
                   times_[name] / baseline, times_[name] / quoted, times_[name] / label);
     }
   }

@@ -1,6 +1,7 @@
 // Opening the player window for a player with 10,000 snapshots, up to the
-// drawn general tab: the opening reads the snapshot file twice (date lists,
-// period) and fills both lists with 10,000 entries. Budget: under 100 ms.
+// drawn general tab: the opening reads the snapshot file once into the model
+// both date lists share. Budget: under 100 ms (player_window_growth_bench
+// gives the openings at 1 to 1,000,000 snapshots, each in a fresh process).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -2,36 +2,76 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <array>
+#include <cstdint>
 
 namespace brontal {
 
+namespace {
+
+// Qt's (ICU) converter is asked once for the 128 upper bytes; every later
+// conversion is a table look-up. Building a converter per call cost more than
+// the conversion itself (a list of 100,000 names spent most of its time there).
+struct Tables {
+  std::array<char16_t, 256> toUnicode{};
+  // Upper half only: 0 means Windows-1251 has no byte for the character.
+  std::array<std::uint8_t, 65536> fromUnicode{};
+
+  Tables() {
+    QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      const QString text = b < 0x80 ? QString(QChar(b)) : decoder.decode(QByteArrayView(&byte, 1));
+      toUnicode[static_cast<size_t>(b)] = text.size() == 1 ? text.at(0).unicode() : u'\uFFFD';
+    }
+    QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
+    for (int b = 0x80; b < 256; ++b) {
+      const char16_t c = toUnicode[static_cast<size_t>(b)];
+      if (c < 0x80 || c == u'\uFFFD') continue;
+      // Only characters that the converter also takes back to this byte.
+      encoder.resetState();
+      const QByteArray back = encoder.encode(QStringView(&c, 1));
+      if (!encoder.hasError() && back.size() == 1 && static_cast<std::uint8_t>(back.at(0)) == b)
+        fromUnicode[c] = static_cast<std::uint8_t>(b);
+    }
+  }
+};
+
+const Tables& CodePage() {
+  static const Tables tables;
+  return tables;
+}
+
+}  // namespace
+
 QString FromCp1251(std::string_view cp1251) {
-  QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
-  return decoder.decode(QByteArrayView(cp1251.data(), static_cast<qsizetype>(cp1251.size())));
+  const auto& table = CodePage().toUnicode;
+  QString out(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
+  QChar* at = out.data();
+  for (const char byte : cp1251) *at++ = QChar(table[static_cast<std::uint8_t>(byte)]);
+  return out;
 }
 
 std::string ToCp1251(const QString& text) {
-  // Encode one character at a time so that an unmappable one becomes '?'
-  // instead of whatever substitute the converter would choose.
-  QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
+  // A character that Windows-1251 cannot hold becomes '?'; a high surrogate
+  // takes the next unit with it, so a pair is one '?'.
+  const auto& table = CodePage().fromUnicode;
   std::string out;
   out.reserve(static_cast<size_t>(text.size()));
+  const QChar* units = text.constData();
   for (qsizetype i = 0; i < text.size(); ++i) {
-    qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-    const QString piece = text.mid(i, len);
-    i += len - 1;
-    if (piece.size() == 1 && piece.at(0).unicode() < 0x80) {
-      out.push_back(static_cast<char>(piece.at(0).unicode()));
+    const char16_t c = units[i].unicode();
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
       continue;
     }
-    encoder.resetState();
-    QByteArray bytes = encoder.encode(piece);
-    if (encoder.hasError() || bytes.size() != 1 || (bytes.at(0) == '?' && piece != QStringLiteral("?"))) {
+    if (units[i].isHighSurrogate() && i + 1 < text.size()) {
+      ++i;
       out.push_back('?');
-      encoder.resetState();
-    } else {
-      out.push_back(bytes.at(0));
+      continue;
     }
+    const std::uint8_t byte = table[c];
+    out.push_back(byte != 0 ? static_cast<char>(byte) : '?');
   }
   return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Windows-1251, the code page of every text file the program writes. The
-// conversion is Qt's (ICU) converter; a character that Windows-1251 cannot
+// mapping is Qt's (ICU) converter's, asked once at first use; a character that Windows-1251 cannot
 // hold becomes '?', so nothing ever produces bytes a reader cannot take back.
 #include <QString>
 #include <string>

@@ -1,11 +1,14 @@
 #include "presentation/period.h"
 
 #include <QComboBox>
+#include <QListView>
+#include <QPointer>
 #include <QString>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "presentation/snapshot_list_model.h"
 
 namespace brontal {
 
@@ -22,25 +25,42 @@ bool SelectedStamp(const QComboBox* list, std::string& stamp) {
 
 void FillDateLists(QComboBox* start, QComboBox* end, const AccountId& accountId) {
   // Read first: a file that cannot be read leaves the lists untouched.
-  const std::vector<TStatRecord> records = ReadSnapshots(accountId);
-  QStringList stamps;
-  stamps.reserve(static_cast<qsizetype>(records.size()));
-  for (const auto& record : records) stamps << FromCp1251(record.stamp);
+  // The lists' model belongs to their window (both lists share it).
+  QObject* owner = start->parent() ? start->parent() : start;
+  auto* model = new SnapshotListModel(accountId, owner);
+  // A list deletes the model it made itself when given another: watch for that.
+  std::vector<QPointer<QAbstractItemModel>> previous;
   for (QComboBox* list : {start, end}) {
-    list->clear();
-    list->addItems(stamps);
+    previous.push_back(list->model());
+    list->setModel(model);
+    // Every stamp is one line of one font: the popup need not measure each.
+    if (auto* view = qobject_cast<QListView*>(list->view())) view->setUniformItemSizes(true);
   }
-  const int n = static_cast<int>(stamps.size());
+  // An earlier shared model is the window's to delete.
+  for (const QPointer<QAbstractItemModel>& old : previous)
+    if (old && old != model && qobject_cast<SnapshotListModel*>(old.data()) && old->parent() == owner) delete old;
+  const int n = model->rowCount();
   start->setCurrentIndex(n >= 2 ? n - 2 : n - 1);
   end->setCurrentIndex(n - 1);
 }
 
 void LoadPeriod(QComboBox* start, QComboBox* end, const AccountId& accountId) {
-  const std::vector<TStatRecord> records = ReadSnapshots(accountId);
   std::string startStamp;
   std::string endStamp;
   const bool hasStart = SelectedStamp(start, startStamp);
   const bool hasEnd = SelectedStamp(end, endStamp);
+  // The lists' own copy of the file serves while it is the file as it is now;
+  // else the file is read again, as the lists were filled from another one.
+  const auto* model = qobject_cast<const SnapshotListModel*>(start->model());
+  if (model && model->accountId() == accountId && model->current()) {
+    // Of two equal stamps the later record is the one a reading in order keeps.
+    if (hasStart)
+      if (auto record = model->lastWithStamp(startStamp)) PeriodStart = std::move(*record);
+    if (hasEnd)
+      if (auto record = model->lastWithStamp(endStamp)) PeriodEnd = std::move(*record);
+    return;
+  }
+  const std::vector<TStatRecord> records = ReadSnapshots(accountId);
   // The whole file is read, so of two equal stamps the later record is loaded.
   for (const auto& record : records) {
     if (hasStart && record.stamp == startStamp) PeriodStart = record;

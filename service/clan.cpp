@@ -150,8 +150,7 @@ double ClanRating(const ClanId& clanId, unsigned memberCount, const RefreshProgr
     }
     // Still missing (its download failed): no snapshots to count.
     if (!FileExists(file)) continue;
-    const std::vector<TStatRecord> snapshots = ReadSnapshots(*id);
-    if (!snapshots.empty()) sum += snapshots.back().er;
+    if (const auto newest = NewestSnapshot(*id)) sum += newest->er;
   }
   if (sum > 0.0 && memberCount > 0) return sum / memberCount;
   return 0.0;

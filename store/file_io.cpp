@@ -45,6 +45,27 @@ class Fd {
       done += static_cast<size_t>(n);
     }
   }
+  std::uint64_t RegularFileSize() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) Fail(relative_, errno);
+    if (!S_ISREG(st.st_mode)) Fail(relative_, EISDIR);
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+  // Reads up to bytes.size() bytes at `offset`; returns how many arrived
+  // before the end of the file.
+  size_t ReadAt(std::string& bytes, std::uint64_t offset) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail(relative_, errno);
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
   void Sync() {
     if (::fsync(fd_) != 0) Fail(relative_, errno);
   }
@@ -84,6 +105,33 @@ std::uint64_t ExistingFileSize(std::string_view relative) {
   if (::stat(WorkPath(relative).c_str(), &st) != 0) Fail(relative, errno);
   if (!S_ISREG(st.st_mode)) Fail(relative, EISDIR);
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string FileVersion(std::string_view relative) {
+  struct stat st {};
+  if (::stat(WorkPath(relative).c_str(), &st) != 0) Fail(relative, errno);
+  if (!S_ISREG(st.st_mode)) Fail(relative, EISDIR);
+  const long long fields[] = {static_cast<long long>(st.st_dev),  static_cast<long long>(st.st_ino),
+                              static_cast<long long>(st.st_size), st.st_mtim.tv_sec,
+                              st.st_mtim.tv_nsec,                 st.st_ctim.tv_sec,
+                              st.st_ctim.tv_nsec};
+  return std::string(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
+std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, std::string& last) {
+  Fd fd(relative, O_RDONLY);
+  const std::uint64_t count = fd.RegularFileSize() / recordSize;
+  last.clear();
+  if (count > 0) {
+    last.resize(recordSize);
+    // A file cut short since its size was taken has one record fewer.
+    if (fd.ReadAt(last, (count - 1) * recordSize) != recordSize) {
+      fd.Close();
+      return ReadLastWholeRecord(relative, recordSize, last);
+    }
+  }
+  fd.Close();
+  return count;
 }
 
 bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes) {

@@ -1,7 +1,9 @@
 #pragma once
 // Small whole-file and positioned writes under the working folder. Every call
 // opens, writes and closes; a failure throws FileAccessError naming the file.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace brontal {
@@ -14,6 +16,17 @@ void WriteAtOffset(std::string_view relative, std::uint64_t offset, std::string_
 void AppendToFile(std::string_view relative, std::string_view bytes);
 // Size of an existing regular file; throws when it is missing or no file.
 std::uint64_t ExistingFileSize(std::string_view relative);
+
+// What identifies this content of an existing regular file for a reader that
+// keeps a copy: device, inode, size, modification and change times. Throws
+// when the file is missing or no file.
+std::string FileVersion(std::string_view relative);
+
+// The number of whole `recordSize`-byte records of an existing regular file
+// and, when there is one, the newest of them in `last`: one positioned read
+// at size - size % recordSize - recordSize, whatever the file's length, so a
+// trailing piece shorter than a record is never read.
+std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, std::string& last);
 
 // Writes `bytes` to `scratch` (flushed to disk), then renames it over
 // `target` in one step, so the target holds either the old or the new bytes.

@@ -1,5 +1,6 @@
 #include "store/stat_record.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -118,23 +119,38 @@ std::vector<TStatRecord> ReadSnapshots(const AccountId& accountId) {
   return records;
 }
 
-std::optional<std::int32_t> LastBattleCount(const AccountId& accountId) {
-  const std::string bytes = ReadFileBytes(SnapshotFile(accountId));
-  const size_t count = bytes.size() / kStatRecordSize;
-  if (count == 0) return std::nullopt;
-  return GetInt32(Bytes(RecordAt(bytes, count - 1)));
+std::optional<TStatRecord> NewestSnapshot(const AccountId& accountId) {
+  // Only the newest record counts, so it alone is read, however long the history.
+  std::string last;
+  if (ReadLastWholeRecord(SnapshotFile(accountId), kStatRecordSize, last) == 0) return std::nullopt;
+  return DecodeStatRecord(Bytes(last));
 }
+
+std::optional<std::int32_t> LastBattleCount(const AccountId& accountId) {
+  std::string last;
+  if (ReadLastWholeRecord(SnapshotFile(accountId), kStatRecordSize, last) == 0) return std::nullopt;
+  return GetInt32(Bytes(last));
+}
+
+namespace {
+std::atomic<std::uint64_t> storedCount{0};
+}  // namespace
+
+std::uint64_t SnapshotsStored() { return storedCount; }
 
 void StoreSnapshot(const AccountId& accountId, const TStatRecord& record) {
   const std::string file = SnapshotFile(accountId);
-  const std::string bytes = ReadFileBytes(file);  // a missing file is a failure
-  const size_t count = bytes.size() / kStatRecordSize;
-  const std::string_view stamp = CutStamp(record.stamp);
-  size_t slot = count;  // after the last whole record: a trailing piece is overwritten
-  for (size_t i = 0; i < count; ++i)
-    if (StoredStamp(Bytes(RecordAt(bytes, i))) == stamp) slot = i;
+  std::string last;
+  // A missing file is a failure. A stamp holds the time to the second and every
+  // record is stored at its own time, so an equal stamp is the newest record's:
+  // that record alone is read and compared.
+  const std::uint64_t count = ReadLastWholeRecord(file, kStatRecordSize, last);
+  // After the last whole record: a trailing piece is overwritten.
+  std::uint64_t slot = count;
+  if (count > 0 && StoredStamp(Bytes(last)) == CutStamp(record.stamp)) slot = count - 1;
   const auto encoded = EncodeStatRecord(record);
-  WriteAtOffset(file, static_cast<std::uint64_t>(slot) * kStatRecordSize,
+  ++storedCount;  // before the write: a write that fails half way changed the file too
+  WriteAtOffset(file, slot * kStatRecordSize,
                 std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
 }
 

@@ -55,12 +55,20 @@ TStatRecord DecodeStatRecord(const std::uint8_t* bytes);
 // file is missing or unreadable, InvalidInputError for a non-decimal id.
 std::vector<TStatRecord> ReadSnapshots(const AccountId& accountId);
 
-// `battles` of the newest record; nullopt when the file holds none.
+// The newest whole record, read alone; nullopt when the file holds none.
+std::optional<TStatRecord> NewestSnapshot(const AccountId& accountId);
+
+// `battles` of the newest record; nullopt when the file holds none. Reads
+// that record only.
 std::optional<std::int32_t> LastBattleCount(const AccountId& accountId);
 
-// Replaces the last record whose stamp equals record.stamp (compared after the
-// cut to 21 characters) in its place, or appends after the last whole record.
-// The file must exist.
+// How many times StoreSnapshot has written in this run: a reader that keeps
+// a copy of a snapshot file knows by it that the copy may be out of date.
+std::uint64_t SnapshotsStored();
+
+// Replaces the newest record in its place when its stamp equals record.stamp
+// (compared after the cut to 21 characters), else appends after the last
+// whole record. Reads the newest record only. The file must exist.
 void StoreSnapshot(const AccountId& accountId, const TStatRecord& record);
 
 }  // namespace brontal

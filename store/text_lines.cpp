@@ -1,7 +1,10 @@
 #include "store/text_lines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -11,23 +14,48 @@ namespace brontal {
 namespace {
 
 // 0 read, 1 could not open, 2 read error (errno kept in `error`).
+// A regular file is read with one read() into a buffer of its size (one byte
+// more, to see that it ended there); anything else, or a file that grew
+// meanwhile, goes on in doubling steps until the end.
 int ReadWhole(std::string_view relative, std::string& bytes, int& error) {
-  std::FILE* file = std::fopen(WorkPath(relative).c_str(), "rbe");
-  if (!file) {
+  const int fd = ::open(WorkPath(relative).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = errno;
     return 1;
   }
-  std::string out;
-  char buffer[65536];
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    out.append(buffer, n);
-    if (n < sizeof buffer) break;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    ::close(fd);
+    return 2;
   }
-  const bool failed = std::ferror(file) != 0;
-  error = errno;
-  std::fclose(file);
-  if (failed) return 2;
+  if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+    ::close(fd);
+    return 2;
+  }
+  const bool regular = S_ISREG(st.st_mode);
+  std::string out;
+  out.resize(regular ? static_cast<size_t>(st.st_size) + 1 : 65536);
+  size_t done = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      ::close(fd);
+      return 2;
+    }
+    done += static_cast<size_t>(n);
+    if (n == 0) break;
+    if (done == out.size()) {
+      out.resize(out.size() * 2);
+    } else if (regular) {
+      break;  // a short read of a regular file is its end
+    }
+  }
+  ::close(fd);
+  out.resize(done);
   bytes = std::move(out);
   return 0;
 }
@@ -68,19 +96,28 @@ TextLines::TextLines(std::string text) {
       if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n')) kept.push_back(text[i]);
     text = std::move(kept);
   }
-  text_ = std::make_shared<const std::string>(std::move(text));
+  text_ = std::make_shared<Shared>();
+  text_->text = std::move(text);
+}
 
-  const std::string_view all(*text_);
-  size_t pos = 0;
-  while (pos < all.size()) {
-    size_t end = all.find('\n', pos);
-    const size_t next = end == std::string_view::npos ? all.size() : end + 1;
-    if (end == std::string_view::npos) end = all.size();
-    size_t stop = end;
-    if (stop > pos && all[stop - 1] == '\r') --stop;  // the CR of CR LF
-    lines_.push_back(all.substr(pos, stop - pos));
-    pos = next;
-  }
+const std::vector<std::string_view>& TextLines::lines() const {
+  static const std::vector<std::string_view> none;
+  if (!text_) return none;
+  Shared& shared = *text_;
+  std::call_once(shared.split, [&shared] {
+    const std::string_view all(shared.text);
+    size_t pos = 0;
+    while (pos < all.size()) {
+      size_t end = all.find('\n', pos);
+      const size_t next = end == std::string_view::npos ? all.size() : end + 1;
+      if (end == std::string_view::npos) end = all.size();
+      size_t stop = end;
+      if (stop > pos && all[stop - 1] == '\r') --stop;  // the CR of CR LF
+      shared.lines.push_back(all.substr(pos, stop - pos));
+      pos = next;
+    }
+  });
+  return shared.lines;
 }
 
 }  // namespace brontal

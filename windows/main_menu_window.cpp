@@ -114,10 +114,17 @@ void MainMenuWindow::closeEvent(QCloseEvent* event) {
 void MainMenuWindow::FormShow() {
   // Runs the check only while nothing was announced and settings line 7 is "1".
   const std::string announcement = NewVersionAnnouncement(NewVersionShown());
-  if (announcement.empty() || !about_) return;
-  about_->show();
-  CentreOnDesktop(about_);
-  about_->SetText(QString::fromUtf8(announcement));
+  if (announcement.empty()) return;
+  AboutWindow* about = AboutWindowNow();
+  if (!about) return;
+  about->show();
+  CentreOnDesktop(about);
+  about->SetText(QString::fromUtf8(announcement));
+}
+
+AboutWindow* MainMenuWindow::AboutWindowNow() {
+  if (!about_ && makeAbout_) about_ = makeAbout_();
+  return about_;
 }
 
 void MainMenuWindow::HideButton(ClickablePicture* bar) { bar->hide(); }
@@ -165,11 +172,12 @@ void MainMenuWindow::img6Click() {
 }
 
 void MainMenuWindow::img5Click() {
-  if (!about_) return;
-  about_->SetText(QString::fromUtf8(texts::kAboutText));
-  about_->show();
-  CentreOver(about_, this);
-  about_->raise();
+  AboutWindow* about = AboutWindowNow();
+  if (!about) return;
+  about->SetText(QString::fromUtf8(texts::kAboutText));
+  about->show();
+  CentreOver(about, this);
+  about->raise();
 }
 
 }  // namespace brontal

@@ -3,6 +3,7 @@
 // window, the clan window and out of the program, and icons for the settings
 // and about windows. Each showing may run the new version check.
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,9 @@ class MainMenuWindow : public QWidget {
 
   // The windows that live for the run, made by the program entry after the menu.
   void SetAboutWindow(AboutWindow* about) { about_ = about; }
+  // Or one made at its first need by `make` (the entry makes it after the
+  // menu's first paint unless the menu needed it sooner).
+  void SetAboutWindowMaker(std::function<AboutWindow*()> make) { makeAbout_ = std::move(make); }
   void SetSettingsWindow(QDialog* settings) { settings_ = settings; }
 
   // The handlers, as the controls call them (tests drive them too).
@@ -65,7 +69,10 @@ class MainMenuWindow : public QWidget {
 
   KeyButton* playerKey_ = nullptr;  // focused whenever the menu shows
   MainMenuUi ui_;
+  AboutWindow* AboutWindowNow();
+
   AboutWindow* about_ = nullptr;
+  std::function<AboutWindow*()> makeAbout_;
   QDialog* settings_ = nullptr;
   std::vector<std::unique_ptr<QWidget>> opened_;
 };

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStringListModel>
 #include <QValidator>
 #include <filesystem>
 #include <initializer_list>
@@ -249,8 +250,13 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
 void SettingsWindow::LoadSavedLists() {
   for (const Side* side : {&kClanSide, &kPlayerSide}) {
     QComboBox* list = ui_.*side->saved;
-    list->clear();
-    for (const auto& record : ReadListRecords(side->listFile)) list->addItem(ListText(record.Name));
+    const std::vector<TListRecord> records = ReadListRecords(side->listFile);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(records.size()));
+    for (const auto& record : records) names << ListText(record.Name);
+    // One plain list of texts, set at once: a long list costs no item object
+    // per entry (the list deletes the model it had).
+    list->setModel(new QStringListModel(names, list));
     list->setCurrentIndex(-1);
   }
 }

@@ -2,14 +2,18 @@
 // period rule, on a small panel of bare controls.
 #include "presentation/period.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "presentation/stat_panel.h"
@@ -214,6 +218,82 @@ TEST_F(PeriodTest, APeriodChangeWhileTheRatingTabIsActiveRedrawsIt) {
   EXPECT_EQ(panel->ActiveTab(), Tab::Rating);
   EXPECT_EQ(panel->controls().ratingValues[11]->text().toStdString(), "1023.5 +7.75");
   EXPECT_FALSE(panel->controls().highlights[3]->isHidden());
+}
+
+// The date lists show what a list filled with every decoded stamp showed:
+// the same texts, in file order, odd stamps included.
+TEST_F(PeriodTest, LazyDateListsShowTheTextsOfEveryDecodedStamp) {
+  std::vector<TStatRecord> records = Series(3);
+  records.push_back(Snapshot(1, "\xC1\xF0\xEE\xED\xF2\xE0\xEB [\xB9\x98\x80\xFF]"));  // Cyrillic and odd bytes
+  records.push_back(Snapshot(2, ""));
+  records.push_back(Snapshot(3, std::string("a\0b", 3)));
+  records.push_back(Snapshot(4, "24.03.2013 [21:05:03]"));  // 21 characters, the field full
+  std::string bytes;
+  for (const auto& r : records) {
+    const auto encoded = EncodeStatRecord(r);
+    bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+  }
+  bytes[6 * kStatRecordSize + 52] = '\xFF';  // a corrupt length byte: 21 characters are read
+  bytes += std::string(100, 'z');            // a trailing piece is no entry
+  test::WriteBytes(SnapshotFile("100"), bytes);
+
+  panel->FillDateLists("100");
+  const std::vector<TStatRecord> decoded = ReadSnapshots("100");
+  ASSERT_EQ(decoded.size(), records.size());
+  for (const char* name : {"cbb1", "cbb2"}) {
+    ASSERT_EQ(List(name)->count(), static_cast<int>(decoded.size())) << name;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+      const int row = static_cast<int>(i);
+      EXPECT_EQ(List(name)->itemText(row), FromCp1251(decoded[i].stamp)) << name << " " << i;
+      List(name)->setCurrentIndex(row);
+      EXPECT_EQ(List(name)->currentText(), FromCp1251(decoded[i].stamp)) << name << " " << i;
+    }
+  }
+  // Both lists keep their own selection over the one shared model.
+  List("cbb1")->setCurrentIndex(3);
+  List("cbb2")->setCurrentIndex(6);
+  panel->LoadPeriod("100");
+  EXPECT_EQ(PeriodStart, decoded[3]);
+  EXPECT_EQ(PeriodEnd, decoded[6]);
+  EXPECT_EQ(List("cbb1")->model(), List("cbb2")->model());
+}
+
+// The lists keep a copy of the file; a period loaded after the file changed
+// comes from the file as it is now, as a reading of the file at each load gives.
+TEST_F(PeriodTest, PeriodIsLoadedFromTheFileAsItIsNowAfterAStore) {
+  WriteSnapshots("100", Series(3));
+  panel->FillDateLists("100");
+  TStatRecord replacement = Snapshot(5000, Stamp(3));  // replaces the newest in place: the size stays
+  StoreSnapshot("100", replacement);
+  panel->LoadPeriod("100");
+  EXPECT_EQ(PeriodEnd.battles, 5000);
+  EXPECT_EQ(PeriodStart.battles, 1010);
+}
+
+TEST_F(PeriodTest, PeriodIsLoadedFromTheFileAsItIsNowAfterAnOutsideChange) {
+  WriteSnapshots("100", Series(3));
+  panel->FillDateLists("100");
+  auto records = Series(3);
+  records[1].battles = 7777;
+  records.push_back(Snapshot(8888, Stamp(1)));  // a later record with the start's stamp
+  WriteSnapshots("100", records);
+  List("cbb1")->setCurrentIndex(0);
+  List("cbb2")->setCurrentIndex(1);
+  panel->LoadPeriod("100");
+  EXPECT_EQ(PeriodStart.battles, 8888);
+  EXPECT_EQ(PeriodEnd.battles, 7777);
+  std::filesystem::remove(SnapshotFile("100"));
+  EXPECT_THROW(panel->LoadPeriod("100"), FileAccessError);
+}
+
+TEST_F(PeriodTest, RefillsShareOneModelAndDropTheOldOne) {
+  WriteSnapshots("100", Series(5));
+  panel->FillDateLists("100");
+  QPointer<QAbstractItemModel> first = List("cbb1")->model();
+  panel->FillDateLists("100");
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(List("cbb1")->model(), List("cbb2")->model());
+  EXPECT_EQ(window->findChildren<QAbstractItemModel*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 }  // namespace

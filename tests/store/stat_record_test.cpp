@@ -129,25 +129,33 @@ TEST_F(SnapshotFileTest, AppendsAfterTheNewestWhenNoStampMatches) {
 struct ReplaceCase {
   const char* name;
   size_t matching;  // index of the stored record whose stamp the new one has
+  bool replaced;    // whether it takes that record's place (else it is appended)
 };
 void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 
 class SnapshotReplace : public SnapshotFileTest, public ::testing::WithParamInterface<ReplaceCase> {};
 
-TEST_P(SnapshotReplace, ReplacesInPlaceAndKeepsTheOthers) {
+// Only the newest record's stamp is compared: a stamp holds the time to the
+// second, so an older record can carry the new stamp only when the clock went
+// back; then the new record is appended after it, and of the two equal stamps
+// the period lists load the later one.
+TEST_P(SnapshotReplace, ReplacesTheNewestInPlaceAndAppendsOtherwise) {
   std::vector<TStatRecord> records{Snapshot(1, "s0"), Snapshot(2, "s1"), Snapshot(3, "s2")};
   Write(records);
   const size_t i = GetParam().matching;
   const TStatRecord replacement = Snapshot(99, records[i].stamp);
   StoreSnapshot("42", replacement);
-  records[i] = replacement;
+  if (GetParam().replaced)
+    records[i] = replacement;
+  else
+    records.push_back(replacement);
   EXPECT_EQ(ReadSnapshots("42"), records);
-  EXPECT_EQ(File().size(), 3 * kStatRecordSize);
+  EXPECT_EQ(File().size(), records.size() * kStatRecordSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SnapshotReplace,
-                         ::testing::Values(ReplaceCase{"Newest", 2}, ReplaceCase{"Middle", 1},
-                                           ReplaceCase{"Oldest", 0}),
+                         ::testing::Values(ReplaceCase{"Newest", 2, true}, ReplaceCase{"Middle", 1, false},
+                                           ReplaceCase{"Oldest", 0, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SnapshotFileTest, WithTwoEqualStampsTheLastOneIsReplaced) {
@@ -198,6 +206,77 @@ TEST_F(SnapshotFileTest, IdThatIsNotDigitsIsRefusedBeforeAnyFileIsTouched) {
   }
   EXPECT_EQ(ReadBytes("victim.pst"), "keep");
   EXPECT_TRUE(fs::is_empty("players"));
+}
+
+// What a reading of the whole file gives: the reference for the readers that
+// look at the newest record only.
+struct WholeFileReading {
+  std::optional<std::int32_t> lastBattles;
+  std::optional<TStatRecord> newest;
+  std::string afterStore;  // the file after storing `stored`: the last record with its stamp replaced, else appended
+};
+
+WholeFileReading ReadWholeFile(const std::string& bytes, const TStatRecord& stored) {
+  WholeFileReading out;
+  const size_t count = bytes.size() / kStatRecordSize;
+  size_t slot = count;
+  for (size_t i = 0; i < count; ++i) {
+    out.newest = DecodeStatRecord(AsBytes(bytes.substr(i * kStatRecordSize, kStatRecordSize)));
+    out.lastBattles = out.newest->battles;
+    if (out.newest->stamp == stored.stamp.substr(0, kStampCapacity)) slot = i;
+  }
+  out.afterStore = bytes;
+  const std::string encoded = Encoded(stored);
+  if (out.afterStore.size() < (slot + 1) * kStatRecordSize) out.afterStore.resize((slot + 1) * kStatRecordSize);
+  out.afterStore.replace(slot * kStatRecordSize, kStatRecordSize, encoded);
+  return out;
+}
+
+struct HistoryCase {
+  const char* name;
+  size_t records;
+  size_t tail;       // bytes of a trailing piece shorter than a record
+  bool newestStamp;  // the stored record carries the newest record's stamp
+};
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
+
+class NewestRecordReading : public SnapshotFileTest, public ::testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(NewestRecordReading, GivesWhatTheWholeFileGives) {
+  const HistoryCase& c = GetParam();
+  std::string bytes;
+  for (size_t i = 0; i < c.records; ++i)
+    bytes += Encoded(Snapshot(static_cast<std::int32_t>(7 * i + 3), "st" + std::to_string(i)));
+  for (size_t i = 0; i < c.tail; ++i) bytes.push_back(static_cast<char>(0xA5 ^ i));
+  WriteBytes("players/42.pst", bytes);
+  const TStatRecord stored =
+      Snapshot(123456, c.newestStamp && c.records > 0 ? "st" + std::to_string(c.records - 1) : "new stamp");
+  const WholeFileReading expected = ReadWholeFile(bytes, stored);
+
+  EXPECT_EQ(LastBattleCount("42"), expected.lastBattles);
+  EXPECT_EQ(NewestSnapshot("42"), expected.newest);
+  StoreSnapshot("42", stored);
+  EXPECT_EQ(File(), expected.afterStore);
+  EXPECT_EQ(NewestSnapshot("42"), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NewestRecordReading,
+    ::testing::Values(HistoryCase{"Empty", 0, 0, false}, HistoryCase{"OneByte", 0, 1, false},
+                      HistoryCase{"AlmostARecord", 0, 135, false}, HistoryCase{"One", 1, 0, false},
+                      HistoryCase{"OneSameStamp", 1, 0, true}, HistoryCase{"OneAndOneByte", 1, 1, false},
+                      HistoryCase{"OneAndAlmostARecord", 1, 135, true}, HistoryCase{"Two", 2, 0, false},
+                      HistoryCase{"TwoAndTail", 2, 28, true}, HistoryCase{"Many", 1000, 0, false},
+                      HistoryCase{"ManySameStamp", 1000, 0, true}, HistoryCase{"ManyAndTail", 1000, 77, false},
+                      HistoryCase{"ManyAndTailSameStamp", 1000, 135, true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(SnapshotFileTest, NewestSnapshotOfAMissingFileIsAFailure) {
+  EXPECT_THROW(NewestSnapshot("42"), FileAccessError);
+  fs::create_directory("players/43.pst");
+  EXPECT_THROW(NewestSnapshot("43"), FileAccessError);
+  EXPECT_THROW(LastBattleCount("43"), FileAccessError);
+  EXPECT_THROW(StoreSnapshot("43", Snapshot(1, "a")), FileAccessError);
 }
 
 }  // namespace

@@ -68,6 +68,17 @@ TEST(TextLines, ViewsSurviveCopyAndMoveOfShortTexts) {
   EXPECT_EQ(Lines(original), (std::vector<std::string>{"zz"}));
 }
 
+TEST(TextLines, CopiesMadeBeforeTheFirstSplitSeeTheSameLines) {
+  const TextLines original(std::string("one\r\ntwo\nthree"));
+  const TextLines copy = original;  // neither has split its lines yet
+  EXPECT_EQ(copy.text(), "one\r\ntwo\nthree");
+  EXPECT_EQ(Lines(copy), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(Lines(original), Lines(copy));
+  EXPECT_EQ(original.line(1).data(), copy.line(1).data());  // one shared text
+  EXPECT_EQ(TextLines().size(), 0u);
+  EXPECT_EQ(TextLines().line(0), "");
+}
+
 class ReadFileBytesTest : public WorkDirTest {};
 
 TEST_F(ReadFileBytesTest, ReadsEveryByte) {

@@ -203,6 +203,27 @@ TEST_F(MainMenuTest, AboutIconShowsVersionAndAuthorAndTheLinkOpensTheForumTopic)
   EXPECT_TRUE(about->isHidden());
 }
 
+// The program makes the about window after the menu's first paint, or at its
+// first need before that: the about icon makes it once and shows it.
+TEST_F(MainMenuTest, AnAboutWindowMadeAtItsFirstNeedIsMadeOnce) {
+  MainMenuWindow lazyMenu;
+  std::unique_ptr<AboutWindow> made;
+  int makes = 0;
+  lazyMenu.SetAboutWindowMaker([&] {
+    ++makes;
+    made = std::make_unique<AboutWindow>(&lazyMenu);
+    return made.get();
+  });
+  EXPECT_EQ(makes, 0);
+  QTest::mouseClick(Find(&lazyMenu, "img5"), Qt::LeftButton);
+  ASSERT_EQ(makes, 1);
+  EXPECT_FALSE(made->isHidden());
+  EXPECT_TRUE(made->findChild<QLabel*>(QStringLiteral("lbl2"))->text().startsWith(U("Версия программы: Бронтал 1.2")));
+  QTest::mouseClick(Find(&lazyMenu, "img5"), Qt::LeftButton);
+  EXPECT_EQ(makes, 1);
+  made.reset();
+}
+
 TEST_F(MainMenuTest, TheGearShowsTheSettingsWindowModally) {
   test::ScopedEnv env;
   env.Set("XDG_CONFIG_HOME", (std::filesystem::current_path() / "xdg").string());

@@ -1,0 +1,187 @@
+// Opening the player window, up to its drawn general tab, at 1 / 1,000 /
+// 10,000 / 100,000 / 1,000,000 snapshots: each opening in a fresh process, the
+// sizes taken in turn round after round (the order alternating), with the time
+// and the memory the opening added (peak resident size during the opening
+// above the resident size before it). The 1-snapshot row is the floor.
+// Budgets: 100,000 snapshots under 40 ms; 1,000,000 under 300 ms with under
+// 1.2 times the file's size of extra memory.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_rounds.h"
+#include "store/paths.h"
+#include "store/saved_lists.h"
+#include "store/settings.h"
+#include "store/stat_record.h"
+#include "windows/main_menu_window.h"
+#include "windows/player_window.h"
+#include "windows/ui_kit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brontal::bench::Of;
+
+void PrepareWorkFolder(const fs::path& dir, int snapshots) {
+  fs::create_directories(dir / "players");
+  const auto previous = fs::current_path();
+  fs::current_path(dir);
+  std::ofstream("pl_list.lst", std::ios::binary | std::ios::trunc);
+  brontal::AppendListRecord(brontal::kPlayerListFile, "bench_player", "100");
+  brontal::WriteAllSettings({"0", "0", "0", "0", "bench_player", "-", "0"});
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(snapshots) * brontal::kStatRecordSize);
+  for (int i = 0; i < snapshots; ++i) {
+    brontal::TStatRecord r;
+    r.battles = 1000 + i;
+    r.wins = 500 + i / 2;
+    r.losses = 400 + i / 3;
+    r.survived = 300 + i / 4;
+    r.er = 1000.0 + i * 0.01;
+    const int day = i / 86400, second = i % 86400;
+    r.stamp = std::to_string(1 + day % 28) + "." + std::to_string(1 + day / 28 % 12) + "." +
+              std::to_string(2013 + day / 336) + " [" + std::to_string(second / 3600) + ":" +
+              std::to_string(second / 60 % 60) + ":" + std::to_string(second % 60) + "]";
+    const auto encoded = brontal::EncodeStatRecord(r);
+    bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+  }
+  std::ofstream(brontal::SnapshotFile("100"), std::ios::binary | std::ios::trunc) << bytes;
+  fs::current_path(previous);
+}
+
+// The child: one opening, printed as "ms extra_kib".
+int OpenOnce(const char* dir, int expected) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  fs::current_path(dir);
+  int argc = 1;
+  char name[] = "player_window_growth_bench";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  brontal::LoadApplicationFonts();
+  bool failed = false;
+  brontal::SetErrorBoxPresenter([&](const QString& text) {
+    std::fprintf(stderr, "error box: %s\n", text.toStdString().c_str());
+    failed = true;
+  });
+  brontal::MainMenuWindow menu;
+  QApplication::processEvents();
+  const long before = brontal::bench::StatusKiB("VmRSS");
+  brontal::bench::ResetPeakMemory();
+  const auto start = std::chrono::steady_clock::now();
+  brontal::PlayerWindow window(&menu);
+  window.show();
+  QApplication::processEvents();  // runs the opening (queued from the show event)
+  window.repaint();               // and draws it
+  const auto end = std::chrono::steady_clock::now();
+  const long peak = brontal::bench::StatusKiB("VmHWM");
+  const int entries = window.findChild<QComboBox*>(QStringLiteral("cbb2"))->count();
+  if (failed || entries != expected || window.findChild<QLabel*>(QStringLiteral("lbl1"))->text().isEmpty()) {
+    std::fprintf(stderr, "the opening did not fill the lists (%d of %d entries)\n", entries, expected);
+    return 1;
+  }
+  std::printf("%.3f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(), peak - before);
+  return 0;
+}
+
+struct Sample {
+  double ms;
+  double extraMiB;
+};
+
+bool RunChild(const char* self, const fs::path& dir, int snapshots, Sample& out) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    const std::string count = std::to_string(snapshots);
+    execl(self, self, "--open", dir.c_str(), count.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  long kib = 0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lf %ld", &out.ms, &kib) != 2)
+    return false;
+  out.extraMiB = kib / 1024.0;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--open") == 0) return OpenOnce(argv[2], std::atoi(argv[3]));
+  int rounds = 5;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+
+  const std::vector<int> sizes = {1, 1000, 10000, 100000, 1000000};
+  const fs::path root = fs::temp_directory_path() / ("brontal-pw-growth-" + std::to_string(getpid()));
+  for (int n : sizes) PrepareWorkFolder(root / std::to_string(n), n);
+  fs::create_directories(root / "xdg");
+  fs::permissions(root / "xdg", fs::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", (root / "xdg").c_str(), 1);
+  const std::string selfPath = fs::read_symlink("/proc/self/exe").string();
+
+  std::map<int, std::vector<double>> ms, mib;
+  bool ok = true;
+  for (int round = 0; round < rounds && ok; ++round) {
+    std::vector<int> order = sizes;
+    if (round % 2 == 1) std::reverse(order.begin(), order.end());
+    for (int n : order) {
+      Sample s{};
+      if (!RunChild(selfPath.c_str(), root / std::to_string(n), n, s)) {
+        std::fprintf(stderr, "opening with %d snapshots failed\n", n);
+        ok = false;
+        break;
+      }
+      ms[n].push_back(s.ms);
+      mib[n].push_back(s.extraMiB);
+    }
+  }
+  fs::remove_all(root);
+  if (!ok) return 1;
+
+  std::printf("player window opening, %d rounds, each in a fresh process (min / median / max)\n", rounds);
+  std::printf("%10s %10s %26s %26s %9s  %s\n", "snapshots", "file MiB", "open ms", "extra memory MiB", "mem/file",
+              "budget");
+  const double floorMs = Of(ms[1]).median;
+  for (int n : sizes) {
+    const auto t = Of(ms[n]);
+    const auto m = Of(mib[n]);
+    const double fileMiB = n * 136.0 / (1 << 20);
+    std::string budget;
+    if (n == 100000)
+      budget = std::string("under 40 ms: ") + (t.median < 40 ? "within" : "OVER BUDGET");
+    else if (n == 1000000)
+      budget = std::string("under 300 ms and 1.2 x file: ") +
+               (t.median < 300 && m.median < 1.2 * fileMiB ? "within" : "OVER BUDGET");
+    else if (n == 1)
+      budget = "(floor)";
+    std::printf("%10d %10.1f %8.1f / %6.1f / %6.1f %8.1f / %6.1f / %6.1f %9.2f  %s\n", n, fileMiB, t.min, t.median,
+                t.max, m.min, m.median, m.max, fileMiB > 0.5 ? m.median / fileMiB : 0.0, budget.c_str());
+  }
+  std::printf("(median opening at 1,000,000 snapshots is %.1f times the 1-snapshot floor)\n",
+              Of(ms[1000000]).median / floorMs);
+  return 0;
+}
