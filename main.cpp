@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/instance_lock.h"
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "windows/about_window.h"
@@ -36,6 +37,17 @@ int main(int argc, char** argv) {
   brontal::InstallWaitLoop();
   brontal::SetUrlOpener(
       [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
+
+  // Before any window touches the folder: a second copy here would overwrite
+  // the first one's settings. It says so and ends, writing nothing.
+  QLockFile folderLock(brontal::WorkingFolderLockPath());
+  if (!brontal::LockWorkingFolder(folderLock)) {
+    brontal::MessageWindow messages(nullptr);
+    messages.InstallAsPresenter();
+    brontal::ShowError(brontal::kAlreadyRunningText);
+    brontal::SetMessagePresenter(nullptr);
+    return 1;
+  }
 
   brontal::MainMenuWindow mainMenu;
   // The message, about and settings windows live to the end like the menu

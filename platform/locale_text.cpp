@@ -1,6 +1,8 @@
 #include "platform/locale_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -83,12 +85,47 @@ char DecimalSeparator() {
 
 // std::to_chars and std::from_chars ignore the C locale, which Qt sets from
 // the environment; the separator is then ours to choose.
+//
+// Rounding is done here on the value's exact decimal expansion: ties go half
+// away from zero (15.625 -> "15.63", 800.5 -> "801"), as users read numbers and
+// as the Windows format routine writes them, where to_chars would round them to
+// even. A value that rounds to zero has no "-".
 std::string FormatFixed(double value, int decimals) {
-  char buffer[512];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
-  for (char& c : text)
-    if (c == '.') c = DecimalSeparator();
+  if (!std::isfinite(value) || decimals < 0) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+  }
+  // 1074 fractional digits hold any double exactly (309 integer digits at most).
+  static constexpr int kExactDigits = 1074;
+  decimals = std::min(decimals, kExactDigits);
+  char buffer[1500];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, kExactDigits);
+  const std::string_view exact(buffer, static_cast<size_t>(result.ptr - buffer));
+  const size_t point = exact.find('.');
+  const size_t kept = std::min(exact.size(), point + 1 + static_cast<size_t>(decimals));
+  std::string digits;  // the integer and kept fractional digits, no point
+  digits.reserve(kept);
+  for (size_t i = 0; i < kept; ++i)
+    if (i != point) digits.push_back(exact[i]);
+  if (kept < exact.size() && exact[kept] >= '5') {
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  const size_t intDigits = digits.size() - static_cast<size_t>(decimals);
+  std::string text;
+  if (std::signbit(value) && digits.find_first_not_of('0') != std::string::npos) text.push_back('-');
+  text.append(digits, 0, intDigits);
+  if (decimals > 0) {
+    text.push_back(DecimalSeparator());
+    text.append(digits, intDigits, std::string::npos);
+  }
   return text;
 }
 

@@ -34,7 +34,9 @@ std::optional<QDateTime> StampDateTime(std::string_view stamp);
 // The locale's decimal separator.
 char DecimalSeparator();
 
-// "%1.2f" and "%1.0f": fixed point, the locale's separator, no grouping.
+// "%1.2f" and "%1.0f": fixed point, the locale's separator, no grouping;
+// exact ties round half away from zero, and a value that rounds to zero is
+// written without "-".
 std::string FormatFixed(double value, int decimals);
 // Shortest text with up to 15 significant digits, no trailing zeros.
 std::string FormatGeneral(double value);

@@ -41,7 +41,10 @@ QString IntText(long long value) { return QString::number(value); }
 QString Fixed2(double value) { return QString::fromStdString(FormatFixed(value, 2)); }
 QString Fixed0(double value) { return QString::fromStdString(FormatFixed(value, 0)); }
 QString GeneralFloat(double value) { return QString::fromStdString(FormatGeneral(value)); }
-QString SignPrefix(double difference) { return difference >= 0 ? QStringLiteral("+") : QString(); }
+// The sign goes with the text shown: a difference written as 0.00 is zero.
+QString SignPrefix(double difference) {
+  return FormatFixed(difference, 2)[0] != '-' ? QStringLiteral("+") : QString();
+}
 
 TabView GeneralTab(const TStatRecord& s, const TStatRecord& e) {
   TabView view{.tab = Tab::General, .valueColour = {179, 105, 105}, .captionColour = {189, 79, 79}};

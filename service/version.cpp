@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/codepage.h"
 #include "service/texts.h"
 #include "service/download.h"
 #include "service/urls.h"
@@ -41,33 +42,48 @@ size_t SequenceLength(unsigned char lead) {
   return 0;
 }
 
+// A whole sequence that still is no character: an overlong form (E0 80-9F,
+// F0 80-8F), a surrogate (ED A0-BF) or a code point above U+10FFFF (F4 90-BF).
+bool EncodesACharacter(unsigned char lead, unsigned char second) {
+  if (lead == 0xE0) return second >= 0xA0;
+  if (lead == 0xED) return second <= 0x9F;
+  if (lead == 0xF0) return second >= 0x90;
+  if (lead == 0xF4) return second <= 0x8F;
+  return true;
+}
+
 // The title pieces are cut at a fixed byte count, so a letter may be cut in
-// two: incomplete or stray sequences are left out of the shown text.
+// two: incomplete or stray sequences are left out of the shown text. A whole
+// sequence that is no character becomes "?", as any character does that the
+// conversion to Windows-1251 cannot hold.
 std::string CompleteSequencesOnly(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   size_t i = 0;
   while (i < bytes.size()) {
-    const size_t len = SequenceLength(static_cast<unsigned char>(bytes[i]));
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const size_t len = SequenceLength(lead);
     bool whole = len > 0 && i + len <= bytes.size();
     for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-    if (whole) {
-      out.append(bytes.substr(i, len));
-      i += len;
-    } else {
+    if (!whole) {
       ++i;
+      continue;
     }
+    if (len > 1 && !EncodesACharacter(lead, static_cast<unsigned char>(bytes[i + 1]))) {
+      out.push_back('?');
+    } else {
+      out.append(bytes.substr(i, len));
+    }
+    i += len;
   }
-  return out;
+  // The about window shows the title as Windows-1251 holds it.
+  return Cp1251ToUtf8(Utf8ToCp1251(out));
 }
 
 }  // namespace
 
-std::string CheckNewVersion() {
-  const UpdateDocumentRemover remover;
+std::string FoundTitle(const TextLines& page) {
   std::string found;
-  if (!DownloadToFile(ForumTopicUrl(), kUpdateDocument)) return found;
-  const TextLines page(ReadFileBytes(kUpdateDocument));
   for (size_t i = 0; i < kLinesRead; ++i) {
     const std::string_view line = page.line(i);
     const size_t at = line.find(kTitleKey);
@@ -77,13 +93,21 @@ std::string CheckNewVersion() {
   return found;
 }
 
+std::string ShownTitle(std::string_view found) { return CompleteSequencesOnly(found); }
+
+std::string CheckNewVersion() {
+  const UpdateDocumentRemover remover;
+  if (!DownloadToFile(ForumTopicUrl(), kUpdateDocument)) return {};
+  return FoundTitle(TextLines(ReadFileBytes(kUpdateDocument)));
+}
+
 std::string NewVersionAnnouncement(bool& newVersionShown) {
   if (newVersionShown) return {};
   if (ReadSetting(kSettingCheckUpdates) != "1") return {};
   const std::string found = CheckNewVersion();
   if (found.empty() || found == kOwnVersionTitle) return {};
   newVersionShown = true;
-  return texts::kNewVersionAvailable + CompleteSequencesOnly(found);
+  return texts::kNewVersionAvailable + ShownTitle(found);
 }
 
 }  // namespace brontal

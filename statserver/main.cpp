@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/build_values.h"
 #include "statserver/live_source.h"
 #include "statserver/server.h"
+#include "statserver/world_state.h"
 
 int main(int argc, char** argv) {
   using namespace brontal::statserver;
@@ -25,6 +28,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     std::cerr << "brontal-statserver: " << *error << "\n" << UsageText();
+    return 2;
+  }
+  if (options.live.enabled() && !options.stateFile.empty()) {
+    std::cerr << "brontal-statserver: --state keeps the simulated world; it does not go with --live\n";
     return 2;
   }
 
@@ -47,9 +54,20 @@ int main(int argc, char** argv) {
   }
 
   try {
+    // --state: the simulated world resumes where the last run left it.
+    std::optional<World> world;
+    if (!options.live.enabled()) {
+      world = MakeWorld(options);
+      if (!options.stateFile.empty()) {
+        if (const auto state = LoadWorldState(options.stateFile, options)) {
+          ApplyWorldState(*world, *state);
+          options.resumedMinutes = state->elapsedMinutes;
+        }
+      }
+    }
     StatServer server = options.live.enabled()
                             ? StatServer(std::make_unique<LiveSource>(options.live), options)
-                            : StatServer(MakeWorld(options), options);
+                            : StatServer(std::move(*world), options);
     const int port = server.Bind();
     if (port <= 0) {
       std::cerr << "brontal-statserver: cannot listen on " << options.host << ":" << options.port << "\n";
@@ -62,12 +80,16 @@ int main(int argc, char** argv) {
     });
     const bool ipv6 = options.host.find(':') != std::string::npos;
     std::cout << "listening on " << (ipv6 ? "[" + options.host + "]" : options.host) << ":" << port << std::endl;
+    std::unique_ptr<WorldStateSaver> saver;
+    if (!options.stateFile.empty() && !options.live.enabled())
+      saver = std::make_unique<WorldStateSaver>(server, options, std::chrono::seconds(30));
     const bool served = server.Run();
+    const bool saved = !saver || saver->Stop();
     // Served to the end: wake the waiter if the stop did not come from it.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
     std::cout << "stopped" << std::endl;
-    return served ? 0 : 1;
+    return served && saved ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "brontal-statserver: " << e.what() << "\n";
     return 1;

@@ -153,6 +153,7 @@ std::string UsageText() {
          "  --request-timeout-ms N   a request must arrive whole within N ms (default 10000)\n"
          "  --idle-timeout-ms N      close a connection idle for N ms (default 5000)\n"
          "  --max-connections N      at most N connections; idle ones are closed first (default 4096)\n"
+         "  --state FILE             resume the world where the last run with FILE left it, and keep it there\n"
          "Prints \"listening on HOST:PORT\" once ready; SIGINT or SIGTERM stops it.\n" +
          LiveUsageText();
 }
@@ -220,6 +221,9 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
       const auto n = number(1, 1000000);
       if (!n) return "bad --max-connections " + *v;
       o.maxConnections = static_cast<int>(*n);
+    } else if (name == "--state") {
+      if (v->empty()) return std::string("empty --state");
+      o.stateFile = *v;
     } else if (name == "--threads") {
       const auto n = number(1, 1024);
       if (!n) return "bad --threads " + *v;
@@ -351,8 +355,18 @@ StatServer::StatServer(World world, std::unique_ptr<WorldSource> source, ServerO
   s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     SendError(res, 500, "INTERNAL_ERROR", "internal error");
   });
-  start_ = std::chrono::steady_clock::now();
+  start_ = std::chrono::steady_clock::now() -
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double, std::ratio<60>>(options_.resumedMinutes));
   std::lock_guard lock(worldMutex_);
+  PublishLocked();
+}
+
+void StatServer::VisitWorld(const std::function<void(const World&, double)>& visit) {
+  std::lock_guard lock(worldMutex_);
+  const double now = ElapsedMinutes();
+  world_.SyncTo(now);
+  visit(world_, now);
   PublishLocked();
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,8 @@ struct ServerOptions {
   int requestTimeoutMs = 10000;  // a request must arrive whole within this
   int idleTimeoutMs = 5000;      // a connection may wait this long for its next request
   int maxConnections = 4096;     // beyond this, idle connections are closed first
+  std::string stateFile;         // empty: the world starts afresh at every run
+  double resumedMinutes = 0;     // the clock's reading when the server starts
   LiveOptions live;              // --live: the public game API instead of the simulated world
 };
 
@@ -71,6 +74,10 @@ class StatServer {
   // Safe from any thread (not from a signal handler), also before Run has
   // begun: Run then ends at once.
   void Stop();
+
+  // Runs `visit` on the world brought up to the clock, under the world's lock
+  // (saving the world's state).
+  void VisitWorld(const std::function<void(const World& world, double elapsedMinutes)>& visit);
 
   // Handlers, public for the HTTP glue in server.cpp.
   void Dispatch(const httplib::Request& req, httplib::Response& res);

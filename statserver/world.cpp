@@ -610,6 +610,21 @@ std::int64_t World::Advance(std::int64_t battles, std::optional<std::int64_t> ac
   return played;
 }
 
+void World::Resume(std::int64_t accountId, std::int64_t played, std::int64_t playedTimed) {
+  for (auto& p : players_) {
+    if (p.id != accountId) continue;
+    while (p.played < played) {
+      const auto before = p.played;
+      PlayBattle(p);
+      if (p.played == before) break;  // no vehicle, or the battle cap
+    }
+    // An account without vehicles (or at the cap) counts the clock's battles
+    // it could not play, so playedTimed may exceed played.
+    p.played_timed = std::max(p.played_timed, playedTimed);
+    return;
+  }
+}
+
 const RatingPlaces& World::Places(const Player& player) {
   UpdatePlaces();
   return std::as_const(*this).Places(player);

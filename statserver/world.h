@@ -111,6 +111,11 @@ class World {
   // Plays `battles` battles for one account (or all); returns how many were
   // played in all (fewer when accounts reach kMaxBattles).
   std::int64_t Advance(std::int64_t battles, std::optional<std::int64_t> accountId);
+  // Brings one account to where an earlier run left it: plays its battles up
+  // to `played` in all, `playedTimed` of them the clock's (a world resumed
+  // from its state file). Battles are keyed by their index, so the account
+  // is the same as if that run had never stopped.
+  void Resume(std::int64_t accountId, std::int64_t played, std::int64_t playedTimed);
 
   const std::vector<Player>& players() const { return players_; }
   const std::vector<Clan>& clans() const { return clans_; }

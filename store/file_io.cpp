@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -134,14 +135,55 @@ std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, 
   return count;
 }
 
-bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes) {
-  {
-    Fd fd(scratch, O_WRONLY | O_CREAT | O_TRUNC);
-    fd.WriteAll(bytes, 0, false);
-    fd.Sync();
-    fd.Close();
+namespace {
+
+// The file a rewrite must replace: a symbolic link is followed to its final
+// target, so the link stays and the file it names gets the new bytes.
+std::filesystem::path FinalTarget(std::filesystem::path path, std::string_view relative) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+    if (ec) Fail(relative, ec.value());
+    path = link.is_absolute() ? link : path.parent_path() / link;
   }
-  return ::rename(WorkPath(scratch).c_str(), WorkPath(target).c_str()) == 0;
+  Fail(relative, ELOOP);
+}
+
+}  // namespace
+
+bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes) {
+  const std::filesystem::path targetPath = WorkPath(target);
+  const std::filesystem::path finalTarget = FinalTarget(targetPath, target);
+  // Beside the final target, so the rename never crosses file systems.
+  const std::filesystem::path scratchPath =
+      finalTarget == targetPath ? WorkPath(scratch) : finalTarget.parent_path() / WorkPath(scratch).filename();
+  // A stale scratch file (or a link in its place) from an earlier failure goes
+  // first; the new one is ours alone.
+  ::unlink(scratchPath.c_str());
+  const int fd = ::open(scratchPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) Fail(scratch, errno);
+  auto fail = [&](int error, bool open) {
+    if (open) ::close(fd);
+    ::unlink(scratchPath.c_str());
+    Fail(scratch, error);
+  };
+  // The old file's permissions stay (a private 0600 file is not widened).
+  struct stat old {};
+  if (::stat(finalTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+    fail(errno, true);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, true);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail(errno, true);
+  if (::close(fd) != 0) fail(errno, false);
+  return ::rename(scratchPath.c_str(), finalTarget.c_str()) == 0;
 }
 
 }  // namespace brontal

@@ -30,7 +30,10 @@ std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, 
 
 // Writes `bytes` to `scratch` (flushed to disk), then renames it over
 // `target` in one step, so the target holds either the old or the new bytes.
-// Returns false when only the rename failed (the scratch file stays).
+// A symbolic link target is followed to its final file, whose folder then
+// holds the scratch file; the old file's mode is kept. A failed write throws
+// and removes the scratch file. Returns false when only the rename failed
+// (the scratch file stays).
 bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes);
 
 }  // namespace brontal

@@ -317,7 +317,8 @@ void ClanWindow::lst1Click() {
 
 void ClanWindow::lst1DblClick() {
   const AccountId member = Member();
-  if (!DownloadToFile(AccountDocumentUrl(member), kAccountDocument)) {
+  // An error reply counts as a failed download, as in the player window.
+  if (!FetchAccountDocument(member)) {
     ShowError(texts::kRefreshFailed);
     return;
   }

@@ -1,7 +1,11 @@
 #include "windows/message_window.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <algorithm>
 
 #include "platform/message.h"
 #include "windows/texts.h"
@@ -12,6 +16,8 @@ namespace {
 
 using Ui = MessageWindowUi;
 
+constexpr int kTextPx = 13;  // lbl2's Carlito height
+
 const UiControl<Ui> kControls[] = {
     {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 350, 120}, .picture = "dialog_bg"}},
     {&Ui::lbl2,
@@ -19,7 +25,7 @@ const UiControl<Ui> kControls[] = {
       .name = "lbl2",
       .geometry = {8, 8, 337, 105},
       .text = "Ошибка!!!",
-      .fontPx = 13,
+      .fontPx = kTextPx,
       .alignment = Qt::AlignLeft | Qt::AlignTop}},
     {&Ui::lbl1,
      {.kind = ControlKind::ClickLabel,
@@ -32,6 +38,23 @@ const UiControl<Ui> kControls[] = {
 
 }  // namespace
 
+QString MessageLines(const QString& text) {
+  // The label draws the text as it stands: "\n\r" and "\r\n" both break the line once.
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+QSize MessageTextSize(const QString& text) {
+  const QFontMetrics metrics(CarlitoFont(kTextPx));
+  const QStringList lines = MessageLines(text).split(QLatin1Char('\n'));
+  int width = 0;
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  return {width, static_cast<int>(lines.size()) * metrics.height()};
+}
+
 MessageWindow::MessageWindow(QWidget* mainMenu)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
@@ -40,6 +63,7 @@ MessageWindow::MessageWindow(QWidget* mainMenu)
   setFont(WindowFont());
   setModal(true);
   BuildControls<Ui>(this, ui_, kControls);
+  ui_.lbl2->installEventFilter(this);
   connect(ui_.lbl1, &ClickablePicture::clicked, this, Guarded([this] { lbl1Click(); }));
   RunGuarded([this] { FormCreate(); });
 }
@@ -52,6 +76,23 @@ void MessageWindow::FormCreate() {
 
 void MessageWindow::lbl1Click() { accept(); }
 
+// lbl2 draws its lines one font height (ascent + descent) apart: QLabel adds
+// the font's leading, 18-20 px a line for Carlito 13 px instead of the 16 the
+// window is laid out for, and the six-line failure texts lost their last line.
+bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != ui_.lbl2 || event->type() != QEvent::Paint) return QDialog::eventFilter(watched, event);
+  QPainter painter(ui_.lbl2);
+  painter.setFont(ui_.lbl2->font());
+  painter.setPen(ui_.lbl2->palette().color(QPalette::WindowText));
+  const QFontMetrics metrics(ui_.lbl2->font());
+  int baseline = metrics.ascent();
+  for (const QString& line : ui_.lbl2->text().split(QLatin1Char('\n'))) {
+    painter.drawText(0, baseline, line);
+    baseline += metrics.height();
+  }
+  return true;
+}
+
 void MessageWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();
@@ -62,12 +103,7 @@ void MessageWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MessageWindow::ShowMessage(const QString& text) {
-  // The label draws the text as it stands: "\n\r" and "\r\n" both break the line once.
-  QString shown = text;
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  ui_.lbl2->setText(shown);
+  ui_.lbl2->setText(MessageLines(text));
   CentreOver(this, mainMenu_);
   exec();
 }

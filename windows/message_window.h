@@ -3,6 +3,7 @@
 // waits until the user closes it. Created once at start and installed as the
 // presenter of ShowError; every message of the program goes through it.
 #include <QDialog>
+#include <QSize>
 #include <QString>
 #include <string_view>
 
@@ -18,6 +19,13 @@ struct MessageWindowUi {
   QLabel* lbl2 = nullptr;            // the text
   ClickablePicture* lbl1 = nullptr;  // "Закрыть"
 };
+
+// The message text as lbl2 shows it: every "\r\n", "\n\r" or lone CR or LF
+// breaks the line once.
+QString MessageLines(const QString& text);
+// The room the shown text takes in lbl2's font: its widest line, and one
+// font height (ascent + descent) per line.
+QSize MessageTextSize(const QString& text);
 
 class MessageWindow : public QDialog {
   Q_OBJECT
@@ -35,6 +43,7 @@ class MessageWindow : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void FormCreate();
   void lbl1Click();
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStringListModel>
+#include <QTimer>
 #include <QValidator>
 #include <filesystem>
 #include <initializer_list>
@@ -227,12 +228,20 @@ void SettingsWindow::FormCreate() {
 
 void SettingsWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) RunGuarded([this] { FormShow(); });
+  if (event->spontaneous()) return;
+  opened_ = false;
+  RunGuarded([this] {
+    FormShow();
+    opened_ = true;
+  });
+  // The error box has been shown; a window left half loaded closes itself.
+  if (!opened_) QTimer::singleShot(0, this, [this] { reject(); });
 }
 
 void SettingsWindow::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  if (!event->spontaneous()) RunGuarded([this] { FormHide(); });
+  if (!event->spontaneous() && opened_) RunGuarded([this] { FormHide(); });
+  opened_ = false;
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -91,6 +91,10 @@ class SettingsWindow : public QDialog {
   void Delete(const Side& side, const Side& other);
 
   SettingsWindowUi ui_;
+
+  // False after an opening abandoned by an error: the window then holds
+  // nothing read from the files, and its hide must not write that out.
+  bool opened_ = false;
 };
 
 }  // namespace brontal

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <exception>
 #include <initializer_list>
@@ -71,8 +72,10 @@ constexpr const char* kDateListSheet =
     "QComboBox { background: black; border: none; padding-left: 3px; padding-right: 3px; }"
     "QComboBox::drop-down { border: none; width: 14px; }"
     "QComboBox::down-arrow { image: url(:/pictures/list_arrow.png); width: 9px; height: 6px; }"
-    "QComboBox QAbstractItemView { background: black; border: 1px solid rgb(60,60,60);"
-    " selection-background-color: rgb(60,60,60); }";
+    "QComboBox QAbstractItemView { background: black; border: 1px solid rgb(60,60,60); outline: none; }"
+    "QComboBox QAbstractItemView::item { background: black; color: rgb(148,148,148); }"
+    "QComboBox QAbstractItemView::item:hover, QComboBox QAbstractItemView::item:selected"
+    " { background: rgb(72,72,72); color: rgb(230,230,230); }";
 constexpr const char* kFieldSheet = "background: black; border: none;";
 
 ErrorBoxPresenter& ErrorBox() {
@@ -212,6 +215,9 @@ QComboBox* BuildDateList(QWidget* window, const ControlSpec& row) {
   list->setFont(CarlitoFont(row.fontPx, row.bold));
   list->setStyleSheet(Utf8(kDateListSheet));
   list->view()->setFont(CarlitoFont(row.fontPx, row.bold));
+  // The drop-down's rows follow the sheet (dark, the hovered row marked)
+  // only with a styled delegate; the default one paints them as a light menu.
+  list->setItemDelegate(new QStyledItemDelegate(list));
   list->setFocusPolicy(Qt::StrongFocus);
   return Finish(list, row);
 }

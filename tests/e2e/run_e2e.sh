@@ -119,6 +119,22 @@ wait_file() {
 
 menu=$(find_window "Бронтал" 231x329) || fail "the main menu did not show"
 
+# A second copy in the same folder says the program runs there and ends,
+# touching no file.
+listing() { find "$work" -printf '%P %s %T@\n' | sort; }
+before=$(listing)
+(cd "$work" && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$scratch/xdg" XDG_RUNTIME_DIR="$scratch/run" \
+  "$brontal") >"$scratch/second.log" 2>&1 &
+second_pid=$!
+pids+=($second_pid)
+close_message "starting a second copy in the folder"
+for _ in $(seq 100); do
+  kill -0 "$second_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$second_pid" 2>/dev/null && fail "the second copy did not end"
+[ "$(listing)" = "$before" ] || fail "the second copy changed the folder: $(diff <(echo "$before") <(listing))"
+
 # Settings: search the player by Enter, add it, choose it.
 click "$menu" 179 24
 settings=$(find_window "Бронтал  |  Настройки") || fail "the settings window did not open"

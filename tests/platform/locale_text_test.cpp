@@ -32,7 +32,50 @@ TEST_F(LocaleTextTest, FixedPointUsesTheLocaleSeparatorWithoutGrouping) {
   for (const FixedCase& c : {FixedCase{840.714285, 2, "840.71", "840,71"}, FixedCase{0.0, 2, "0.00", "0,00"},
                              FixedCase{0.5, 2, "0.50", "0,50"}, FixedCase{-3.456, 2, "-3.46", "-3,46"},
                              FixedCase{1234567.891, 2, "1234567.89", "1234567,89"}, FixedCase{7.75, 0, "8", "8"},
-                             FixedCase{2.4, 0, "2", "2"}, FixedCase{1031.25, 1, "1031.2", "1031,2"}}) {
+                             FixedCase{2.4, 0, "2", "2"}, FixedCase{1031.25, 1, "1031.3", "1031,3"}}) {
+    SetLocale(QLocale::c());
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
+    SetLocale(kRussian);
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
+  }
+}
+
+// Exact ties (values a double holds exactly) round half away from zero, as
+// users read them; values just below a tie in binary (1.005, 2.675) do not.
+TEST_F(LocaleTextTest, FixedPointTiesRoundHalfAwayFromZero) {
+  for (const FixedCase& c : {FixedCase{15.625, 2, "15.63", "15,63"},
+                             FixedCase{-15.625, 2, "-15.63", "-15,63"},
+                             FixedCase{0.125, 2, "0.13", "0,13"},
+                             FixedCase{0.375, 2, "0.38", "0,38"},
+                             FixedCase{1031.125, 2, "1031.13", "1031,13"},
+                             FixedCase{800.5, 0, "801", "801"},
+                             FixedCase{0.5, 0, "1", "1"},
+                             FixedCase{1.5, 0, "2", "2"},
+                             FixedCase{2.5, 0, "3", "3"},
+                             FixedCase{-2.5, 0, "-3", "-3"},
+                             FixedCase{9.5, 0, "10", "10"},
+                             FixedCase{99.995, 2, "100.00", "100,00"},
+                             FixedCase{999.995, 2, "1000.00", "1000,00"},
+                             FixedCase{1.005, 2, "1.00", "1,00"},
+                             FixedCase{2.675, 2, "2.67", "2,67"},
+                             FixedCase{0.005, 2, "0.01", "0,01"},
+                             FixedCase{1031.25, 1, "1031.3", "1031,3"},
+                             FixedCase{4.49999, 0, "4", "4"},
+                             FixedCase{2147483647.5, 0, "2147483648", "2147483648"},
+                             FixedCase{1e22, 2, "10000000000000000000000.00", "10000000000000000000000,00"}}) {
+    SetLocale(QLocale::c());
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
+    SetLocale(kRussian);
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
+  }
+}
+
+// A value that rounds to zero is zero: never "-0.00" or "-0".
+TEST_F(LocaleTextTest, ValuesThatRoundToZeroHaveNoMinus) {
+  for (const FixedCase& c : {FixedCase{-0.001, 2, "0.00", "0,00"}, FixedCase{-0.004999, 2, "0.00", "0,00"},
+                             FixedCase{-0.0, 2, "0.00", "0,00"}, FixedCase{-0.0, 0, "0", "0"},
+                             FixedCase{-0.4, 0, "0", "0"}, FixedCase{-1e-300, 2, "0.00", "0,00"},
+                             FixedCase{-0.005, 2, "-0.01", "-0,01"}, FixedCase{-0.5, 0, "-1", "-1"}}) {
     SetLocale(QLocale::c());
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
     SetLocale(kRussian);
@@ -93,6 +136,18 @@ TEST_F(LocaleTextTest, StampWithAFixedClock) {
     SetClock([&] { return QDateTime(QDate(2013, 3, 24), c.time); });
     EXPECT_EQ(StampText(), c.stamp);
   }
+}
+
+// Run by ctest through scripts/russian-locale from an English locale: the
+// program's default locale then gives the Russian stamp and decimal comma,
+// from Qt's own locale data (no Russian system locale is installed for it).
+TEST(ProgramLocale, RussianUnderTheDemoEnvironment) {
+  if (!std::getenv("BRONTAL_EXPECT_RUSSIAN")) GTEST_SKIP() << "run through scripts/russian-locale only";
+  SetClock([] { return QDateTime(QDate(2026, 12, 31), QTime(8, 2, 7)); });
+  EXPECT_EQ(StampText(), "31.12.2026 [08:02:07]");
+  EXPECT_EQ(DecimalSeparator(), ',');
+  EXPECT_EQ(FormatFixed(840.5, 2), "840,50");
+  SetClock(nullptr);
 }
 
 TEST(BuildValues, EnvironmentOverridesTheBuildDefault) {

@@ -272,6 +272,28 @@ TEST_F(TabValuesTest, RussianLocaleWritesCommas) {
   EXPECT_EQ(RatingTab(Start(), End()).ratingValues[11].toStdString(), "1023,5 +7,75");
 }
 
+// A difference that rounds to zero is written "+0.00", never "-0.00": the sign
+// goes with the text shown, not with the unrounded value.
+TEST_F(TabValuesTest, ADifferenceThatRoundsToZeroCarriesThePlusSign) {
+  struct Case {
+    double delta;
+    const char* text;
+  };
+  for (const Case& c : {Case{-0.001, "+0.00"}, Case{-0.0, "+0.00"}, Case{0.0, "+0.00"}, Case{0.004, "+0.00"},
+                        Case{-0.005, "-0.01"}, Case{-7.75, "-7.75"}, Case{7.75, "+7.75"}}) {
+    EXPECT_EQ((SignPrefix(c.delta) + Fixed2(c.delta)).toStdString(), c.text) << c.delta;
+  }
+  // The win share of the general tab: 1 of 3 battles, then 10000 of 30003.
+  TStatRecord start, end;
+  start.battles = 3, start.wins = 1;
+  end.battles = 30003, end.wins = 10000;
+  EXPECT_EQ(GeneralTab(start, end).general[1].value.toStdString(), "1 +9999 [ 33.33% +0.00% ]");
+  // The rating's difference on the rating tab.
+  start.er = 1031.251;
+  end.er = 1031.25;
+  EXPECT_EQ(RatingTab(start, end).ratingValues[11].toStdString(), "1031.251 +0.00");
+}
+
 TEST_F(TabValuesTest, TheSameRecordsGiveTheSameValue) {
   EXPECT_EQ(ComputeTab(Tab::Battle, Start(), End()), BattleTab(Start(), End()));
   EXPECT_NE(BattleTab(Start(), End()), BattleTab(End(), End()));

@@ -189,6 +189,34 @@ TEST_F(VersionTest, StrayBytesInTheTitleAreLeftOutOfTheShownText) {
   EXPECT_TRUE(shown);
 }
 
+// Sequences that look whole but are no UTF-8 (overlong forms, surrogates,
+// code points above U+10FFFF) and characters Windows-1251 cannot hold are shown
+// as "?", as the title's conversion to Windows-1251 makes them.
+TEST_F(VersionTest, BrokenUtf8AndUnmappableCharactersBecomeQuestionMarks) {
+  const struct {
+    const char* what;
+    std::string title;  // the 16 bytes after "Бронтал "
+    std::string shown;
+  } cases[] = {
+      {"overlong three-byte form", "\xE0\x8C\x8C(1.3) 2013 01", "?(1.3) 2013 01"},
+      {"surrogate", "(1.3)\xED\xA0\x80 2013 05", "(1.3)? 2013 05"},
+      {"overlong and surrogate", "\xE0\x8C\x8C(1.3)\xED\xA0\x80</tit", "?(1.3)?</tit"},
+      {"overlong four-byte form", "\xF0\x80\x80\x80" "1.3 [2013.5]", "?1.3 [2013.5]"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80" "1.3 [2013.5]", "?1.3 [2013.5]"},
+      {"a letter Windows-1251 lacks", "\xC3\xA9t\xC3\xA9 1.3 [2013]", "?t? 1.3 [2013]"},
+      {"letters it holds", "1.3 \xE2\x82\xAC\xD0\x81\xD1\x91 [13]", "1.3 \xE2\x82\xAC\xD0\x81\xD1\x91 [13]"},
+  };
+  CheckUpdates("1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.title.size(), 16u);
+    Page("<title>Бронтал " + c.title + "</title>\n");
+    bool shown = false;
+    EXPECT_EQ(NewVersionAnnouncement(shown), std::string(kNews) + "Бронтал " + c.shown);
+    EXPECT_TRUE(shown);
+  }
+}
+
 TEST_F(VersionTest, BinaryGarbageAndATenMebibyteLine) {
   std::mt19937 random(20130324);
   std::string garbage(256 * 1024, '\0');

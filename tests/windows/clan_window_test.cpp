@@ -21,6 +21,7 @@
 #include "store/roster.h"
 #include "store/saved_lists.h"
 #include "store/stat_record.h"
+#include "tests/support/choose_in_list.h"
 #include "tests/support/http_test_server.h"
 #include "support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
@@ -451,6 +452,141 @@ TEST_F(ClanWindowTest, MemberWhoseDownloadFailsDoesNotStopTheRating) {
   EXPECT_EQ(messages[0].rfind("Не удалось обновить статистику!", 0), 0u);
   EXPECT_EQ(Text("lbl7"), QStringLiteral("Должность: Солдат"));
   EXPECT_EQ(ClanState().currentMember, "999");
+}
+
+// A member whose account document comes back with 200 but is an error reply
+// (no battles label) is a failed refresh, as in the player window: its message,
+// never an error box, and the opening, the rating and refresh-all go on.
+TEST_F(ClanWindowTest, MemberWithAnErrorReplyIsAFailedRefresh) {
+  const long long rustId = ClanIdOf("RUST");
+  const Member good = Members(rustId).front();
+  httplib::Client real("http://" + server_->hostPort());
+  const auto account =
+      real.Get("/community/accounts/" + std::to_string(good.id) + "/api/1.0/?source_token=" + SourceToken());
+  ASSERT_TRUE(account && account->status == 200);
+  const std::string accountDoc = account->body;
+
+  test::HttpTestServer fake;
+  fake.server().Get(R"(/community/clans/557/api/1.0/)", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(
+        "{\n  \"data\": {\n    \"members_count\": 2, \n    \"members\": [\n      {\n"
+        "        \"account_id\": 998, \n        \"role_localised\": \"private\", \n"
+        "        \"account_name\": \"AAA_err\"\n      }, \n      {\n"
+        "        \"account_id\": " +
+            std::to_string(good.id) +
+            ", \n        \"role_localised\": \"leader\", \n"
+            "        \"account_name\": \"ZZZ_good\"\n      }\n    ]\n  }\n}\n",
+        "application/json");
+  });
+  fake.server().Get(R"(/community/accounts/(\d+)/api/1.0/)", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.matches[1] == std::to_string(good.id)) {
+      res.set_content(accountDoc, "application/json");
+    } else {
+      res.set_content("{\n  \"status\": \"error\", \n  \"error\": {\n    \"code\": 404\n  }\n}\n",
+                      "application/json");
+    }
+  });
+  setenv("BRONTAL_API_HOST", fake.Start().c_str(), 1);
+  const std::string failed =
+      "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не правильно "
+      "указан URL игрока\n\r3. Нет доступа к сайту WOT";
+
+  // The error member sorts first and is shown at opening.
+  ChooseClan("MIX", 557, false);
+  Open();
+  ASSERT_EQ(List()->count(), 2);
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_EQ(ClanState().currentMember, "998");
+  EXPECT_EQ(messages, std::vector<std::string>{failed});
+  EXPECT_FALSE(fs::exists(WorkPath(SnapshotFile("998"))));
+  EXPECT_EQ(Text("lbl_re"), QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(NewestEr(good.id) / 2, 2)));
+  EXPECT_TRUE(errorBoxes.empty());
+
+  // A click on it and a double click: the same message each time, nothing stored.
+  messages.clear();
+  ClickRow(0);
+  EXPECT_EQ(messages, std::vector<std::string>{failed});
+  messages.clear();
+  QListWidget* list = List();
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(messages, std::vector<std::string>{failed});
+  EXPECT_FALSE(fs::exists(WorkPath(SnapshotFile("998"))));
+
+  // Refresh-all leaves it out of the count, goes on and ends with its summary.
+  // (The good member's document is the same as before: unchanged, not counted.)
+  messages.clear();
+  window->img4Click();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "Статистика 0\\2 игроков клана MIX\n\rобновлена и сохраненна!");
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+// The clan window's tabs clicked where a user clicks, and both dates chosen in
+// the lists' own drop-downs (their `activated` signal).
+TEST_F(ClanWindowTest, TabClicksAndDatesChosenInTheListsOwnDropDowns) {
+  const long long id = ClanIdOf("RUST");
+  ChooseClan("RUST", id, false);
+  Open();
+  ASSERT_GE(List()->count(), 1);
+  const std::string member = ClanState().currentMember;
+  // Two more snapshots of the member on show, a minute apart.
+  for (int i = 1; i <= 2; ++i) {
+    server_->Advance(std::stoll(member), 3 * i);
+    SetClock([i] { return QDateTime::currentDateTime().addSecs(60 * i); });
+    window->lst1DblClick();
+  }
+  auto* start = Control<QComboBox>("cbb1");
+  auto* end = Control<QComboBox>("cbb2");
+  ASSERT_EQ(end->count(), 3);
+  ASSERT_EQ(start->currentIndex(), 1);
+  ASSERT_EQ(end->currentIndex(), 2);
+  const auto snapshots = ReadSnapshots(AccountId::Require(member));
+  auto battles = [&](int start, int end) {
+    return std::to_string(snapshots[static_cast<size_t>(start)].battles) + " +" +
+           std::to_string(snapshots[static_cast<size_t>(end)].battles - snapshots[static_cast<size_t>(start)].battles);
+  };
+
+  // The tabs, clicked on whatever lies on top at their centres.
+  auto clickTab = [&](int n) {
+    const QPoint centre = window->ui().stat.tabs[static_cast<size_t>(n - 1)]->geometry().center();
+    QWidget* target = window->childAt(centre);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), centre));
+  };
+  auto shown = [&](const char* name) { return Control(name)->isVisibleTo(window.get()); };
+  const struct {
+    int tab;
+    bool row5, row6;
+  } tabs[] = {{2, true, true}, {3, false, false}, {1, true, false}, {4, false, false}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    clickTab(t.tab);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(shown(("img_tabon_" + std::to_string(n)).c_str()), n == t.tab) << n;
+    EXPECT_EQ(shown("lbl1"), t.tab != 4);
+    EXPECT_EQ(shown("lblr_11"), t.tab == 4);
+    if (t.tab != 4) {
+      EXPECT_EQ(shown("lbl5"), t.row5);
+      EXPECT_EQ(shown("lbl6"), t.row6);
+    }
+  }
+  clickTab(1);
+  EXPECT_EQ(Text("lbl1").toStdString(), battles(1, 2));
+
+  // An end before the start moves the start; a start after the end moves the end.
+  test::ChooseInList(end, 0);
+  EXPECT_EQ(start->currentIndex(), 0);
+  EXPECT_EQ(Text("lbl1").toStdString(), battles(0, 0));
+  test::ChooseInList(end, 2);
+  EXPECT_EQ(start->currentIndex(), 0);
+  EXPECT_EQ(Text("lbl1").toStdString(), battles(0, 2));
+  clickTab(4);
+  test::ChooseInList(start, 2);
+  EXPECT_EQ(end->currentIndex(), 2);
+  EXPECT_TRUE(shown("img_tabon_4")) << "the rating tab stays active";
+  clickTab(1);
+  EXPECT_EQ(Text("lbl1").toStdString(), battles(2, 2));
+  EXPECT_TRUE(errorBoxes.empty());
 }
 
 }  // namespace

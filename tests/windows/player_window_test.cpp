@@ -31,6 +31,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/snapshot_files.h"
 #include "support/statserver_process.h"
+#include "tests/support/choose_in_list.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/main_menu_window.h"
 #include "windows/stat_controls.h"
@@ -334,6 +335,42 @@ TEST_F(PlayerWindowTest, ChoosingAnEndBeforeTheStartMovesTheStart) {
   w->cbb2Change();
   EXPECT_EQ(Find<QComboBox>(w, "cbb1")->currentIndex(), 0);
   EXPECT_EQ(Text(w, "lbl1"), "1500 +0");
+}
+
+// Both dates chosen in the lists' own drop-downs (their `activated` signal, as
+// a user's choice): the period rule, the redraw of the active tab.
+TEST_F(PlayerWindowTest, DatesChosenInTheListsOwnDropDowns) {
+  ChoosePlayer("abc", "100");
+  TStatRecord middle = EndSnapshot();
+  middle.stamp = "23.03.2013 [12:00:00]";
+  middle.battles = 1510;
+  WriteSnapshots("100", {StartSnapshot(), middle, EndSnapshot()});
+  PlayerWindow* w = Open();
+  auto* start = Find<QComboBox>(w, "cbb1");
+  auto* end = Find<QComboBox>(w, "cbb2");
+  ASSERT_EQ(start->currentIndex(), 1);
+  ASSERT_EQ(end->currentIndex(), 2);
+  // An end before the start moves the start.
+  test::ChooseInList(end, 0);
+  EXPECT_EQ(start->currentIndex(), 0);
+  EXPECT_EQ(Text(w, "lbl1"), "1500 +0");
+  // The whole run, on the rating tab, which stays active.
+  ClickTab(w, 4);
+  test::ChooseInList(end, 2);
+  EXPECT_EQ(start->currentIndex(), 0);
+  EXPECT_TRUE(Shown(w, "img_tabon_4"));
+  EXPECT_TRUE(Shown(w, "lblr_11"));
+  const std::string wholeRun = Text(w, "lblr112");
+  // A start after the end moves the end.
+  ClickTab(w, 1);
+  test::ChooseInList(end, 1);
+  test::ChooseInList(start, 2);
+  EXPECT_EQ(end->currentIndex(), 2);
+  EXPECT_EQ(Text(w, "lbl1"), std::to_string(EndSnapshot().battles) + " +0");
+  EXPECT_TRUE(Shown(w, "img_tabon_1"));
+  ClickTab(w, 4);
+  EXPECT_NE(Text(w, "lblr112"), wholeRun);
+  EXPECT_TRUE(errorBoxes.empty());
 }
 
 TEST_F(PlayerWindowTest, AMissingPlayerListIsAFileErrorAndKeepsTheDesignTexts) {

@@ -1,6 +1,7 @@
 #include "windows/settings_window.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -328,6 +329,46 @@ TEST_F(SettingsSearchTest, SearchAddAndDuplicate) {
   EXPECT_EQ(messages, std::vector<std::string>{"Клан успешно добавлен!"});
   EXPECT_EQ(ReadListRecords("kl_list.lst"), (std::vector<TListRecord>{{"ABC", "77"}}));
   EXPECT_TRUE(errorBoxes.empty());
+}
+
+// An opening abandoned by an error shows nothing worth saving: its hide must
+// neither rewrite the settings nor touch the logon entry.
+TEST_F(SettingsWindowTest, AbandonedOpeningWritesNothingWhenItHides) {
+  const std::string settings = Lines({"1", "1", "1", "1", "XNICKX", "ALPHA", "1"});
+  SaveList("kl_list.lst", {"ALPHA"});
+  for (const char* broken : {"pl_list.lst", "kl_list.lst"}) {
+    SCOPED_TRACE(broken);
+    errorBoxes.clear();
+    SaveList("pl_list.lst", {"XNICKX"});
+    SaveList("kl_list.lst", {"ALPHA"});
+    WriteBytes("setting.stg", settings);
+    Open();
+    Close();
+    ASSERT_TRUE(fs::is_regular_file(LogonEntry()));
+    const std::string entry = ReadBytes(LogonEntry());
+
+    fs::remove(broken);
+    fs::create_directory(broken);  // a folder where the list should be
+    Open();
+    EXPECT_EQ(errorBoxes.size(), 1u);
+    // The window closes itself once the error was told.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    Close();
+    EXPECT_EQ(ReadBytes("setting.stg"), settings);
+    EXPECT_EQ(ReadBytes(LogonEntry()), entry);
+    EXPECT_FALSE(fs::exists("setting.stg.new"));
+
+    // The next good opening and closing behave as ever.
+    fs::remove(broken);
+    SaveList(broken, {std::string_view(broken) == "pl_list.lst" ? "XNICKX" : "ALPHA"});
+    Open();
+    Click("imgch4");
+    Close();
+    EXPECT_EQ(ReadBytes("setting.stg"), Lines({"0", "1", "1", "1", "XNICKX", "ALPHA", "1"}));
+    EXPECT_FALSE(fs::exists(LogonEntry()));
+    EXPECT_EQ(errorBoxes.size(), 1u);
+  }
 }
 
 TEST_F(SettingsWindowTest, LogonStartOnWritesTheEntryOffRemovesIt) {

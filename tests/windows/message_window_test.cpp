@@ -1,0 +1,104 @@
+// The message window shows every text of the program whole: lines one font
+// height apart, so the six-line failure texts fit the 337 x 105 label.
+#include "windows/message_window.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <string>
+#include <vector>
+
+#include "platform/instance_lock.h"
+#include "tests/support/temp_work_dir.h"
+#include "windows/ui_kit.h"
+
+namespace brontal {
+namespace {
+
+QString U(const std::string& text) { return QString::fromStdString(text); }
+
+const std::string kRefreshFailed =
+    "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не правильно "
+    "указан URL игрока\n\r3. Нет доступа к сайту WOT";
+const std::string kClanFetchFailed =
+    "Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт http://127.0.0.1:8480\n\r2. "
+    "Нет соединения с интернетом\n\r3. Неполадки с IE";
+
+// Every fixed text the program shows through its message window, with the
+// variable parts (names, counts, the site's address) at their usual sizes.
+const std::vector<std::string>& MessageTexts() {
+  static const std::vector<std::string> texts = {
+      kRefreshFailed,
+      kClanFetchFailed,
+      "Не введен ник игрока!\r\nВвести ник игрока можно в настройках.",
+      "Не введено название клана или введено не верно!\r\nВвести название клана можно в настройках",
+      "Количество боев не изменилось",
+      "Статистика игрока XNICKX обновлена и сохраненна!",
+      "Статистика 45\\100 игроков клана IRONW\n\rобновлена и сохраненна!",
+      "Ошибка открытия файла =\\",
+      "XNICKX уже есть в базе!",
+      "Игрок успешно добавлен!",
+      "Игрок НЕ добавлен!",
+      "Клан успешно добавлен!",
+      "Клан НЕ добавлен!",
+      kAlreadyRunningText,
+  };
+  return texts;
+}
+
+// The label alone, drawn in white on black: rows holding ink.
+std::vector<bool> InkRows(QLabel* label) {
+  QImage image(label->size(), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(palette);
+  label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  std::vector<bool> rows(static_cast<size_t>(image.height()), false);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) > 96) rows[static_cast<size_t>(y)] = true;
+  return rows;
+}
+
+class MessageWindowTest : public test::WorkDirTest {};
+
+TEST_F(MessageWindowTest, CarlitoIsTheFontItIsLaidOutFor) {
+  EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Carlito")));
+}
+
+TEST_F(MessageWindowTest, EveryTextFitsTheLabel) {
+  for (const std::string& text : MessageTexts()) {
+    SCOPED_TRACE(text);
+    const QSize size = MessageTextSize(U(text));
+    EXPECT_LE(size.height(), 105);
+    EXPECT_LE(size.width(), 337);
+  }
+  // The line step is the font's height, without leading.
+  const QFontMetrics metrics(CarlitoFont(13));
+  EXPECT_EQ(MessageTextSize(U(kRefreshFailed)).height(), 6 * (metrics.ascent() + metrics.descent()));
+  EXPECT_EQ(MessageTextSize(QStringLiteral("a\r\nb\n\rc\rd\ne")).height(), 5 * metrics.height());
+}
+
+// What the window really draws: the six lines of both failure texts, each its
+// own band of ink, the last one ending inside the label (nothing cut off).
+TEST_F(MessageWindowTest, TheSixLineFailureTextsAreDrawnWhole) {
+  MessageWindow window(nullptr);
+  auto* label = window.findChild<QLabel*>(QStringLiteral("lbl2"));
+  ASSERT_NE(label, nullptr);
+  ASSERT_EQ(label->size(), QSize(337, 105));
+  for (const std::string& text : {kRefreshFailed, kClanFetchFailed}) {
+    SCOPED_TRACE(text);
+    label->setText(MessageLines(U(text)));
+    const std::vector<bool> rows = InkRows(label);
+    int bands = 0;
+    for (size_t y = 0; y < rows.size(); ++y)
+      if (rows[y] && (y == 0 || !rows[y - 1])) ++bands;
+    EXPECT_EQ(bands, 5) << "six lines, one of them empty";
+    EXPECT_FALSE(rows[rows.size() - 1] || rows[rows.size() - 2]) << "the last line runs into the label's edge";
+  }
+}
+
+}  // namespace
+}  // namespace brontal
