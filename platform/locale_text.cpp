@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/texts.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/texts.h"
 
 namespace brontal {
 namespace {

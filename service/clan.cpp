@@ -6,13 +6,13 @@
 #include <system_error>
 #include <utility>
 
-#include "service/texts.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
 #include "service/download.h"
 #include "service/refresh.h"
+#include "service/texts.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"
@@ -30,7 +30,6 @@ constexpr std::string_view kRoleKey = "\"role_localised\": \"";
 constexpr size_t kRoleTail = 3;  // closing quote, comma and blank
 constexpr std::string_view kNameKey = "\"account_name\": \"";
 constexpr size_t kNameTail = 1;  // closing quote
-
 
 // Appends what stands between the key's first occurrence and the fixed tail of
 // the line; nothing when the line is too short for a value.

@@ -7,10 +7,10 @@
 #endif
 #include <vector>
 
-#include "service/texts.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
+#include "service/texts.h"
 #include "store/paths.h"
 
 // Each routine gives the result of reading the document line by line from its

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "service/texts.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
 #include "service/download.h"
 #include "service/extract.h"
+#include "service/texts.h"
 #include "service/urls.h"
 #include "store/paths.h"
 

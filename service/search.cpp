@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include "service/texts.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "service/download.h"
+#include "service/texts.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
@@ -29,7 +29,7 @@ struct Side {
 
 const Side& SideOf(SearchKind kind) {
   static const Side kPlayer{kPlayerSearchDocument, kPlayerListFile,       kPlayerKey, "",
-                            texts::kPlayerAdded,    texts::kPlayerNotAdded};
+                            texts::kPlayerAdded,   texts::kPlayerNotAdded};
   static const Side kClan{kClanSearchDocument, kClanListFile, kClanKey, " ", texts::kClanAdded, texts::kClanNotAdded};
   return kind == SearchKind::Player ? kPlayer : kClan;
 }

@@ -14,8 +14,8 @@
 namespace brontal {
 
 struct PlayerWindowState {
-  std::string playerName;              // Windows-1251
-  std::optional<AccountId> playerId;   // nothing when the saved entry has no usable id
+  std::string playerName;             // Windows-1251
+  std::optional<AccountId> playerId;  // nothing when the saved entry has no usable id
 };
 
 struct ClanWindowState {

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "platform/codepage.h"
-#include "service/texts.h"
 #include "service/download.h"
+#include "service/texts.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/settings.h"

@@ -3,9 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "store/text_lines.h"
-
 #include "platform/program_version.h"
+#include "store/text_lines.h"
 
 namespace brontal {
 

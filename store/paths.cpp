@@ -3,8 +3,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "store/texts.h"
 #include "platform/errors.h"
+#include "store/texts.h"
 
 namespace brontal {
 

@@ -1,10 +1,10 @@
 #include "store/roster.h"
 
-#include "store/texts.h"
 #include "platform/errors.h"
 #include "store/file_io.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
+#include "store/texts.h"
 
 namespace brontal {
 namespace {

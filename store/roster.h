@@ -19,7 +19,6 @@ struct TRosterRecord {
   bool operator==(const TRosterRecord&) const = default;
 };
 
-
 std::array<std::uint8_t, kRosterRecordSize> EncodeRosterRecord(const TRosterRecord& record);
 TRosterRecord DecodeRosterRecord(const std::uint8_t* bytes);
 

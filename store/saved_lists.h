@@ -18,7 +18,6 @@ struct TListRecord {
   bool operator==(const TListRecord&) const = default;
 };
 
-
 std::array<std::uint8_t, kListRecordSize> EncodeListRecord(const TListRecord& record);
 TListRecord DecodeListRecord(const std::uint8_t* bytes);
 

@@ -44,7 +44,6 @@ struct TStatRecord {
   bool operator==(const TStatRecord&) const = default;
 };
 
-
 // Field by field into / out of the byte layout (stamp cut to 21 characters,
 // fillers and reserved bytes zero).
 std::array<std::uint8_t, kStatRecordSize> EncodeStatRecord(const TStatRecord& record);

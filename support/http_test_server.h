@@ -11,9 +11,7 @@ namespace brontal::test {
 
 class HttpTestServer {
  public:
-  HttpTestServer() {
-    server_.set_tcp_nodelay(true);
-  }
+  HttpTestServer() { server_.set_tcp_nodelay(true); }
   ~HttpTestServer() { Stop(); }
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;

@@ -87,7 +87,11 @@ const UiControl<Ui> kControls[] = {
       .hint = "1х - показать статистику игрока\r\n2х - обновить и сохранить статистику игрока"}},
     {&Ui::img2, {.kind = ControlKind::Picture, .name = "img2", .geometry = {11, 274, 32, 32}, .picture = "icon_prev"}},
     {&Ui::lbl111,
-     {.kind = ControlKind::ClickLabel, .name = "lbl111", .geometry = {40, 278, 56, 18}, .text = "Назад ", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl111",
+      .geometry = {40, 278, 56, 18},
+      .text = "Назад ",
+      .fontPx = 13}},
     {&Ui::lbl9,
      {.kind = ControlKind::ClickLabel, .name = "lbl9", .geometry = {104, 278, 48, 18}, .text = "Вперед", .fontPx = 13}},
     {&Ui::img3, {.kind = ControlKind::Picture, .name = "img3", .geometry = {155, 274, 32, 32}, .picture = "icon_next"}},
@@ -193,9 +197,14 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
   SetWaitMarkPlace(this, kWaitMarkPlace);
 
   const std::pair<ClickablePicture*, void (ClanWindow::*)()> clicks[] = {
-      {ui_.img9, &ClanWindow::img9Click}, {ui_.img2, &ClanWindow::img2Click}, {ui_.lbl111, &ClanWindow::img2Click},
-      {ui_.img3, &ClanWindow::img3Click}, {ui_.lbl9, &ClanWindow::img3Click}, {ui_.img4, &ClanWindow::img4Click},
-      {ui_.img10, &ClanWindow::img10Click}, {ui_.img_chart, &ClanWindow::imgChartClick},
+      {ui_.img9, &ClanWindow::img9Click},
+      {ui_.img2, &ClanWindow::img2Click},
+      {ui_.lbl111, &ClanWindow::img2Click},
+      {ui_.img3, &ClanWindow::img3Click},
+      {ui_.lbl9, &ClanWindow::img3Click},
+      {ui_.img4, &ClanWindow::img4Click},
+      {ui_.img10, &ClanWindow::img10Click},
+      {ui_.img_chart, &ClanWindow::imgChartClick},
       {ui_.img_chart_clan, &ClanWindow::imgChartClanClick}};
   for (const auto& [control, handler] : clicks)
     connect(control, &ClickablePicture::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
@@ -303,7 +312,8 @@ void ClanWindow::lst1Click() {
   ClanWindowState& state = ClanState();
   const std::string name = ToCp1251(item->text());
   const std::string role = RosterRole(Clan(), name);
-  ui_.lbl7->setText(role == "0" ? QString::fromUtf8(texts::kNoRole) : QString::fromUtf8(texts::kRole) + FromCp1251(role));
+  ui_.lbl7->setText(role == "0" ? QString::fromUtf8(texts::kNoRole)
+                                : QString::fromUtf8(texts::kRole) + FromCp1251(role));
   state.currentMember = RosterAccountId(Clan(), name);
   const AccountId member = Member();
   if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(member)))) {

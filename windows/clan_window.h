@@ -32,16 +32,16 @@ struct ClanWindowUi {
   QLabel* lblklan_name = nullptr;
   QLabel* lblallpl = nullptr;
   QLabel* lbl_re = nullptr;
-  QLineEdit* txt1 = nullptr;   // member search
-  QListWidget* lst1 = nullptr;  // members
-  ClickablePicture* img2 = nullptr;    // previous member
-  ClickablePicture* lbl111 = nullptr;  // "Назад"
-  ClickablePicture* lbl9 = nullptr;    // "Вперед"
-  ClickablePicture* img3 = nullptr;    // next member
-  QLabel* lbl7 = nullptr;              // role
-  ClickablePicture* img10 = nullptr;   // profile page
-  ClickablePicture* img4 = nullptr;    // refresh all
-  ClickablePicture* img9 = nullptr;    // back
+  QLineEdit* txt1 = nullptr;                   // member search
+  QListWidget* lst1 = nullptr;                 // members
+  ClickablePicture* img2 = nullptr;            // previous member
+  ClickablePicture* lbl111 = nullptr;          // "Назад"
+  ClickablePicture* lbl9 = nullptr;            // "Вперед"
+  ClickablePicture* img3 = nullptr;            // next member
+  QLabel* lbl7 = nullptr;                      // role
+  ClickablePicture* img10 = nullptr;           // profile page
+  ClickablePicture* img4 = nullptr;            // refresh all
+  ClickablePicture* img9 = nullptr;            // back
   ClickablePicture* img_chart = nullptr;       // the chart of the member on show
   ClickablePicture* img_chart_clan = nullptr;  // the clan rating over time
   QLabel* lbl8 = nullptr;
@@ -84,9 +84,9 @@ class ClanWindow : public QWidget {
 
   QWidget* mainMenu_;
   ClanWindowUi ui_;
-  StatPanel panel_;  // set up once the controls exist
+  StatPanel panel_;         // set up once the controls exist
   WorkProgress* progress_;  // of the member refreshes: refresh-all and the rating's
-  int keyRow_ = -1;  // the member list's row when a key went down
+  int keyRow_ = -1;         // the member list's row when a key went down
 };
 
 }  // namespace brontal

@@ -60,7 +60,6 @@ const UiControl<Ui> kControls[] = {
     {&Ui::img6, Bar("img6", {163, 8, 32, 32}, "icon_gear")},
 };
 
-
 }  // namespace
 
 MainMenuWindow::MainMenuWindow()

@@ -22,7 +22,6 @@
 namespace brontal {
 namespace {
 
-
 using Ui = PlayerWindowUi;
 
 const UiControl<Ui> kBackground[] = {
@@ -149,8 +148,7 @@ void PlayerWindow::Refresh() {
     img9Click();
     return;
   }
-  if (RefreshPlayerStats(id, 1))
-    ShowError(texts::PlayerRefreshed(Cp1251ToUtf8(PlayerState().playerName)));
+  if (RefreshPlayerStats(id, 1)) ShowError(texts::PlayerRefreshed(Cp1251ToUtf8(PlayerState().playerName)));
   panel_.FillDateLists(id);
   cbb2Change();
 }

@@ -23,8 +23,8 @@ struct PlayerWindowUi {
   ClickablePicture* img1 = nullptr;  // background
   StatUi stat;
   QLabel* lbl7 = nullptr;
-  ClickablePicture* img9 = nullptr;  // back
-  ClickablePicture* img5 = nullptr;  // refresh
+  ClickablePicture* img9 = nullptr;       // back
+  ClickablePicture* img5 = nullptr;       // refresh
   ClickablePicture* img_chart = nullptr;  // the chart of the player's snapshots
 };
 

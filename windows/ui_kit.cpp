@@ -1,4 +1,3 @@
-#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 #include <QApplication>
@@ -22,6 +21,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "windows/texts.h"
 #include "windows/wait_loop.h"
 
 // The pictures are compiled into the static UI library, whose unreferenced

@@ -91,8 +91,8 @@ QListWidget* BuildList(QWidget* window, const ControlSpec& row);
 // A row of a window's control table: the control and the member of the
 // window's ui struct that receives its typed pointer.
 template <typename Ui>
-using UiSlot = std::variant<ClickablePicture* Ui::*, QLabel* Ui::*, QComboBox* Ui::*, QLineEdit* Ui::*,
-                            QListWidget* Ui::*>;
+using UiSlot =
+    std::variant<ClickablePicture * Ui::*, QLabel * Ui::*, QComboBox * Ui::*, QLineEdit * Ui::*, QListWidget * Ui::*>;
 template <typename Ui>
 struct UiControl {
   UiSlot<Ui> slot;

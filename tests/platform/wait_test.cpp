@@ -1,5 +1,4 @@
 #include "platform/wait.h"
-#include "tests/support/scoped_program_state.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,8 @@
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include "tests/support/scoped_program_state.h"
 
 namespace brontal {
 namespace {

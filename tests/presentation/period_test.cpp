@@ -4,8 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <memory>

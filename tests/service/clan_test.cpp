@@ -1,8 +1,6 @@
 // The clan roster: the current clan entry, the clan document over HTTP, the
 // member count and the roster the document's lines give, and the clan rating.
 #include "service/clan.h"
-#include "service/saved_choice.h"
-#include "service/state.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +16,8 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "service/refresh.h"
+#include "service/saved_choice.h"
+#include "service/state.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"

@@ -11,8 +11,8 @@
 #include "platform/locale_text.h"
 #include "store/stat_record.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/temp_work_dir.h"
 #include "tests/support/scoped_program_state.h"
+#include "tests/support/temp_work_dir.h"
 
 namespace brontal {
 namespace {

@@ -27,11 +27,11 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "support/statserver_process.h"
+#include "tests/support/choose_in_list.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/snapshot_files.h"
-#include "support/statserver_process.h"
-#include "tests/support/choose_in_list.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/main_menu_window.h"
 #include "windows/stat_controls.h"
@@ -309,7 +309,8 @@ TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
         EXPECT_EQ(c.ratingValues[i]->text(), view.ratingValues[i]) << i;
       }
     }
-    for (size_t i = 0; i < c.highlights.size(); ++i) EXPECT_EQ(!c.highlights[i]->isHidden(), i + 1 == static_cast<size_t>(n));
+    for (size_t i = 0; i < c.highlights.size(); ++i)
+      EXPECT_EQ(!c.highlights[i]->isHidden(), i + 1 == static_cast<size_t>(n));
   }
 }
 
