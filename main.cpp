@@ -21,6 +21,7 @@
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
 #include "windows/settings_window.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 #include "windows/wait_loop.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The task bar title. Not the application display name: Qt would append
   // that to every window caption.
-  QApplication::setApplicationName(QStringLiteral("Бронтал"));
+  QApplication::setApplicationName(QString::fromUtf8(brontal::texts::kProgramTitle));
   QApplication::setWindowIcon(brontal::LoadPicture(QStringLiteral("app_icon")));
   // Hidden windows (the main menu while the player window is open) must not
   // end the program; the exit button and the close boxes do.

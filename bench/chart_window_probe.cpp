@@ -22,7 +22,7 @@
 
 #include "store/paths.h"
 #include "store/stat_record.h"
-#include "tests/support/temp_folder.h"
+#include "support/temp_folder.h"
 #include "windows/chart_content.h"
 #include "windows/chart_window.h"
 #include "windows/ui_kit.h"

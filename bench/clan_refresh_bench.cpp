@@ -17,8 +17,8 @@
 #include "service/refresh.h"
 #include "store/paths.h"
 #include "store/roster.h"
-#include "tests/support/statserver_process.h"
-#include "tests/support/temp_folder.h"
+#include "support/statserver_process.h"
+#include "support/temp_folder.h"
 
 int main(int argc, char** argv) {
   // --latency-ms N measures against another latency (0 shows the work beside the waiting).

@@ -23,8 +23,8 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
-#include "tests/support/statserver_process.h"
-#include "tests/support/temp_folder.h"
+#include "support/statserver_process.h"
+#include "support/temp_folder.h"
 #include "windows/clan_window.h"
 #include "windows/ui_kit.h"
 #include "windows/wait_loop.h"
@@ -34,7 +34,7 @@ namespace {
 // Paint events of one window's widgets (the window and its controls).
 class PaintCounter : public QObject {
  public:
-  explicit PaintCounter(QWidget* window) : window_(window) {}
+  explicit PaintCounter(QWidget* watchedWindow) : window_(watchedWindow) {}
   int window = 0;    // any widget of the window
   int progress = 0;  // the progress row itself
 

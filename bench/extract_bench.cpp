@@ -80,8 +80,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("document: %zu bytes\n", Document().size());
     for (const char* name : {"BM_Extract_InMemory", "BM_Extract_FromFile"}) {
       if (!times_.count(name)) continue;
-      std::printf("%s / one find pass = %.1f (budget 10 from the file; vs quoted-key pass %.1f, vs label pass %.1f)\n", name,
-                  times_[name] / baseline, times_[name] / quoted, times_[name] / label);
+      std::printf("%s / one find pass = %.1f (budget 10 from the file; vs quoted-key pass %.1f, vs label pass %.1f)\n",
+                  name, times_[name] / baseline, times_[name] / quoted, times_[name] / label);
     }
   }
 

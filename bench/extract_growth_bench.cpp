@@ -17,7 +17,7 @@
 #include "service/refresh.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
-#include "tests/support/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

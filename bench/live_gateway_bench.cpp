@@ -25,9 +25,9 @@
 #include "store/roster.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
-#include "tests/support/fake_game_api.h"
-#include "tests/support/statserver_process.h"
-#include "tests/support/temp_folder.h"
+#include "support/fake_game_api.h"
+#include "support/statserver_process.h"
+#include "support/temp_folder.h"
 #include "windows/clan_window.h"
 #include "windows/ui_kit.h"
 

@@ -17,7 +17,7 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
-#include "tests/support/temp_folder.h"
+#include "support/temp_folder.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
 #include "windows/ui_kit.h"

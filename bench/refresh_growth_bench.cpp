@@ -21,8 +21,8 @@
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/stat_record.h"
-#include "tests/support/statserver_process.h"
-#include "tests/support/temp_folder.h"
+#include "support/statserver_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/statserver_process.h"
+#include "support/statserver_process.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/texts.h"
 
 namespace brontal {
 namespace {
@@ -40,9 +41,12 @@ QString StampTimeFormat(const QLocale& locale) {
 }  // namespace
 
 void SetLocale(const QLocale& locale) { LocaleOverride() = locale; }
+std::optional<QLocale> SetLocaleOverride(std::optional<QLocale> locale) {
+  return std::exchange(LocaleOverride(), std::move(locale));
+}
 QLocale CurrentLocale() { return LocaleOverride().value_or(QLocale()); }
 
-void SetClock(Clock clock) { ClockOverride() = std::move(clock); }
+Clock SetClock(Clock clock) { return std::exchange(ClockOverride(), std::move(clock)); }
 QDateTime Now() { return ClockOverride() ? ClockOverride()() : QDateTime::currentDateTime(); }
 
 std::string StampText() {
@@ -150,22 +154,22 @@ double ParseFloat(std::string_view text) {
     } else if (c == '-' && i == 0) {
       normalised.push_back(c);
     } else {
-      throw ConversionError("\"" + std::string(text) + "\" не является числом");
+      throw ConversionError("\"" + std::string(text) + texts::kNotANumber);
     }
   }
-  if (!seenDigit) throw ConversionError("\"" + std::string(text) + "\" не является числом");
+  if (!seenDigit) throw ConversionError("\"" + std::string(text) + texts::kNotANumber);
   double value = 0;
   std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
   return value;
 }
 
 std::int32_t ParseInt32(std::string_view digits) {
-  if (digits.empty()) throw ConversionError("\"\" не является целым числом");
+  if (digits.empty()) throw ConversionError(std::string("\"") + texts::kNotAnInteger);
   std::int64_t value = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') throw ConversionError("\"" + std::string(digits) + "\" не является целым числом");
+    if (c < '0' || c > '9') throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
     value = value * 10 + (c - '0');
-    if (value > 2147483647) throw ConversionError("\"" + std::string(digits) + "\" не является целым числом");
+    if (value > 2147483647) throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
   }
   return static_cast<std::int32_t>(value);
 }

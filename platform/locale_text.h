@@ -13,11 +13,13 @@
 namespace brontal {
 
 void SetLocale(const QLocale& locale);
+// The override itself (nothing: the user's locale); returns the previous one.
+std::optional<QLocale> SetLocaleOverride(std::optional<QLocale> locale);
 QLocale CurrentLocale();
 
 using Clock = std::function<QDateTime()>;
-// nullptr restores the system clock.
-void SetClock(Clock clock);
+// nullptr restores the system clock. Returns the clock it replaces.
+Clock SetClock(Clock clock);
 QDateTime Now();
 
 // Short date, " [", long time with seconds, "]" (24.03.2013 [09:05:03] in a

@@ -22,6 +22,8 @@ void ShowError(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
-void SetMessagePresenter(MessagePresenter presenter) { Presenter() = std::move(presenter); }
+MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
+  return std::exchange(Presenter(), std::move(presenter));
+}
 
 }  // namespace brontal

@@ -13,6 +13,6 @@ using MessagePresenter = std::function<void(std::string_view text)>;
 void ShowError(std::string_view text);
 
 // nullptr restores the default presenter (standard error output).
-void SetMessagePresenter(MessagePresenter presenter);
+MessagePresenter SetMessagePresenter(MessagePresenter presenter);  // returns the one it replaces
 
 }  // namespace brontal

@@ -16,6 +16,6 @@ void OpenUrl(const std::string& url) {
   if (auto& opener = Opener()) opener(url);
 }
 
-void SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
+UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(Opener(), std::move(opener)); }
 
 }  // namespace brontal

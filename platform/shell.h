@@ -11,6 +11,6 @@ using UrlOpener = std::function<void(const std::string& url)>;
 
 void OpenUrl(const std::string& url);
 // nullptr restores the default, which does nothing.
-void SetUrlOpener(UrlOpener opener);
+UrlOpener SetUrlOpener(UrlOpener opener);  // returns the one it replaces
 
 }  // namespace brontal

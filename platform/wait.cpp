@@ -61,6 +61,6 @@ void RunAndWait(const std::function<void()>& work) {
   worker.join();
 }
 
-void SetWaiter(Waiter waiter) { InstalledWaiter() = std::move(waiter); }
+Waiter SetWaiter(Waiter waiter) { return std::exchange(InstalledWaiter(), std::move(waiter)); }
 
 }  // namespace brontal

@@ -38,7 +38,7 @@ using Waiter = std::function<void(WaitCompletion& completion)>;
 // work must not throw.
 void RunAndWait(const std::function<void()>& work);
 
-// nullptr restores the default, which blocks.
-void SetWaiter(Waiter waiter);
+// nullptr restores the default, which blocks. Returns the waiter it replaces.
+Waiter SetWaiter(Waiter waiter);
 
 }  // namespace brontal

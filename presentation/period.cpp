@@ -12,9 +12,6 @@
 
 namespace brontal {
 
-TStatRecord PeriodStart;
-TStatRecord PeriodEnd;
-
 namespace {
 
 // The selected entry's text, or nothing when the list has no selection.

@@ -4,15 +4,12 @@
 // the lists of the window it serves.
 #include <string_view>
 
+#include "service/state.h"  // PeriodStart, PeriodEnd: only LoadPeriod writes them
 #include "store/stat_record.h"
 
 class QComboBox;
 
 namespace brontal {
-
-// One pair for the whole program, all zero at start; only LoadPeriod writes them.
-extern TStatRecord PeriodStart;
-extern TStatRecord PeriodEnd;
 
 // Fills both lists with the stamps of the account's snapshots (file order)
 // and selects the default period: start n-2 (or n-1), end n-1. The file is

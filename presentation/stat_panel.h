@@ -16,8 +16,8 @@ class QLabel;
 namespace brontal {
 
 struct StatControls {
-  QComboBox* startList = nullptr;  // cbb1
-  QComboBox* endList = nullptr;    // cbb2
+  QComboBox* startList = nullptr;                     // cbb1
+  QComboBox* endList = nullptr;                       // cbb2
   std::array<QLabel*, 4> highlights{};                // img_tabon_1..4
   std::array<QLabel*, kGeneralRows> captions{};       // lbl11..lbl16
   std::array<QLabel*, kGeneralRows> values{};         // lbl1..lbl6

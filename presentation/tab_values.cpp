@@ -42,9 +42,7 @@ QString Fixed2(double value) { return QString::fromStdString(FormatFixed(value, 
 QString Fixed0(double value) { return QString::fromStdString(FormatFixed(value, 0)); }
 QString GeneralFloat(double value) { return QString::fromStdString(FormatGeneral(value)); }
 // The sign goes with the text shown: a difference written as 0.00 is zero.
-QString SignPrefix(double difference) {
-  return FormatFixed(difference, 2)[0] != '-' ? QStringLiteral("+") : QString();
-}
+QString SignPrefix(double difference) { return FormatFixed(difference, 2)[0] != '-' ? QStringLiteral("+") : QString(); }
 
 TabView GeneralTab(const TStatRecord& s, const TStatRecord& e) {
   TabView view{.tab = Tab::General, .valueColour = {179, 105, 105}, .captionColour = {189, 79, 79}};
@@ -64,7 +62,8 @@ TabView GeneralTab(const TStatRecord& s, const TStatRecord& e) {
 
 TabView BattleTab(const TStatRecord& s, const TStatRecord& e) {
   TabView view{.tab = Tab::Battle, .valueColour = {123, 174, 78}, .captionColour = {155, 179, 133}};
-  for (std::size_t i = 0; i < texts::kBattleCaptions.size(); ++i) view.general[i].caption = Ru(texts::kBattleCaptions[i]);
+  for (std::size_t i = 0; i < texts::kBattleCaptions.size(); ++i)
+    view.general[i].caption = Ru(texts::kBattleCaptions[i]);
 
   const std::int64_t n = std::int64_t{e.battles} - s.battles;
   view.general[0].value = CountingRow(s.destroyed, e.destroyed, n, 2);

@@ -7,8 +7,8 @@ namespace brontal::texts {
 inline constexpr std::array<const char*, 5> kGeneralCaptions = {"Боев:", "Побед:", "Поражений:", "Ничей:", "Выжил:"};
 inline constexpr std::array<const char*, 6> kBattleCaptions = {
     "Уничтожено:", "Обнаружено:", "Попадания:", "Нанес. повреждения:", "Очки захвата:", "Очки защиты:"};
-inline constexpr std::array<const char*, 4> kExperienceCaptions = {"Суммарный опыт:", "Средний опыт\\бой:",
-                                                                   "Средний опыт\\период:", "Максимальный опыт\\бой:"};
+inline constexpr std::array<const char*, 4> kExperienceCaptions = {
+    "Суммарный опыт:", "Средний опыт\\бой:", "Средний опыт\\период:", "Максимальный опыт\\бой:"};
 // The rating label set's fixed captions, lblr_1..lblr_10, lblr11, lblr12.
 inline constexpr std::array<const char*, 12> kRatingCaptions = {
     "Общий:",    "% побед:", "Ср. опыт:",   "Побед:",      "Боев:", "Захват:",

@@ -12,6 +12,7 @@
 #include "platform/message.h"
 #include "service/download.h"
 #include "service/refresh.h"
+#include "service/texts.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"
@@ -29,10 +30,6 @@ constexpr std::string_view kRoleKey = "\"role_localised\": \"";
 constexpr size_t kRoleTail = 3;  // closing quote, comma and blank
 constexpr std::string_view kNameKey = "\"account_name\": \"";
 constexpr size_t kNameTail = 1;  // closing quote
-
-constexpr size_t kRosterNameCapacity = 24;
-constexpr size_t kRosterIdCapacity = 10;
-constexpr size_t kRosterRoleCapacity = 20;
 
 // Appends what stands between the key's first occurrence and the fixed tail of
 // the line; nothing when the line is too short for a value.
@@ -57,19 +54,6 @@ bool FileExists(const std::string& relative) {
 
 }  // namespace
 
-TListRecord& CurrentClan() {
-  static TListRecord clan;
-  return clan;
-}
-
-void FindSavedClan() {
-  const std::string wanted = ReadSetting(kSettingClan);
-  for (const TListRecord& record : ReadListRecords(kClanListFile)) {
-    CurrentClan() = record;
-    if (record.Name == wanted) return;
-  }
-}
-
 bool FetchClanDocument(const ClanId& clanId) {
   const std::string url = ClanDocumentUrl(clanId);
   EnsureFolder(kKlansFolder);
@@ -79,8 +63,8 @@ bool FetchClanDocument(const ClanId& clanId) {
 std::string ExtractClanValue(std::string_view key) {
   std::string bytes;
   if (!TryReadFileBytes(kClanDocument, bytes)) {
-    ShowError("Ошибка открытия файла =\\");
-    throw FileAccessError(std::string(kClanDocument), "не удалось открыть файл");
+    ShowError(texts::kCannotOpenDocument);
+    throw FileAccessError(std::string(kClanDocument), texts::kCannotOpenFile);
   }
   const TextLines doc(std::move(bytes));
   std::string digits;

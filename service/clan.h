@@ -1,5 +1,5 @@
 #pragma once
-// The chosen clan, its member document and its roster.
+// The chosen clan's member document and its roster, and the clan rating.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,14 +9,6 @@
 #include "store/saved_lists.h"
 
 namespace brontal {
-
-// The program-wide current clan entry; empty at start.
-TListRecord& CurrentClan();
-
-// Settings line 6 looked up in kl_list.lst; a match becomes the current clan
-// entry. (With no match the entry keeps the last record read, as the callers
-// expect some id there and report a failed download in their own words.)
-void FindSavedClan();
 
 // EnsureFolder("klans"), then the clan document into klans/kl_html.tmp; false
 // for a failed download or an id that is neither digits nor "-".

@@ -35,7 +35,7 @@ bool Resolve(void* library, const char* name, F& fn) {
 
 // The library ready for use, or null when it cannot be opened.
 const Curl* LoadCurl() {
-  static const Curl* loaded = [] () -> const Curl* {
+  static const Curl* loaded = []() -> const Curl* {
     // libcurl's ABI has kept this soname since 2006.
     void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;

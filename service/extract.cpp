@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
+#include "service/texts.h"
 #include "store/paths.h"
 
 // Each routine gives the result of reading the document line by line from its
@@ -202,7 +203,7 @@ double AverageTier(const TextLines& doc, std::int32_t battles) {
     AppendDigitsAfter(line, kLevelKey, tier, 2);
     AppendDigitsAfter(line, kBattleCountKey, count, 10);
     if (!tier.empty() && !count.empty()) {
-      if (battles == 0) throw ArithmeticError("Деление на ноль: средний уровень при 0 боев");
+      if (battles == 0) throw ArithmeticError(texts::kDivisionByZeroTier);
       sum += static_cast<double>(ParseInt32(tier)) * static_cast<double>(ParseInt32(count)) / battles;
       tier.clear();
       count.clear();
@@ -217,7 +218,7 @@ double AverageTier(const TextLines& doc, std::int32_t battles) {
 bool LoadAccountDocument(TextLines& doc) {
   std::string bytes;
   if (!TryReadFileBytes(kAccountDocument, bytes)) {
-    ShowError("Ошибка открытия файла =\\");
+    ShowError(texts::kCannotOpenDocument);
     return false;
   }
   doc = TextLines(std::move(bytes));

@@ -6,6 +6,7 @@
 #include "platform/message.h"
 #include "service/download.h"
 #include "service/extract.h"
+#include "service/texts.h"
 #include "service/urls.h"
 #include "store/paths.h"
 
@@ -97,7 +98,7 @@ bool RefreshPlayerStats(const AccountId& accountId, std::uint8_t tellUnchanged) 
   const std::string file = SnapshotFile(accountId);
   if (!EnsureFile(file)) return false;
   if (LastBattleCount(accountId) == record.battles) {
-    if (tellUnchanged == 1) ShowError("Количество боев не изменилось");
+    if (tellUnchanged == 1) ShowError(texts::kBattleCountUnchanged);
     return false;
   }
   StoreSnapshot(accountId, record);

@@ -16,7 +16,7 @@ enum class Extractor { Label, Rating };
 struct StatKey {
   std::string_view key;  // UTF-8 bytes as searched
   Extractor extractor;
-  std::int32_t TStatRecord::* field;  // nullptr for hit_percent (a byte)
+  std::int32_t TStatRecord::*field;  // nullptr for hit_percent (a byte)
 };
 
 // The 24 keys in table order.

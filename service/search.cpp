@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "service/download.h"
+#include "service/texts.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
@@ -27,10 +28,9 @@ struct Side {
 };
 
 const Side& SideOf(SearchKind kind) {
-  static const Side kPlayer{kPlayerSearchDocument,     kPlayerListFile,     kPlayerKey, "",
-                            "Игрок успешно добавлен!", "Игрок НЕ добавлен!"};
-  static const Side kClan{kClanSearchDocument,      kClanListFile,      kClanKey, " ",
-                          "Клан успешно добавлен!", "Клан НЕ добавлен!"};
+  static const Side kPlayer{kPlayerSearchDocument, kPlayerListFile,       kPlayerKey, "",
+                            texts::kPlayerAdded,   texts::kPlayerNotAdded};
+  static const Side kClan{kClanSearchDocument, kClanListFile, kClanKey, " ", texts::kClanAdded, texts::kClanNotAdded};
   return kind == SearchKind::Player ? kPlayer : kClan;
 }
 
@@ -101,7 +101,7 @@ bool AddFoundEntry(SearchKind kind, const std::string& entry) {
   // The list holds the entry in Windows-1251; the reply it came from is UTF-8.
   const std::string id = FindFoundId(kind, Cp1251ToUtf8(entry));
   if (AppendListRecord(side.listFile, entry, id) == AppendResult::Duplicate) {
-    ShowError(Cp1251ToUtf8(entry) + " уже есть в базе!");
+    ShowError(Cp1251ToUtf8(entry) + texts::kAlreadySaved);
     return false;
   }
   return true;

@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "service/texts.h"
+
 namespace brontal {
 
 enum class SearchKind { Player, Clan };
 
 // "Не найдено!" in UTF-8; the windows show it upper-cased.
-inline constexpr std::string_view kNotFoundPlaceholder = "Не найдено!";
+using texts::kNotFoundPlaceholder;
 
 // Downloads the search reply for `text` and returns the found entries in
 // document order (bytes as they stand in the reply); empty when the download

@@ -17,8 +17,8 @@ std::string PercentEncode(std::string_view bytes) {
   out.reserve(bytes.size() * 3);
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '_' || c == '.' || c == '~';
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '_' || c == '.' || c == '~';
     if (unreserved) {
       out.push_back(ch);
     } else {
@@ -31,13 +31,12 @@ std::string PercentEncode(std::string_view bytes) {
 }
 
 std::string AccountDocumentUrl(const AccountId& accountId) {
-  return ApiBase() + "/community/accounts/" + accountId.str() + "/api/1.0/?source_token=" +
-         PercentEncode(SourceToken());
+  return ApiBase() + "/community/accounts/" + accountId.str() +
+         "/api/1.0/?source_token=" + PercentEncode(SourceToken());
 }
 
 std::string ClanDocumentUrl(const ClanId& clanId) {
-  return ApiBase() + "/community/clans/" + clanId.str() + "/api/1.0/?source_token=" +
-         PercentEncode(SourceToken());
+  return ApiBase() + "/community/clans/" + clanId.str() + "/api/1.0/?source_token=" + PercentEncode(SourceToken());
 }
 
 std::string AccountSearchUrl(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "service/download.h"
+#include "service/texts.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/settings.h"
@@ -106,7 +107,7 @@ std::string NewVersionAnnouncement(bool& newVersionShown) {
   const std::string found = CheckNewVersion();
   if (found.empty() || found == kOwnVersionTitle) return {};
   newVersionShown = true;
-  return "Доступна новая версия программы!\n\r" + ShownTitle(found);
+  return texts::kNewVersionAvailable + ShownTitle(found);
 }
 
 }  // namespace brontal

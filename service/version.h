@@ -3,12 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/program_version.h"
 #include "store/text_lines.h"
 
 namespace brontal {
-
-// The program's own title, "Бронтал 1.2 [24.03.2013]", in UTF-8.
-inline constexpr const char* kOwnVersionTitle = "Бронтал 1.2 [24.03.2013]";
 
 // The bytes after "<title>" (31, or to the line's end) of each of the first
 // five lines holding "<title>Бронтал "; empty when nothing was fetched or

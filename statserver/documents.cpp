@@ -11,9 +11,7 @@ Json LabelItems(std::initializer_list<std::pair<std::string_view, std::int64_t>>
 
 }  // namespace
 
-Json OkEnvelope(Json data) {
-  return Json{{"status", "ok"}, {"status_code", "NO_ERROR"}, {"data", std::move(data)}};
-}
+Json OkEnvelope(Json data) { return Json{{"status", "ok"}, {"status_code", "NO_ERROR"}, {"data", std::move(data)}}; }
 
 void AddLabelSections(Json& data, const LabelValues& v) {
   // Each label line is followed by the line holding its value and nothing
@@ -26,8 +24,7 @@ void AddLabelSections(Json& data, const LabelValues& v) {
                                        {kLabelDamage, v.damage},
                                        {kLabelCapture, v.capture},
                                        {kLabelDefense, v.defense}});
-  data["experience"] =
-      LabelItems({{kLabelTotalXp, v.totalXp}, {kLabelAverageXp, v.averageXp}, {kLabelMaxXp, v.maxXp}});
+  data["experience"] = LabelItems({{kLabelTotalXp, v.totalXp}, {kLabelAverageXp, v.averageXp}, {kLabelMaxXp, v.maxXp}});
 }
 
 Json RatingRegion(const RatingPlaces& values) {
@@ -63,9 +60,9 @@ std::string AccountDocument(const World& world, const Player& p) {
   } else {
     data["clan"] = nullptr;
   }
-  AddLabelSections(data, LabelValues{c.battles, c.wins, c.losses, c.survived, c.destroyed, c.detected,
-                                     c.HitPercent(), c.damage, c.capture_points, c.defense_points, c.total_xp,
-                                     c.AverageXp(), c.max_xp});
+  AddLabelSections(
+      data, LabelValues{c.battles, c.wins, c.losses, c.survived, c.destroyed, c.detected, c.HitPercent(), c.damage,
+                        c.capture_points, c.defense_points, c.total_xp, c.AverageXp(), c.max_xp});
   // The rating region: one place per line, right after its opening line.
   data["rating"] = RatingRegion(world.Places(p));
   // Vehicles the player has fought in; "level" and "battle_count" stand next

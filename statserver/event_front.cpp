@@ -477,9 +477,7 @@ class EventFront::Loop {
     std::uint32_t want = 0;
     if (c.sending) {
       want = EPOLLOUT;
-    } else if (c.lingering) {
-      want = EPOLLIN | EPOLLRDHUP;
-    } else if (!c.busy && !c.holding && !c.peerClosed && c.in.size() < limit) {
+    } else if (c.lingering || (!c.busy && !c.holding && !c.peerClosed && c.in.size() < limit)) {
       want = EPOLLIN | EPOLLRDHUP;
     }
     if (want == c.events) return;

@@ -67,9 +67,8 @@ int main(int argc, char** argv) {
         }
       }
     }
-    StatServer server = options.live.enabled()
-                            ? StatServer(std::make_unique<LiveSource>(options.live), options)
-                            : StatServer(std::move(*world), options);
+    StatServer server = options.live.enabled() ? StatServer(std::make_unique<LiveSource>(options.live), options)
+                                               : StatServer(std::move(*world), options);
     const int port = server.Bind();
     if (port <= 0) {
       std::cerr << "brontal-statserver: cannot listen on " << options.host << ":" << options.port << "\n";

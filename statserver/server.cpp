@@ -230,7 +230,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
       o.threads = static_cast<int>(*n);
     } else {
       bool known = false;
-      const auto error = ParseLiveOption(name, *v, o.live, known);
+      auto error = ParseLiveOption(name, *v, o.live, known);
       if (!known) return "unknown option " + name;
       if (!error->empty()) return error;
     }
@@ -355,9 +355,9 @@ StatServer::StatServer(World world, std::unique_ptr<WorldSource> source, ServerO
   s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     SendError(res, 500, "INTERNAL_ERROR", "internal error");
   });
-  start_ = std::chrono::steady_clock::now() -
-           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-               std::chrono::duration<double, std::ratio<60>>(options_.resumedMinutes));
+  start_ =
+      std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double, std::ratio<60>>(options_.resumedMinutes));
   std::lock_guard lock(worldMutex_);
   PublishLocked();
 }
@@ -496,7 +496,8 @@ void StatServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
       limit = std::min(kMaxLimit, static_cast<size_t>(*n));
     }
     if (source_) {
-      return Send(res, accounts ? source_->AccountSearch(text, offset, limit) : source_->ClanSearch(text, offset, limit));
+      return Send(res,
+                  accounts ? source_->AccountSearch(text, offset, limit) : source_->ClanSearch(text, offset, limit));
     }
     const auto snapshot = Current();
     const World* world = &snapshot->world();

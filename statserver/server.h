@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "service/version.h"
+#include "platform/program_version.h"
 #include "statserver/live_options.h"
 #include "statserver/world.h"
 #include "statserver/world_snapshot.h"

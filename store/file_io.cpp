@@ -112,9 +112,12 @@ std::string FileVersion(std::string_view relative) {
   struct stat st {};
   if (::stat(WorkPath(relative).c_str(), &st) != 0) Fail(relative, errno);
   if (!S_ISREG(st.st_mode)) Fail(relative, EISDIR);
-  const long long fields[] = {static_cast<long long>(st.st_dev),  static_cast<long long>(st.st_ino),
-                              static_cast<long long>(st.st_size), st.st_mtim.tv_sec,
-                              st.st_mtim.tv_nsec,                 st.st_ctim.tv_sec,
+  const long long fields[] = {static_cast<long long>(st.st_dev),
+                              static_cast<long long>(st.st_ino),
+                              static_cast<long long>(st.st_size),
+                              st.st_mtim.tv_sec,
+                              st.st_mtim.tv_nsec,
+                              st.st_ctim.tv_sec,
                               st.st_ctim.tv_nsec};
   return std::string(reinterpret_cast<const char*>(fields), sizeof fields);
 }

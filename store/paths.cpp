@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "store/texts.h"
 
 namespace brontal {
 
@@ -38,7 +39,7 @@ bool IsDecimalId(std::string_view id) {
 }
 
 void ThrowNotAnId(std::string_view text) {
-  throw InvalidInputError("Идентификатор \"" + std::string(text) + "\" не состоит из десятичных цифр");
+  throw InvalidInputError(texts::kIdPrefix + std::string(text) + texts::kNotAnIdSuffix);
 }
 
 std::string SnapshotFile(const AccountId& accountId) {

@@ -1,31 +1,19 @@
 #include "store/roster.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/errors.h"
 #include "store/file_io.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
+#include "store/texts.h"
 
 namespace brontal {
 namespace {
 
-constexpr size_t kNameCapacity = 24;
-constexpr size_t kIdCapacity = 10;
-constexpr size_t kRoleCapacity = 20;
+constexpr size_t kNameCapacity = kRosterNameCapacity;
+constexpr size_t kIdCapacity = kRosterIdCapacity;
+constexpr size_t kRoleCapacity = kRosterRoleCapacity;
 constexpr size_t kIdOffset = 1 + kNameCapacity;              // 25
 constexpr size_t kRoleOffset = kIdOffset + 1 + kIdCapacity;  // 36
-
-void PutShortString(std::uint8_t* at, std::string_view text, size_t capacity) {
-  const std::string_view cut = text.substr(0, capacity);
-  at[0] = static_cast<std::uint8_t>(cut.size());
-  std::memcpy(at + 1, cut.data(), cut.size());
-}
-
-std::string_view ShortString(const std::uint8_t* at, size_t capacity) {
-  return {reinterpret_cast<const char*>(at + 1), std::min<size_t>(at[0], capacity)};
-}
 
 // Calls `visit` with each record in file order until it returns true. A
 // partial record reached at the end is a failed read, as for any record file.
@@ -37,7 +25,7 @@ void VisitRoster(const ClanId& clanId, Visit visit) {
   size_t pos = 0;
   for (; pos + kRosterRecordSize <= bytes.size(); pos += kRosterRecordSize)
     if (visit(data + pos)) return;
-  if (pos != bytes.size()) throw FileAccessError(file, "неполная запись в конце файла");
+  if (pos != bytes.size()) throw FileAccessError(file, texts::kPartialRecord);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/ids.h"
+#include "store/record_layout.h"
 
 namespace brontal {
 
@@ -17,8 +18,6 @@ struct TRosterRecord {
   std::string role;
   bool operator==(const TRosterRecord&) const = default;
 };
-
-inline constexpr size_t kRosterRecordSize = 57;
 
 std::array<std::uint8_t, kRosterRecordSize> EncodeRosterRecord(const TRosterRecord& record);
 TRosterRecord DecodeRosterRecord(const std::uint8_t* bytes);

@@ -1,33 +1,22 @@
 #include "store/saved_lists.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "store/file_io.h"
+#include "store/ids.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
 
 namespace brontal {
 namespace {
 
-constexpr size_t kNameCapacity = 64;
-constexpr size_t kIdCapacity = 32;
+constexpr size_t kNameCapacity = kListNameCapacity;
+constexpr size_t kIdCapacity = kListIdCapacity;
 constexpr size_t kIdOffset = 1 + kNameCapacity;
+// Every id a list can hold can be an AccountId or ClanId.
+static_assert(AccountId::kCapacity == kListIdCapacity);
 
-void PutShortString(std::uint8_t* at, std::string_view text, size_t capacity) {
-  const std::string_view cut = text.substr(0, capacity);
-  at[0] = static_cast<std::uint8_t>(cut.size());
-  std::memcpy(at + 1, cut.data(), cut.size());
-}
+std::string GetShortString(const std::uint8_t* at, size_t capacity) { return std::string(ShortString(at, capacity)); }
 
-std::string GetShortString(const std::uint8_t* at, size_t capacity) {
-  const size_t length = std::min<size_t>(at[0], capacity);
-  return std::string(reinterpret_cast<const char*>(at + 1), length);
-}
-
-std::string_view RawName(const std::uint8_t* record) {
-  return {reinterpret_cast<const char*>(record + 1), std::min<size_t>(record[0], kNameCapacity)};
-}
+std::string_view RawName(const std::uint8_t* record) { return ShortString(record, kNameCapacity); }
 
 // Whole 98-byte records of the file; a trailing piece is not a record.
 std::string ReadList(std::string_view listFile, size_t& count) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/record_layout.h"
+
 namespace brontal {
 
 struct TListRecord {
@@ -15,8 +17,6 @@ struct TListRecord {
   std::string Id;    // decimal digits, or "-" when the search found none
   bool operator==(const TListRecord&) const = default;
 };
-
-inline constexpr size_t kListRecordSize = 98;
 
 std::array<std::uint8_t, kListRecordSize> EncodeListRecord(const TListRecord& record);
 TListRecord DecodeListRecord(const std::uint8_t* bytes);

@@ -37,10 +37,7 @@ std::string_view CutStamp(std::string_view stamp) { return stamp.substr(0, kStam
 
 // The stamp as stored: its length byte (clamped, should a file carry more)
 // and that many characters.
-std::string_view StoredStamp(const std::uint8_t* record) {
-  const size_t length = std::min<size_t>(record[52], kStampCapacity);
-  return {reinterpret_cast<const char*>(record + 53), length};
-}
+std::string_view StoredStamp(const std::uint8_t* record) { return ShortString(record + 52, kStampCapacity); }
 
 std::string_view RecordAt(const std::string& bytes, size_t index) {
   return std::string_view(bytes).substr(index * kStatRecordSize, kStatRecordSize);
@@ -66,9 +63,7 @@ std::array<std::uint8_t, kStatRecordSize> EncodeStatRecord(const TStatRecord& r)
   PutInt32(p + 40, r.total_xp);
   PutInt32(p + 44, r.avg_xp);
   PutInt32(p + 48, r.max_xp);
-  const std::string_view stamp = CutStamp(r.stamp);
-  p[52] = static_cast<std::uint8_t>(stamp.size());
-  std::memcpy(p + 53, stamp.data(), stamp.size());  // 74..75 filler
+  PutShortString(p + 52, r.stamp, kStampCapacity);  // 74..75 filler
   PutInt32(p + 76, r.rating_spotted);
   PutInt32(p + 80, r.rating_integrated);
   PutInt32(p + 84, r.rating_battle_wins);

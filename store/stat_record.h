@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/ids.h"
+#include "store/record_layout.h"
 
 namespace brontal {
 
@@ -42,9 +43,6 @@ struct TStatRecord {
 
   bool operator==(const TStatRecord&) const = default;
 };
-
-inline constexpr size_t kStatRecordSize = 136;
-inline constexpr size_t kStampCapacity = 21;
 
 // Field by field into / out of the byte layout (stamp cut to 21 characters,
 // fillers and reserved bytes zero).

@@ -5,6 +5,7 @@
 
 #include "platform/shell.h"
 #include "service/urls.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
@@ -45,7 +46,7 @@ const UiControl<Ui> kControls[] = {
 AboutWindow::AboutWindow(QWidget* mainMenu)
     : QDialog(mainMenu, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form6"));
-  setWindowTitle(QStringLiteral("Бронтал | О программе"));
+  setWindowTitle(QString::fromUtf8(texts::kAboutTitle));
   setFont(WindowFont());
   setModal(false);
   BuildControls<Ui>(this, ui_, kControls);

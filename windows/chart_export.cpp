@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <utility>
 
 #include "platform/locale_text.h"
 
@@ -17,7 +18,7 @@ SavePathAsker& Asker() {
 
 }  // namespace
 
-void SetSavePathAsker(SavePathAsker asker) { Asker() = std::move(asker); }
+SavePathAsker SetSavePathAsker(SavePathAsker asker) { return std::exchange(Asker(), std::move(asker)); }
 
 QString AskSavePath(QWidget* parent, const QString& title, const QString& defaultPath, const QString& filter) {
   if (auto& asker = Asker()) return asker(parent, title, defaultPath, filter);

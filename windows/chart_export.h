@@ -14,7 +14,7 @@ namespace brontal {
 // cancelled. The default is QFileDialog::getSaveFileName; nullptr restores it.
 using SavePathAsker =
     std::function<QString(QWidget* parent, const QString& title, const QString& defaultPath, const QString& filter)>;
-void SetSavePathAsker(SavePathAsker asker);
+SavePathAsker SetSavePathAsker(SavePathAsker asker);  // returns the one it replaces
 QString AskSavePath(QWidget* parent, const QString& title, const QString& defaultPath, const QString& filter);
 
 // "<name>_<yyyy-MM-dd>.<extension>" in the user's documents folder (else the

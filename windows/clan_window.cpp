@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
@@ -17,6 +18,7 @@
 #include "service/clan.h"
 #include "service/download.h"
 #include "service/refresh.h"
+#include "service/saved_choice.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"
@@ -24,6 +26,7 @@
 #include "windows/chart_content.h"
 #include "windows/chart_window.h"
 #include "windows/stat_controls.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 #include "windows/wait_loop.h"
 #include "windows/work_progress.h"
@@ -72,7 +75,7 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::Edit,
       .name = "txt1",
       .geometry = {8, 80, 169, 19},
-      .text = "Поиск",
+      .text = texts::kSearchHint,
       .fontPx = 11,
       .alignment = kLeft,
       .hint = "Начните вводить ник игрока"}},
@@ -84,7 +87,11 @@ const UiControl<Ui> kControls[] = {
       .hint = "1х - показать статистику игрока\r\n2х - обновить и сохранить статистику игрока"}},
     {&Ui::img2, {.kind = ControlKind::Picture, .name = "img2", .geometry = {11, 274, 32, 32}, .picture = "icon_prev"}},
     {&Ui::lbl111,
-     {.kind = ControlKind::ClickLabel, .name = "lbl111", .geometry = {40, 278, 56, 18}, .text = "Назад ", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl111",
+      .geometry = {40, 278, 56, 18},
+      .text = "Назад ",
+      .fontPx = 13}},
     {&Ui::lbl9,
      {.kind = ControlKind::ClickLabel, .name = "lbl9", .geometry = {104, 278, 48, 18}, .text = "Вперед", .fontPx = 13}},
     {&Ui::img3, {.kind = ControlKind::Picture, .name = "img3", .geometry = {155, 274, 32, 32}, .picture = "icon_next"}},
@@ -168,19 +175,14 @@ std::string UpperClanName() { return UpperLatin(ClanState().clanName); }
 
 }  // namespace
 
-ClanWindowState& ClanState() {
-  static ClanWindowState state;
-  return state;
-}
-
-void SetMemberPicker(MemberPicker picker) { Picker() = std::move(picker); }
+MemberPicker SetMemberPicker(MemberPicker picker) { return std::exchange(Picker(), std::move(picker)); }
 
 ClanWindow::ClanWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form5"));
-  setWindowTitle(QStringLiteral("Бронтал"));
+  setWindowTitle(QString::fromUtf8(texts::kProgramTitle));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(13));
   setAutoFillBackground(true);
@@ -195,9 +197,14 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
   SetWaitMarkPlace(this, kWaitMarkPlace);
 
   const std::pair<ClickablePicture*, void (ClanWindow::*)()> clicks[] = {
-      {ui_.img9, &ClanWindow::img9Click}, {ui_.img2, &ClanWindow::img2Click}, {ui_.lbl111, &ClanWindow::img2Click},
-      {ui_.img3, &ClanWindow::img3Click}, {ui_.lbl9, &ClanWindow::img3Click}, {ui_.img4, &ClanWindow::img4Click},
-      {ui_.img10, &ClanWindow::img10Click}, {ui_.img_chart, &ClanWindow::imgChartClick},
+      {ui_.img9, &ClanWindow::img9Click},
+      {ui_.img2, &ClanWindow::img2Click},
+      {ui_.lbl111, &ClanWindow::img2Click},
+      {ui_.img3, &ClanWindow::img3Click},
+      {ui_.lbl9, &ClanWindow::img3Click},
+      {ui_.img4, &ClanWindow::img4Click},
+      {ui_.img10, &ClanWindow::img10Click},
+      {ui_.img_chart, &ClanWindow::imgChartClick},
       {ui_.img_chart_clan, &ClanWindow::imgChartClanClick}};
   for (const auto& [control, handler] : clicks)
     connect(control, &ClickablePicture::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
@@ -266,16 +273,15 @@ void ClanWindow::FormShow() {
   state.clanId = ClanId::Parse(CurrentClan().Id);
   const QString upper = FromCp1251(UpperClanName());
   ui_.lblklan_name->setText(upper);
-  setWindowTitle(QStringLiteral("Бронтал  |  Клан: ") + upper);
+  setWindowTitle(QString::fromUtf8(texts::kClanTitlePrefix) + upper);
   // An id that could name another address fails like a download.
   if (!state.clanId || !FetchClanDocument(*state.clanId)) {
-    ShowError("Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + SiteAddress() +
-              "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
+    ShowError(texts::ClanLoadFailed(SiteAddress()));
     return;
   }
   state.memberCount = ClanMemberCount();
   WriteClanRoster(*state.clanId);
-  ui_.lblallpl->setText(QStringLiteral("Игроков: ") + QString::number(state.memberCount));
+  ui_.lblallpl->setText(QString::fromUtf8(texts::kMemberCount) + QString::number(state.memberCount));
   FillMemberList();
   if (ui_.lst1->count() > 0) {
     const int row = ReadSetting(kSettingRandomMemberAtStart) != "0" ? PickRandomMember(ui_.lst1->count()) : 0;
@@ -297,7 +303,7 @@ void ClanWindow::ShowRating() {
   const ProgressRun run(progress_);
   const double rating =
       ClanRating(Clan(), ClanState().memberCount, [this](int n, int total) { progress_->SetStep(n, total); });
-  ui_.lbl_re->setText(QStringLiteral("РЭ - ") + QString::fromStdString(FormatFixed(rating, 2)));
+  ui_.lbl_re->setText(QString::fromUtf8(texts::kClanRating) + QString::fromStdString(FormatFixed(rating, 2)));
 }
 
 void ClanWindow::lst1Click() {
@@ -306,8 +312,8 @@ void ClanWindow::lst1Click() {
   ClanWindowState& state = ClanState();
   const std::string name = ToCp1251(item->text());
   const std::string role = RosterRole(Clan(), name);
-  ui_.lbl7->setText(role == "0" ? QStringLiteral("Должность: Нет данных")
-                            : QStringLiteral("Должность: ") + FromCp1251(role));
+  ui_.lbl7->setText(role == "0" ? QString::fromUtf8(texts::kNoRole)
+                                : QString::fromUtf8(texts::kRole) + FromCp1251(role));
   state.currentMember = RosterAccountId(Clan(), name);
   const AccountId member = Member();
   if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(member)))) {
@@ -323,10 +329,7 @@ void ClanWindow::lst1DblClick() {
   const AccountId member = Member();
   // An error reply counts as a failed download, as in the player window.
   if (!FetchAccountDocument(member)) {
-    ShowError(
-        "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не "
-        "правильно "
-        "указан URL игрока\n\r3. Нет доступа к сайту WOT");
+    ShowError(texts::kRefreshFailed);
     return;
   }
   RefreshPlayerStats(member, 0);
@@ -335,7 +338,7 @@ void ClanWindow::lst1DblClick() {
 }
 
 void ClanWindow::txt1Click() {
-  if (ui_.txt1->text() == QStringLiteral("Поиск")) ui_.txt1->clear();
+  if (ui_.txt1->text() == QString::fromUtf8(texts::kSearchHint)) ui_.txt1->clear();
 }
 
 void ClanWindow::txt1Change() {
@@ -393,8 +396,7 @@ void ClanWindow::img4Click() {
     lst1Click();
   }
   ShowRating();
-  ShowError("Статистика " + std::to_string(updated) + "\\" + std::to_string(members->count()) + " игроков клана " +
-            Cp1251ToUtf8(UpperClanName()) + "\n\rобновлена и сохраненна!");
+  ShowError(texts::ClanRefreshed(updated, members->count(), Cp1251ToUtf8(UpperClanName())));
 }
 
 void ClanWindow::img9Click() {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "presentation/stat_panel.h"
-#include "store/ids.h"
+#include "service/state.h"
 #include "windows/stat_controls.h"
 
 class QLabel;
@@ -20,20 +20,11 @@ namespace brontal {
 
 class WorkProgress;
 
-// The window's state, one set for the whole program.
-struct ClanWindowState {
-  std::string clanName;  // Windows-1251, as saved
-  std::optional<ClanId> clanId;  // nothing when the saved entry has no usable id
-  std::string currentMember;     // the roster's account id of the member on show
-  std::uint8_t memberCount = 0;
-};
-ClanWindowState& ClanState();
-
 // Picks the member shown at opening when settings line 4 asks for a random
 // one: an index in [0, count). The default draws from a generator seeded from
 // the clock; nullptr restores it.
 using MemberPicker = std::function<int(int count)>;
-void SetMemberPicker(MemberPicker picker);
+MemberPicker SetMemberPicker(MemberPicker picker);  // returns the one it replaces
 
 // The clan window's controls; the shared statistics set is in stat.
 struct ClanWindowUi {
@@ -41,16 +32,16 @@ struct ClanWindowUi {
   QLabel* lblklan_name = nullptr;
   QLabel* lblallpl = nullptr;
   QLabel* lbl_re = nullptr;
-  QLineEdit* txt1 = nullptr;   // member search
-  QListWidget* lst1 = nullptr;  // members
-  ClickablePicture* img2 = nullptr;    // previous member
-  ClickablePicture* lbl111 = nullptr;  // "Назад"
-  ClickablePicture* lbl9 = nullptr;    // "Вперед"
-  ClickablePicture* img3 = nullptr;    // next member
-  QLabel* lbl7 = nullptr;              // role
-  ClickablePicture* img10 = nullptr;   // profile page
-  ClickablePicture* img4 = nullptr;    // refresh all
-  ClickablePicture* img9 = nullptr;    // back
+  QLineEdit* txt1 = nullptr;                   // member search
+  QListWidget* lst1 = nullptr;                 // members
+  ClickablePicture* img2 = nullptr;            // previous member
+  ClickablePicture* lbl111 = nullptr;          // "Назад"
+  ClickablePicture* lbl9 = nullptr;            // "Вперед"
+  ClickablePicture* img3 = nullptr;            // next member
+  QLabel* lbl7 = nullptr;                      // role
+  ClickablePicture* img10 = nullptr;           // profile page
+  ClickablePicture* img4 = nullptr;            // refresh all
+  ClickablePicture* img9 = nullptr;            // back
   ClickablePicture* img_chart = nullptr;       // the chart of the member on show
   ClickablePicture* img_chart_clan = nullptr;  // the clan rating over time
   QLabel* lbl8 = nullptr;
@@ -93,9 +84,9 @@ class ClanWindow : public QWidget {
 
   QWidget* mainMenu_;
   ClanWindowUi ui_;
-  StatPanel panel_;  // set up once the controls exist
+  StatPanel panel_;         // set up once the controls exist
   WorkProgress* progress_;  // of the member refreshes: refresh-all and the rating's
-  int keyRow_ = -1;  // the member list's row when a key went down
+  int keyRow_ = -1;         // the member list's row when a key went down
 };
 
 }  // namespace brontal

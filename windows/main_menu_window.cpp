@@ -8,6 +8,8 @@
 
 #include "platform/message.h"
 #include "service/clan.h"
+#include "service/saved_choice.h"
+#include "service/state.h"
 #include "service/urls.h"
 #include "service/version.h"
 #include "store/paths.h"
@@ -16,6 +18,7 @@
 #include "windows/clan_window.h"
 #include "windows/key_button.h"
 #include "windows/player_window.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
@@ -57,24 +60,13 @@ const UiControl<Ui> kControls[] = {
     {&Ui::img6, Bar("img6", {163, 8, 32, 32}, "icon_gear")},
 };
 
-constexpr const char* kNoPlayer = "Не введен ник игрока!\r\nВвести ник игрока можно в настройках.";
-constexpr const char* kNoClan =
-    "Не введено название клана или введено не верно!\r\nВвести название клана можно в настройках";
-
 }  // namespace
-
-const char* const kAboutText = "Версия программы: Бронтал 1.2 [24.03.2013]\n\rАвтор программы: Brontal_dev";
-
-bool& NewVersionShown() {
-  static bool shown = false;
-  return shown;
-}
 
 MainMenuWindow::MainMenuWindow()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Бронтал"));
+  setWindowTitle(QString::fromUtf8(texts::kProgramTitle));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(WindowFont());
   BuildControls<Ui>(this, ui_, kControls);
@@ -101,7 +93,7 @@ MainMenuWindow::~MainMenuWindow() = default;
 void MainMenuWindow::FormCreate() {
   NewVersionShown() = false;
   FixClientSize(this, ui_.img1->size());
-  ui_.lblver->setText(QStringLiteral("ver. 1.2"));
+  ui_.lblver->setText(QString::fromUtf8(texts::kVersionLabel));
   SetFontColour(ui_.lblver, kTextGrey);
   EnsureFolder(kPlayersFolder);
   CentreOnDesktop(this);
@@ -149,7 +141,7 @@ void MainMenuWindow::OpenWindow(std::unique_ptr<QWidget> window) {
 
 void MainMenuWindow::img2Click() {
   if (ReadSetting(kSettingPlayer) == "-") {
-    ShowError(kNoPlayer);
+    ShowError(texts::kNoPlayer);
     return;
   }
   OpenWindow(std::make_unique<PlayerWindow>(this));
@@ -159,14 +151,13 @@ void MainMenuWindow::img8Click() {
   const std::string clan = ReadSetting(kSettingClan);
   FindSavedClan();
   if (clan == "-") {
-    ShowError(kNoClan);
+    ShowError(texts::kNoClan);
     return;
   }
   const std::optional<ClanId> id = ClanId::Parse(CurrentClan().Id);
   // An id that could name another address fails like a download.
   if (!id || !FetchClanDocument(*id)) {
-    ShowError("Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + SiteAddress() +
-              "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
+    ShowError(texts::ClanLoadFailed(SiteAddress()));
     return;
   }
   OpenWindow(std::make_unique<ClanWindow>(this));
@@ -182,7 +173,7 @@ void MainMenuWindow::img6Click() {
 void MainMenuWindow::img5Click() {
   AboutWindow* about = AboutWindowNow();
   if (!about) return;
-  about->SetText(QString::fromUtf8(kAboutText));
+  about->SetText(QString::fromUtf8(texts::kAboutText));
   about->show();
   CentreOver(about, this);
   about->raise();

@@ -32,12 +32,6 @@ struct MainMenuUi {
   ClickablePicture* img6 = nullptr;  // settings
 };
 
-// The unit's flag: a newer version has been announced in this run.
-bool& NewVersionShown();
-
-// The about window's text for the about icon (UTF-8).
-extern const char* const kAboutText;
-
 class MainMenuWindow : public QWidget {
   Q_OBJECT
  public:

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/message.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
@@ -58,7 +59,7 @@ MessageWindow::MessageWindow(QWidget* mainMenu)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QStringLiteral("Бронтал"));
+  setWindowTitle(QString::fromUtf8(texts::kProgramTitle));
   setFont(WindowFont());
   setModal(true);
   BuildControls<Ui>(this, ui_, kControls);

@@ -10,21 +10,17 @@
 #include "platform/message.h"
 #include "presentation/period.h"
 #include "service/refresh.h"
+#include "service/saved_choice.h"
 #include "store/paths.h"
 #include "store/settings.h"
 #include "windows/chart_content.h"
 #include "windows/chart_window.h"
 #include "windows/stat_controls.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {
-
-constexpr const char* kDesignCaption = "Бронтал | Игрок: ";
-constexpr const char* kCaptionPrefix = "Бронтал  |  Игрок: ";
-constexpr const char* kRefreshFailed =
-    "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не правильно "
-    "указан URL игрока\n\r3. Нет доступа к сайту WOT";
 
 using Ui = PlayerWindowUi;
 
@@ -67,32 +63,13 @@ AccountId ChosenPlayer() {
 
 }  // namespace
 
-TListRecord& CurrentPlayer() {
-  static TListRecord entry;
-  return entry;
-}
-
-PlayerWindowState& PlayerState() {
-  static PlayerWindowState state;
-  return state;
-}
-
-void FindSavedPlayer() {
-  const std::string wanted = ReadSetting(kSettingPlayer);
-  // With no match the entry keeps the last record read.
-  for (const auto& record : ReadListRecords(kPlayerListFile)) {
-    CurrentPlayer() = record;
-    if (record.Name == wanted) break;
-  }
-}
-
 PlayerWindow::PlayerWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form2"));
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setWindowTitle(QString::fromUtf8(kDesignCaption));
+  setWindowTitle(QString::fromUtf8(texts::kPlayerDesignTitle));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(11));
   BuildAll(this, ui_);
@@ -146,7 +123,7 @@ void PlayerWindow::FormShow() {
   // No saved entry (or one whose id could name another file or address): the
   // user sees a failed refresh, as for a player the service does not know.
   if (!PlayerState().playerId) {
-    ShowError(kRefreshFailed);
+    ShowError(texts::kRefreshFailed);
     img9Click();
     return;
   }
@@ -155,7 +132,7 @@ void PlayerWindow::FormShow() {
   panel_.FillDateLists(id);
   if (ui_.stat.panel.startList->count() == 0) Refresh();
   if (!PlayerState().playerName.empty())
-    setWindowTitle(QString::fromUtf8(kCaptionPrefix) + FromCp1251(UpperLatin(PlayerState().playerName)));
+    setWindowTitle(QString::fromUtf8(texts::kPlayerTitlePrefix) + FromCp1251(UpperLatin(PlayerState().playerName)));
   if (ReadSetting(kSettingRefreshPlayerAtStart) == "1") {
     Refresh();
   } else {
@@ -167,12 +144,11 @@ void PlayerWindow::Refresh() {
   const AccountId id = ChosenPlayer();
   // An error reply counts as a failed download: the service gave no statistics.
   if (!FetchAccountDocument(id)) {
-    ShowError(kRefreshFailed);
+    ShowError(texts::kRefreshFailed);
     img9Click();
     return;
   }
-  if (RefreshPlayerStats(id, 1))
-    ShowError("Статистика игрока " + Cp1251ToUtf8(PlayerState().playerName) + " обновлена и сохраненна!");
+  if (RefreshPlayerStats(id, 1)) ShowError(texts::PlayerRefreshed(Cp1251ToUtf8(PlayerState().playerName)));
   panel_.FillDateLists(id);
   cbb2Change();
 }

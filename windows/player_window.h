@@ -9,7 +9,7 @@
 #include <string>
 
 #include "presentation/stat_panel.h"
-#include "store/saved_lists.h"
+#include "service/state.h"
 #include "windows/stat_controls.h"
 
 class QCloseEvent;
@@ -18,26 +18,13 @@ class QShowEvent;
 
 namespace brontal {
 
-// The program-wide current player entry that FindSavedPlayer fills (all
-// empty at start), and the window state taken from it at every opening.
-TListRecord& CurrentPlayer();
-struct PlayerWindowState {
-  std::string playerName;  // Windows-1251
-  std::optional<AccountId> playerId;  // nothing when the saved entry has no usable id
-};
-PlayerWindowState& PlayerState();
-
-// Settings line 5 looked up in pl_list.lst: the records are read into the
-// current player entry one after the other until one's Name equals the line.
-void FindSavedPlayer();
-
 // The player window's controls; the shared statistics set is in stat.
 struct PlayerWindowUi {
   ClickablePicture* img1 = nullptr;  // background
   StatUi stat;
   QLabel* lbl7 = nullptr;
-  ClickablePicture* img9 = nullptr;  // back
-  ClickablePicture* img5 = nullptr;  // refresh
+  ClickablePicture* img9 = nullptr;       // back
+  ClickablePicture* img5 = nullptr;       // refresh
   ClickablePicture* img_chart = nullptr;  // the chart of the player's snapshots
 };
 

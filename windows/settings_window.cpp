@@ -18,8 +18,8 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "windows/key_button.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
-
 
 namespace brontal {
 namespace {
@@ -31,50 +31,122 @@ using Ui = SettingsWindowUi;
 // The control table, bottom to top.
 const UiControl<Ui> kControls[] = {
     {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 460, 370}, .picture = "settings_bg"}},
-    {&Ui::imgoff, {.kind = ControlKind::Picture, .name = "imgoff", .geometry = {440, 272, 13, 13}, .picture = "box_off", .visible = false}},
-    {&Ui::imgon, {.kind = ControlKind::Picture, .name = "imgon", .geometry = {424, 272, 13, 13}, .picture = "box_on", .visible = false}},
+    {&Ui::imgoff,
+     {.kind = ControlKind::Picture,
+      .name = "imgoff",
+      .geometry = {440, 272, 13, 13},
+      .picture = "box_off",
+      .visible = false}},
+    {&Ui::imgon,
+     {.kind = ControlKind::Picture,
+      .name = "imgon",
+      .geometry = {424, 272, 13, 13},
+      .picture = "box_on",
+      .visible = false}},
     // Clan column.
     {&Ui::txtklan,
-     {.kind = ControlKind::Edit, .name = "txtklan", .geometry = {8, 72, 153, 19}, .fontPx = 11, .hint = "Введите абривиатуру клана"}},
+     {.kind = ControlKind::Edit,
+      .name = "txtklan",
+      .geometry = {8, 72, 153, 19},
+      .fontPx = 11,
+      .hint = "Введите абривиатуру клана"}},
     {&Ui::lbl1,
      {.kind = ControlKind::ClickLabel, .name = "lbl1", .geometry = {168, 74, 60, 17}, .text = "Искать", .fontPx = 13}},
     {&Ui::cbb3,
-     {.kind = ControlKind::DateList, .name = "cbb3", .geometry = {8, 96, 153, 21}, .fontPx = 11, .hint = "Список найденных кланов"}},
+     {.kind = ControlKind::DateList,
+      .name = "cbb3",
+      .geometry = {8, 96, 153, 21},
+      .fontPx = 11,
+      .hint = "Список найденных кланов"}},
     {&Ui::lbl2,
-     {.kind = ControlKind::ClickLabel, .name = "lbl2", .geometry = {168, 99, 60, 17}, .text = "Добавить", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl2",
+      .geometry = {168, 99, 60, 17},
+      .text = "Добавить",
+      .fontPx = 13}},
     {&Ui::cbb1,
-     {.kind = ControlKind::DateList, .name = "cbb1", .geometry = {8, 150, 153, 21}, .fontPx = 11, .hint = "Список сохраненных кланов"}},
+     {.kind = ControlKind::DateList,
+      .name = "cbb1",
+      .geometry = {8, 150, 153, 21},
+      .fontPx = 11,
+      .hint = "Список сохраненных кланов"}},
     {&Ui::lbl6,
-     {.kind = ControlKind::ClickLabel, .name = "lbl6", .geometry = {168, 153, 60, 17}, .text = "Удалить", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl6",
+      .geometry = {168, 153, 60, 17},
+      .text = "Удалить",
+      .fontPx = 13}},
     // Player column.
     {&Ui::txt1,
-     {.kind = ControlKind::Edit, .name = "txt1", .geometry = {240, 72, 153, 19}, .fontPx = 11, .hint = "Введите ник игрока"}},
+     {.kind = ControlKind::Edit,
+      .name = "txt1",
+      .geometry = {240, 72, 153, 19},
+      .fontPx = 11,
+      .hint = "Введите ник игрока"}},
     {&Ui::lbl4,
      {.kind = ControlKind::ClickLabel, .name = "lbl4", .geometry = {400, 74, 60, 17}, .text = "Искать", .fontPx = 13}},
     {&Ui::cbb4,
-     {.kind = ControlKind::DateList, .name = "cbb4", .geometry = {240, 96, 153, 21}, .fontPx = 11, .hint = "Список найденных игроков"}},
+     {.kind = ControlKind::DateList,
+      .name = "cbb4",
+      .geometry = {240, 96, 153, 21},
+      .fontPx = 11,
+      .hint = "Список найденных игроков"}},
     {&Ui::lbl3,
-     {.kind = ControlKind::ClickLabel, .name = "lbl3", .geometry = {400, 96, 60, 17}, .text = "Добавить", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl3",
+      .geometry = {400, 96, 60, 17},
+      .text = "Добавить",
+      .fontPx = 13}},
     {&Ui::cbb2,
-     {.kind = ControlKind::DateList, .name = "cbb2", .geometry = {240, 150, 153, 21}, .fontPx = 11, .hint = "Список сохраненных игроков"}},
+     {.kind = ControlKind::DateList,
+      .name = "cbb2",
+      .geometry = {240, 150, 153, 21},
+      .fontPx = 11,
+      .hint = "Список сохраненных игроков"}},
     {&Ui::lbl7,
-     {.kind = ControlKind::ClickLabel, .name = "lbl7", .geometry = {400, 153, 60, 17}, .text = "Удалить", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl7",
+      .geometry = {400, 153, 60, 17},
+      .text = "Удалить",
+      .fontPx = 13}},
     // Options.
     {&Ui::imgch2, {.kind = ControlKind::Picture, .name = "imgch2", .geometry = {8, 212, 13, 13}, .picture = "box_off"}},
     {&Ui::lblch2,
-     {.kind = ControlKind::ClickLabel, .name = "lblch2", .geometry = {32, 208, 193, 21}, .text = "Обновить при запуске", .fontPx = 16}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lblch2",
+      .geometry = {32, 208, 193, 21},
+      .text = "Обновить при запуске",
+      .fontPx = 16}},
     {&Ui::imgch3, {.kind = ControlKind::Picture, .name = "imgch3", .geometry = {8, 244, 13, 13}, .picture = "box_off"}},
     {&Ui::lblch3,
-     {.kind = ControlKind::ClickLabel, .name = "lblch3", .geometry = {32, 240, 193, 49}, .text = "Выбрать случайного игрока \r\nпри запуске", .fontPx = 16, .alignment = Qt::AlignLeft | Qt::AlignTop}},
-    {&Ui::imgch1, {.kind = ControlKind::Picture, .name = "imgch1", .geometry = {440, 212, 13, 13}, .picture = "box_off"}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lblch3",
+      .geometry = {32, 240, 193, 49},
+      .text = "Выбрать случайного игрока \r\nпри запуске",
+      .fontPx = 16,
+      .alignment = Qt::AlignLeft | Qt::AlignTop}},
+    {&Ui::imgch1,
+     {.kind = ControlKind::Picture, .name = "imgch1", .geometry = {440, 212, 13, 13}, .picture = "box_off"}},
     {&Ui::lblch1,
-     {.kind = ControlKind::ClickLabel, .name = "lblch1", .geometry = {280, 208, 153, 21}, .text = "Обновить при запуске", .fontPx = 16}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lblch1",
+      .geometry = {280, 208, 153, 21},
+      .text = "Обновить при запуске",
+      .fontPx = 16}},
     {&Ui::imgch4, {.kind = ControlKind::Picture, .name = "imgch4", .geometry = {8, 312, 13, 13}, .picture = "box_off"}},
     {&Ui::lblch4,
-     {.kind = ControlKind::ClickLabel, .name = "lblch4", .geometry = {32, 308, 260, 21}, .text = "Запускать при загрузке Windows", .fontPx = 16}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lblch4",
+      .geometry = {32, 308, 260, 21},
+      .text = "Запускать при загрузке Windows",
+      .fontPx = 16}},
     {&Ui::imgch5, {.kind = ControlKind::Picture, .name = "imgch5", .geometry = {8, 344, 13, 13}, .picture = "box_off"}},
     {&Ui::lbl5,
-     {.kind = ControlKind::ClickLabel, .name = "lbl5", .geometry = {32, 340, 280, 21}, .text = "Проверять обновления при загрузке", .fontPx = 16}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl5",
+      .geometry = {32, 340, 280, 21},
+      .text = "Проверять обновления при загрузке",
+      .fontPx = 16}},
 };
 
 // The dotted frames shp1..shp6 around the lists and edit fields.
@@ -89,8 +161,6 @@ class DottedFrame : public QWidget {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 };
-
-
 
 // Letters typed into the edit fields are upper-cased as typed, Cyrillic too.
 class UpperCaseValidator : public QValidator {
@@ -134,12 +204,12 @@ std::array<std::string, 7> SettingsLines(const SettingsChoice& c) {
 
 struct SettingsWindow::Side {
   SearchKind kind;
-  QLineEdit* Ui::* edit;
-  ClickablePicture* Ui::* search;
-  QComboBox* Ui::* found;
-  ClickablePicture* Ui::* add;
-  QComboBox* Ui::* saved;
-  ClickablePicture* Ui::* remove;
+  QLineEdit* Ui::*edit;
+  ClickablePicture* Ui::*search;
+  QComboBox* Ui::*found;
+  ClickablePicture* Ui::*add;
+  QComboBox* Ui::*saved;
+  ClickablePicture* Ui::*remove;
   std::string_view listFile;
 };
 
@@ -164,7 +234,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form4"));
-  setWindowTitle(QStringLiteral("Бронтал  |  Настройки"));
+  setWindowTitle(QString::fromUtf8(texts::kSettingsTitle));
   setWindowIcon(LoadPicture(QStringLiteral("icon_gear")));
   setFont(WindowFont());
   BuildControls<Ui>(this, ui_, kControls);
@@ -191,12 +261,13 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     (ui_.*side->found)->setEnabled(false);
     connect(ui_.*side->search, &ClickablePicture::clicked, this, Guarded([this, side] { Search(*side); }));
     connect(ui_.*side->add, &ClickablePicture::clicked, this, Guarded([this, side] { Add(*side); }));
-    connect(ui_.*side->remove, &ClickablePicture::clicked, this, Guarded([this, side, other] { Delete(*side, *other); }));
+    connect(ui_.*side->remove, &ClickablePicture::clicked, this,
+            Guarded([this, side, other] { Delete(*side, *other); }));
   }
   const struct {
     ClickablePicture* box;
     ClickablePicture* label;
-    bool SettingsWindow::* flag;
+    bool SettingsWindow::*flag;
   } options[] = {
       {ui_.imgch1, ui_.lblch1, &SettingsWindow::RefreshPlayerAtStart},
       {ui_.imgch2, ui_.lblch2, &SettingsWindow::RefreshClanAtStart},
@@ -214,7 +285,8 @@ SettingsWindow::SettingsWindow(QWidget* parent)
 
 void SettingsWindow::FormCreate() {
   FixClientSize(this, kClientSize);
-  for (QWidget* control : std::initializer_list<QWidget*>{ui_.txt1, ui_.txtklan, ui_.cbb1, ui_.cbb2, ui_.cbb3, ui_.cbb4}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{ui_.txt1, ui_.txtklan, ui_.cbb1, ui_.cbb2, ui_.cbb3, ui_.cbb4}) {
     SetFontColour(control, kTextGrey);
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, kFieldBackground);
@@ -288,9 +360,8 @@ void SettingsWindow::FormShow() {
 }
 
 void SettingsWindow::FormHide() {
-  SettingsChoice choice{
-      LogonStart,          RefreshClanAtStart,          RefreshPlayerAtStart,       RandomMemberAtStart,
-      CheckUpdatesAtStart, SelectedText(ui_.cbb2), SelectedText(ui_.cbb1)};
+  SettingsChoice choice{LogonStart,          RefreshClanAtStart,     RefreshPlayerAtStart,  RandomMemberAtStart,
+                        CheckUpdatesAtStart, SelectedText(ui_.cbb2), SelectedText(ui_.cbb1)};
   WriteAllSettings(SettingsLines(choice));
   // The program file as it really is, not as if it lay in the working folder.
   std::filesystem::path exe = RunningExecutable();

@@ -28,7 +28,7 @@ std::array<std::string, 7> SettingsLines(const SettingsChoice& choice);
 
 // The settings window's controls, bottom to top, then the dotted frames.
 struct SettingsWindowUi {
-  ClickablePicture* img1 = nullptr;  // background
+  ClickablePicture* img1 = nullptr;    // background
   ClickablePicture* imgoff = nullptr;  // hidden: the pictures of an option's box
   ClickablePicture* imgon = nullptr;
   // Clan column.

@@ -14,7 +14,7 @@ namespace brontal {
 enum class StatWindow { Player, Clan };
 
 struct StatUi {
-  StatControls panel;                      // what StatPanel works on
+  StatControls panel;                       // what StatPanel works on
   std::array<ClickablePicture*, 4> tabs{};  // img_tab_1..4
 };
 

@@ -18,8 +18,10 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/errors.h"
+#include "windows/texts.h"
 #include "windows/wait_loop.h"
 
 // The pictures are compiled into the static UI library, whose unreferenced
@@ -284,14 +286,16 @@ void CentreOver(QWidget* window, const QWidget* over) {
 
 void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }
 
-void SetErrorBoxPresenter(ErrorBoxPresenter presenter) { ErrorBox() = std::move(presenter); }
+ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
+  return std::exchange(ErrorBox(), std::move(presenter));
+}
 
 void ShowErrorBox(const QString& text) {
   if (auto& presenter = ErrorBox()) {
     presenter(text);
     return;
   }
-  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Бронтал"), text);
+  QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(texts::kProgramTitle), text);
 }
 
 void RunGuarded(const std::function<void()>& handler) {
@@ -310,7 +314,7 @@ void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> 
   RunWhenIdle(window, [handler = std::move(handler)] { RunGuarded(handler); });
 }
 
-void SetQuitter(Quitter quitter) { QuitterSlot() = std::move(quitter); }
+Quitter SetQuitter(Quitter quitter) { return std::exchange(QuitterSlot(), std::move(quitter)); }
 
 void QuitProgram() {
   if (auto& quitter = QuitterSlot()) {

@@ -91,8 +91,8 @@ QListWidget* BuildList(QWidget* window, const ControlSpec& row);
 // A row of a window's control table: the control and the member of the
 // window's ui struct that receives its typed pointer.
 template <typename Ui>
-using UiSlot = std::variant<ClickablePicture* Ui::*, QLabel* Ui::*, QComboBox* Ui::*, QLineEdit* Ui::*,
-                            QListWidget* Ui::*>;
+using UiSlot =
+    std::variant<ClickablePicture * Ui::*, QLabel * Ui::*, QComboBox * Ui::*, QLineEdit * Ui::*, QListWidget * Ui::*>;
 template <typename Ui>
 struct UiControl {
   UiSlot<Ui> slot;
@@ -156,7 +156,7 @@ void CentreOnDesktop(QWidget* window);
 // The standard error box. The default presenter is QMessageBox::critical;
 // tests install a recorder. nullptr restores the default.
 using ErrorBoxPresenter = std::function<void(const QString& text)>;
-void SetErrorBoxPresenter(ErrorBoxPresenter presenter);
+ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter);  // returns the one it replaces
 void ShowErrorBox(const QString& text);
 
 // Runs an event handler; a BrontalError (file access, conversion, ...) or any
@@ -179,7 +179,7 @@ void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> 
 // Ending the program (exit button, close boxes). The default quits the
 // application's event loop at once; tests install a recorder.
 using Quitter = std::function<void()>;
-void SetQuitter(Quitter quitter);
+Quitter SetQuitter(Quitter quitter);  // returns the one it replaces
 void QuitProgram();
 
 }  // namespace brontal

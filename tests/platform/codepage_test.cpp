@@ -101,9 +101,9 @@ TEST(Codepage, EveryUtf16UnitEncodesAsQtsConverterEncodesIt) {
     ASSERT_EQ(ToCp1251(one), QtEncode(one)) << std::hex << u;
   }
   // Surrogates: a pair, a high one before a plain character, lone ones.
-  for (const QString& text : {QStringLiteral("a😀b"), QString(QChar(0xD800)) + QStringLiteral("Ab"),
-                             QStringLiteral("x") + QChar(0xDC00), QString(QChar(0xD83D)),
-                             QStringLiteral("Бронтал ёЁ№ €") + QChar(0x98)})
+  for (const QString& text :
+       {QStringLiteral("a😀b"), QString(QChar(0xD800)) + QStringLiteral("Ab"), QStringLiteral("x") + QChar(0xDC00),
+        QString(QChar(0xD83D)), QStringLiteral("Бронтал ёЁ№ €") + QChar(0x98)})
     EXPECT_EQ(ToCp1251(text), QtEncode(text)) << text.toStdString();
 }
 

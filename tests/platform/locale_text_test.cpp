@@ -8,6 +8,7 @@
 #include "platform/build_values.h"
 #include "platform/errors.h"
 #include "platform/message.h"
+#include "tests/support/scoped_program_state.h"
 
 namespace brontal {
 namespace {
@@ -17,10 +18,7 @@ const QLocale kEnglishUs(QLocale::English, QLocale::UnitedStates);
 
 class LocaleTextTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SetLocale(QLocale::c());
-    SetClock(nullptr);
-  }
+  test::ScopedProgramState state_;  // the locale and the clock come back after each test
 };
 
 struct FixedCase {

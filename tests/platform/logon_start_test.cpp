@@ -230,7 +230,8 @@ TEST_F(LogonStartTest, InstalledProgramStartsThroughTheLauncherBesideIt) {
     const auto exec = EntryValue(text, "Exec");
     ASSERT_TRUE(exec);
     if (c.throughLauncher) {
-      EXPECT_EQ(SplitExec(UnescapeValue(*exec)), (std::vector<std::string>{launcher.string(), "--folder", data.string()}));
+      EXPECT_EQ(SplitExec(UnescapeValue(*exec)),
+                (std::vector<std::string>{launcher.string(), "--folder", data.string()}));
       EXPECT_EQ(EntryValue(text, "Path"), std::nullopt);
     } else {
       EXPECT_EQ(SplitExec(UnescapeValue(*exec)), std::vector<std::string>{exe.string()});

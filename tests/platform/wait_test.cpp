@@ -7,6 +7,8 @@
 #include <future>
 #include <thread>
 
+#include "tests/support/scoped_program_state.h"
+
 namespace brontal {
 namespace {
 
@@ -14,7 +16,7 @@ using namespace std::chrono_literals;
 
 class WaitTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetWaiter(nullptr); }
+  test::ScopedProgramState state_;  // the waiter comes back after each test
 };
 
 TEST_F(WaitTest, WorkRunsOnAnotherThreadAndHasEndedWhenTheCallReturns) {

@@ -4,8 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -65,8 +65,6 @@ class PeriodTest : public test::WorkDirTest {
   void TearDown() override {
     panel.reset();
     window.reset();
-    PeriodStart = TStatRecord{};
-    PeriodEnd = TStatRecord{};
     WorkDirTest::TearDown();
   }
   QComboBox* List(const char* name) {
@@ -109,7 +107,7 @@ TEST_P(DefaultSelectionTest, FillDateListsPicksNextToLastAndNewest) {
 INSTANTIATE_TEST_SUITE_P(Snapshots, DefaultSelectionTest,
                          ::testing::Values(DefaultCase{0, -1, -1}, DefaultCase{1, 0, 0}, DefaultCase{2, 0, 1},
                                            DefaultCase{5, 3, 4}),
-                         [](const auto& info) { return std::to_string(info.param.snapshots) + "snapshots"; });
+                         [](const auto& test) { return std::to_string(test.param.snapshots) + "snapshots"; });
 
 TEST_F(PeriodTest, RefillReplacesTheEntries) {
   WriteSnapshots("100", Series(5));
@@ -206,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PeriodRuleTest,
                                            RuleCase{"end after start stays", false, 1, 2, 4, 1, 4},
                                            RuleCase{"end before start moves the start", false, 3, 4, 0, 0, 0},
                                            RuleCase{"end on the start", false, 3, 4, 3, 3, 3}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& test) { return "case" + std::to_string(test.index); });
 
 TEST_F(PeriodTest, APeriodChangeWhileTheRatingTabIsActiveRedrawsIt) {
   auto records = Series(3);

@@ -22,10 +22,6 @@ class SnapshotCsvTest : public test::WorkDirTest {
     WorkDirTest::SetUp();
     test::WriteBytes(SnapshotFile("7"), test::ReadBytes(test::FixturePath("chart_snapshots.pst")));
   }
-  void TearDown() override {
-    SetLocale(QLocale::c());
-    WorkDirTest::TearDown();
-  }
 };
 
 TEST_F(SnapshotCsvTest, FixtureIsByteIdenticalToTheExpectedFileInEachLocale) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/locale_text.h"
+#include "tests/support/scoped_program_state.h"
 
 namespace brontal {
 namespace {
@@ -55,7 +56,7 @@ TStatRecord Huge() {
 class TabValuesTest : public ::testing::Test {
  protected:
   void SetUp() override { SetLocale(QLocale::c()); }
-  void TearDown() override { SetLocale(QLocale::c()); }
+  test::ScopedProgramState state_;
 };
 
 // One tab over one period: the value texts it must give, row by row
@@ -147,8 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
                  End(),
                  {"2000 +30   [ 1.20 за бой ]", "1800 +7   [ 0.28 за бой ]", "64% +1%",
                   "1500000 +20000   [ 800 за бой ]", "300 +0   [ 0.00 за бой ]", "0"}},
-        RowsCase{"battle, falling hit percentage", Tab::Battle, Falling(), End(), {"2030 +0   [ 0 за бой ]", "1807 +0   [ 0 за бой ]", "63% +2%"}},
-        RowsCase{"battle, hit percentage falls", Tab::Battle, End(), Falling(), {"2030 +0   [ 0 за бой ]", "1807 +0   [ 0 за бой ]", "65% -2%"}},
+        RowsCase{"battle, falling hit percentage",
+                 Tab::Battle,
+                 Falling(),
+                 End(),
+                 {"2030 +0   [ 0 за бой ]", "1807 +0   [ 0 за бой ]", "63% +2%"}},
+        RowsCase{"battle, hit percentage falls",
+                 Tab::Battle,
+                 End(),
+                 Falling(),
+                 {"2030 +0   [ 0 за бой ]", "1807 +0   [ 0 за бой ]", "65% -2%"}},
         RowsCase{"battle, one snapshot",
                  Tab::Battle,
                  End(),
@@ -177,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                  End(),
                  End(),
                  {"1215010 +0  =  1215010", "796 +0  =  796", "0", "2650 +0  =  2650"}},
-        RowsCase{"experience, all zero", Tab::Experience, Zero(), Zero(), {"0 +0  =  0", "0 +0  =  0", "0", "0 +0  =  0"}},
+        RowsCase{
+            "experience, all zero", Tab::Experience, Zero(), Zero(), {"0 +0  =  0", "0 +0  =  0", "0", "0 +0  =  0"}},
         RowsCase{"experience, 99.9 per battle shows 99",
                  Tab::Experience,
                  Start(),
@@ -199,23 +209,20 @@ INSTANTIATE_TEST_SUITE_P(
                  Zero(),
                  Zero(),
                  {"0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0.00"}},
-        RowsCase{"rating, falling",
-                 Tab::Rating,
-                 End(),
-                 Start(),
-                 {"1240 -6", "45 +5"}},
-        RowsCase{"rating, 1000 shows no decimals",
-                 Tab::Rating,
-                 ErOf(1000),
-                 ErOf(1000),
-                 {"0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "1000 +0.00"}},
+        RowsCase{"rating, falling", Tab::Rating, End(), Start(), {"1240 -6", "45 +5"}},
+        RowsCase{
+            "rating, 1000 shows no decimals",
+            Tab::Rating,
+            ErOf(1000),
+            ErOf(1000),
+            {"0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "1000 +0.00"}},
         RowsCase{"rating, huge values",
                  Tab::Rating,
                  Huge(),
                  Zero(),
                  {"2147483647 -2147483647", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0", "0 +0",
                   "0 +0", "99999.99 -99999.99"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& test) { return "case" + std::to_string(test.index); });
 
 // Captions, colours and which rows each tab shows.
 struct LookCase {
@@ -244,25 +251,24 @@ TEST_P(TabLookTest, CaptionsColoursAndRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tabs, TabLookTest,
-    ::testing::Values(LookCase{Tab::General,
-                               {179, 105, 105},
-                               {189, 79, 79},
-                               {"Боев:", "Побед:", "Поражений:", "Ничей:", "Выжил:"},
-                               {true, true, true, true, true, false}},
-                      LookCase{Tab::Battle,
-                               {123, 174, 78},
-                               {155, 179, 133},
-                               {"Уничтожено:", "Обнаружено:", "Попадания:", "Нанес. повреждения:", "Очки захвата:",
-                                "Очки защиты:"},
-                               {true, true, true, true, true, true}},
-                      LookCase{Tab::Experience,
-                               {159, 174, 78},
-                               {162, 170, 118},
-                               {"Суммарный опыт:", "Средний опыт\\бой:", "Средний опыт\\период:",
-                                "Максимальный опыт\\бой:"},
-                               {true, true, true, true, false, false}},
-                      LookCase{Tab::Rating, {52, 119, 185}, {96, 139, 184}, {}, {false, false, false, false, false, false}}),
-    [](const auto& info) { return "tab" + std::to_string(static_cast<int>(info.param.tab)); });
+    ::testing::Values(
+        LookCase{Tab::General,
+                 {179, 105, 105},
+                 {189, 79, 79},
+                 {"Боев:", "Побед:", "Поражений:", "Ничей:", "Выжил:"},
+                 {true, true, true, true, true, false}},
+        LookCase{Tab::Battle,
+                 {123, 174, 78},
+                 {155, 179, 133},
+                 {"Уничтожено:", "Обнаружено:", "Попадания:", "Нанес. повреждения:", "Очки захвата:", "Очки защиты:"},
+                 {true, true, true, true, true, true}},
+        LookCase{Tab::Experience,
+                 {159, 174, 78},
+                 {162, 170, 118},
+                 {"Суммарный опыт:", "Средний опыт\\бой:", "Средний опыт\\период:", "Максимальный опыт\\бой:"},
+                 {true, true, true, true, false, false}},
+        LookCase{Tab::Rating, {52, 119, 185}, {96, 139, 184}, {}, {false, false, false, false, false, false}}),
+    [](const auto& test) { return "tab" + std::to_string(static_cast<int>(test.param.tab)); });
 
 TEST_F(TabValuesTest, RussianLocaleWritesCommas) {
   SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
@@ -318,12 +324,13 @@ TEST_P(FiguresTest, PerRecordFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, FiguresTest,
-                         ::testing::Values(FiguresCase{"worked start", Start(),
+                         ::testing::Values(FiguresCase{"worked start",
+                                                       Start(),
                                                        {1023.5, 800.0 * 100 / 1500, 500.0 * 100 / 1500, 1000.0, 800.0}},
                                            FiguresCase{"no battles", ErOf(0), {}},
                                            FiguresCase{"no battles keeps its rating", ErOf(12.5), {.er = 12.5}},
                                            FiguresCase{"huge", Huge(), {99999.99, 100.0, 100.0, 1.0, 1.0}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& test) { return "case" + std::to_string(test.index); });
 
 }  // namespace
 }  // namespace brontal

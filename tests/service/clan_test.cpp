@@ -16,6 +16,8 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "service/refresh.h"
+#include "service/saved_choice.h"
+#include "service/state.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"
@@ -100,7 +102,6 @@ class ClanTest : public test::WorkDirTest {
   void TearDown() override {
     server_.Stop();
     unsetenv("BRONTAL_API_HOST");
-    CurrentClan() = TListRecord{};
     WorkDirTest::TearDown();
   }
 

@@ -68,7 +68,6 @@ class DownloadTest : public test::WorkDirTest {
   void TearDown() override {
     stop_ = true;
     server_.Stop();
-    SetWaiter(nullptr);
     WorkDirTest::TearDown();
   }
   // Nothing but the target (and the folders the test made) is left behind.

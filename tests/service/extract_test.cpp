@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"CaseSensitive", "побед:\r\n42\r\n", kLabel, "0"},
         ValueCase{"TotalXpKeyMatchesByItsFirstByte", "Суммарный опыт:\r\n777\r\n", "Суммарный опы\xD1", "777"},
         ValueCase{"EmptyDocument", "", kLabel, "0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class RatingValue : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(RatingValue, Reads) { EXPECT_EQ(FindRatingValue(Doc(GetParam().doc), GetParam().key), GetParam().expected); }
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"RegionNeverCloses", kOpen + "\r\n}\r\n}\r\n\"xp\": 8\r\n", kXp, "8"},
         ValueCase{"FirstFoundStops", kOpen + "\r\n\"xp\": 1\r\n\"xp\": 2\r\n", kXp, "1"},
         ValueCase{"OpeningOnTheLastLine", "\"xp\": 1\r\n" + kOpen, kXp, "0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 std::string Vehicle(const std::string& level, const std::string& count) {
   return "\"level\": " + level + ", \r\n\"battle_count\": " + count + ", \r\n";
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TierCase{"KeyNeedsItsBlank", "\"level\":10\r\n\"battle_count\": 30\r\n", 60, 0.0},
                       TierCase{"UnpairedTierWaits", Vehicle("10", "30") + "\"level\": 3\r\n", 60, 5.0},
                       TierCase{"NoPairWithZeroBattles", "\"level\": 3\r\n", 0, 0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TierErrors, ZeroBattlesWithACompleteEntryIsAnArithmeticError) {
   EXPECT_THROW(AverageTier(Doc(Vehicle("5", "10")), 0), ArithmeticError);

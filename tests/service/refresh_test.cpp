@@ -11,6 +11,7 @@
 #include "platform/locale_text.h"
 #include "store/stat_record.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/scoped_program_state.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -84,7 +85,7 @@ void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
 
 class RatingText : public ::testing::TestWithParam<RatingCase> {
  protected:
-  void TearDown() override { SetLocale(QLocale::c()); }
+  test::ScopedProgramState state_;  // the locale comes back after each test
 };
 
 TEST_P(RatingText, WorkedExample) {
@@ -104,7 +105,7 @@ TEST_P(RatingText, WorkedExample) {
 INSTANTIATE_TEST_SUITE_P(Locales, RatingText,
                          ::testing::Values(RatingCase{"FullStop", QLocale::c(), "840.71"},
                                            RatingCase{"Russian", kRussian, "840,71"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RatingTextZero, NoBattlesGivesZeroWithoutDividing) {
   TStatRecord c;
@@ -134,8 +135,6 @@ class RefreshTest : public test::WorkDirTest {
   void TearDown() override {
     server_.Stop();
     unsetenv("BRONTAL_API_HOST");
-    SetClock(nullptr);
-    SetLocale(QLocale::c());
     WorkDirTest::TearDown();
   }
   void Serve(std::string body, int status = 200) {
@@ -297,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                  200, BadReply::False},
         BadReply{"NotFound", AccountDocument(1234), 404, BadReply::False},
         BadReply{"ServerError", AccountDocument(1234), 500, BadReply::False}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RefreshTest, ReplyWithoutTheBattlesLabelCreatesNoSnapshotFile) {
   Serve("{\"status\": \"error\"}\n");

@@ -201,8 +201,14 @@ TEST_F(VersionTest, BrokenUtf8AndUnmappableCharactersBecomeQuestionMarks) {
       {"overlong three-byte form", "\xE0\x8C\x8C(1.3) 2013 01", "?(1.3) 2013 01"},
       {"surrogate", "(1.3)\xED\xA0\x80 2013 05", "(1.3)? 2013 05"},
       {"overlong and surrogate", "\xE0\x8C\x8C(1.3)\xED\xA0\x80</tit", "?(1.3)?</tit"},
-      {"overlong four-byte form", "\xF0\x80\x80\x80" "1.3 [2013.5]", "?1.3 [2013.5]"},
-      {"above U+10FFFF", "\xF4\x90\x80\x80" "1.3 [2013.5]", "?1.3 [2013.5]"},
+      {"overlong four-byte form",
+       "\xF0\x80\x80\x80"
+       "1.3 [2013.5]",
+       "?1.3 [2013.5]"},
+      {"above U+10FFFF",
+       "\xF4\x90\x80\x80"
+       "1.3 [2013.5]",
+       "?1.3 [2013.5]"},
       {"a letter Windows-1251 lacks", "\xC3\xA9t\xC3\xA9 1.3 [2013]", "?t? 1.3 [2013]"},
       {"letters it holds", "1.3 \xE2\x82\xAC\xD0\x81\xD1\x91 [13]", "1.3 \xE2\x82\xAC\xD0\x81\xD1\x91 [13]"},
   };

@@ -114,8 +114,6 @@ class LiveGatewayTest : public WorkDirTest {
     api.reset();
     unsetenv("BRONTAL_API_HOST");
     unsetenv("BRONTAL_SITE_HOST");
-    SetClock(nullptr);
-    SetLocale(QLocale::c());
     WorkDirTest::TearDown();
   }
 

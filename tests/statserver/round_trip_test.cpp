@@ -108,8 +108,6 @@ class RoundTripTest : public WorkDirTest {
     unsetenv("BRONTAL_API_HOST");
     unsetenv("BRONTAL_SITE_HOST");
     unsetenv("BRONTAL_FORUM_HOST");
-    SetClock(nullptr);
-    SetLocale(QLocale::c());
     WorkDirTest::TearDown();
   }
   static void PointClientAt(const std::string& hostPort) {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/support/statserver_process.h"
+#include "support/statserver_process.h"
 
 namespace brontal::test {
 

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"Absent", "Z", {{"A", "1"}, {"B", "-"}, {"A", "3"}, {"C", "4"}}},
                       RemoveCase{"EmptyName", "", {{"A", "1"}, {"B", "-"}, {"A", "3"}, {"C", "4"}}},
                       RemoveCase{"OtherCase", "a", {{"A", "1"}, {"B", "-"}, {"A", "3"}, {"C", "4"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SavedListTest, RemovingFromAnEmptyListLeavesAnEmptyFile) {
   RemoveListRecords(kList, "A");

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"0", "1", "1", "1", "1", "\xCD\xE8\xEA", "C", "1", "0"}},
         LineCase{"CtrlZEndsTheFile", "1\r\n1\x1A\r\n1\r\n", {"0", "1", "1", "0", "0", "0", "0", "0", "0"}},
         LineCase{"EmptyFile", "", {"0", "0", "0", "0", "0", "0", "0", "0", "0"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SettingsTest, ClearAndAppendWriteCrLfLines) {
   WriteBytes("setting.stg", "old content that is longer\r\n");

@@ -156,7 +156,7 @@ TEST_P(SnapshotReplace, ReplacesTheNewestInPlaceAndAppendsOtherwise) {
 INSTANTIATE_TEST_SUITE_P(Cases, SnapshotReplace,
                          ::testing::Values(ReplaceCase{"Newest", 2, true}, ReplaceCase{"Middle", 1, false},
                                            ReplaceCase{"Oldest", 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SnapshotFileTest, WithTwoEqualStampsTheLastOneIsReplaced) {
   Write({Snapshot(1, "dup"), Snapshot(2, "x"), Snapshot(3, "dup")});
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HistoryCase{"TwoAndTail", 2, 28, true}, HistoryCase{"Many", 1000, 0, false},
                       HistoryCase{"ManySameStamp", 1000, 0, true}, HistoryCase{"ManyAndTail", 1000, 77, false},
                       HistoryCase{"ManyAndTailSameStamp", 1000, 135, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SnapshotFileTest, NewestSnapshotOfAMissingFileIsAFailure) {
   EXPECT_THROW(NewestSnapshot("42"), FileAccessError);

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {}},
                       SplitCase{"CrThenCtrlZ", std::string("a\r\x1A"), {"a"}},
                       SplitCase{"HighBytesKept", "\xD0\x9F\xF0\r\n\x98", {"\xD0\x9F\xF0", "\x98"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TextLines, LongLineIsOneLine) {
   const std::string longLine(200000, 'q');

@@ -27,14 +27,15 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
 std::string FixturePath(std::string_view name) { return std::string(BRONTAL_FIXTURES_DIR) + "/" + std::string(name); }
 
 void WorkDirTest::SetUp() {
+  state_ = std::make_unique<ScopedProgramState>();
   dir_ = std::make_unique<TempWorkDir>();
   messages.clear();
   SetMessagePresenter([this](std::string_view text) { messages.emplace_back(text); });
 }
 
 void WorkDirTest::TearDown() {
-  SetMessagePresenter(nullptr);
   dir_.reset();
+  state_.reset();
 }
 
 }  // namespace brontal::test

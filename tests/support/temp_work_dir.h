@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
+#include "support/temp_folder.h"
+#include "tests/support/scoped_program_state.h"
 
 namespace brontal::test {
 
@@ -19,7 +20,8 @@ std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string FixturePath(std::string_view name);
 
-// Base fixture: a temporary working folder and a recorder for ShowError.
+// Base fixture: a temporary working folder, a recorder for ShowError, and
+// every seam and program-wide value restored after the test.
 class WorkDirTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -28,6 +30,7 @@ class WorkDirTest : public ::testing::Test {
   std::vector<std::string> messages;
 
  private:
+  std::unique_ptr<ScopedProgramState> state_;
   std::unique_ptr<TempWorkDir> dir_;
 };
 

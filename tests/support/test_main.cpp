@@ -2,11 +2,11 @@
 // the offscreen platform: gtest_discover_tests runs these binaries at build
 // time, where no display exists.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #ifdef BRONTAL_TEST_GUI
 #include <QApplication>

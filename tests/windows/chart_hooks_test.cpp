@@ -92,12 +92,6 @@ class ChartHooksTest : public test::WorkDirTest {
     SetQuitter([] {});
     fs::create_directory("players");
   }
-  void TearDown() override {
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    SetLocale(QLocale::c());
-    WorkDirTest::TearDown();
-  }
   std::vector<std::string> errorBoxes;
 };
 

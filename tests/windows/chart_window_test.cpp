@@ -78,10 +78,6 @@ class ChartWindowTest : public test::WorkDirTest {
   }
   void TearDown() override {
     owner.reset();
-    SetSavePathAsker(nullptr);
-    SetErrorBoxPresenter(nullptr);
-    SetClock(nullptr);
-    SetLocale(QLocale::c());
     WorkDirTest::TearDown();
   }
 

@@ -60,7 +60,6 @@ class ClanProgressTest : public test::WorkDirTest {
   }
   void TearDown() override {
     window.reset();
-    SetErrorBoxPresenter(nullptr);
     WorkDirTest::TearDown();
   }
   WorkProgress* Progress() { return window->findChild<WorkProgress*>(QStringLiteral("progress")); }

@@ -21,9 +21,9 @@
 #include "store/roster.h"
 #include "store/saved_lists.h"
 #include "store/stat_record.h"
+#include "support/statserver_process.h"
 #include "tests/support/choose_in_list.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/stat_controls.h"
 #include "windows/ui_kit.h"
@@ -69,12 +69,6 @@ class ClanWindowTest : public test::WorkDirTest {
   }
   void TearDown() override {
     window.reset();
-    SetMemberPicker(nullptr);
-    SetClock(nullptr);
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    SetUrlOpener(nullptr);
-    SetLocale(QLocale::c());
     for (const auto& [name, value] : saved_) {
       if (value) {
         setenv(name.c_str(), value->c_str(), 1);
@@ -488,8 +482,7 @@ TEST_F(ClanWindowTest, MemberWithAnErrorReplyIsAFailedRefresh) {
     if (req.matches[1] == std::to_string(good.id)) {
       res.set_content(accountDoc, "application/json");
     } else {
-      res.set_content("{\n  \"status\": \"error\", \n  \"error\": {\n    \"code\": 404\n  }\n}\n",
-                      "application/json");
+      res.set_content("{\n  \"status\": \"error\", \n  \"error\": {\n    \"code\": 404\n  }\n}\n", "application/json");
     }
   });
   setenv("BRONTAL_API_HOST", fake.Start().c_str(), 1);
@@ -548,9 +541,9 @@ TEST_F(ClanWindowTest, TabClicksAndDatesChosenInTheListsOwnDropDowns) {
   ASSERT_EQ(start->currentIndex(), 1);
   ASSERT_EQ(end->currentIndex(), 2);
   const auto snapshots = ReadSnapshots(AccountId::Require(member));
-  auto battles = [&](int start, int end) {
-    return std::to_string(snapshots[static_cast<size_t>(start)].battles) + " +" +
-           std::to_string(snapshots[static_cast<size_t>(end)].battles - snapshots[static_cast<size_t>(start)].battles);
+  auto battles = [&](int from, int to) {
+    return std::to_string(snapshots[static_cast<size_t>(from)].battles) + " +" +
+           std::to_string(snapshots[static_cast<size_t>(to)].battles - snapshots[static_cast<size_t>(from)].battles);
   };
 
   // The tabs, clicked on whatever lies on top at their centres.

@@ -63,11 +63,6 @@ class KeyboardTest : public test::WorkDirTest {
     env.Set("XDG_CONFIG_HOME", (fs::current_path() / "xdg").string());
     env.Set("BRONTAL_API_HOST", "127.0.0.1:1");
   }
-  void TearDown() override {
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    WorkDirTest::TearDown();
-  }
   // A key as the window system gives it: to the window's focused control.
   static void Press(QWidget* window, Qt::Key key) { QTest::keyClick(window->windowHandle(), key); }
   static void Type(QWidget* window, const char* text) {

@@ -44,8 +44,6 @@ class LiveGatewayWindowTest : public test::WorkDirTest {
     fs::create_directory("players");
   }
   void TearDown() override {
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
     gateway.reset();
     api.reset();
     WorkDirTest::TearDown();

@@ -24,9 +24,9 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
-#include "tests/support/temp_work_dir.h"
+#include "support/statserver_process.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/statserver_process.h"
+#include "tests/support/temp_work_dir.h"
 #include "windows/about_window.h"
 #include "windows/clan_window.h"
 #include "windows/main_menu_window.h"
@@ -57,9 +57,6 @@ class MainMenuTest : public test::WorkDirTest {
   void TearDown() override {
     about.reset();
     menu.reset();
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    SetUrlOpener(nullptr);
     WorkDirTest::TearDown();
   }
   static void Settle() {
@@ -335,7 +332,7 @@ TEST_P(LineSevenTest, TheCheckRunsOnlyWhenLineSevenIsOne) {
 INSTANTIATE_TEST_SUITE_P(Lines, LineSevenTest,
                          ::testing::Values(LineSevenCase{"1", true}, LineSevenCase{"0", false},
                                            LineSevenCase{"", false}, LineSevenCase{"11", false}),
-                         [](const auto& info) { return "line7_case" + std::to_string(info.index); });
+                         [](const auto& test) { return "line7_case" + std::to_string(test.index); });
 
 TEST_F(VersionCheckTest, TheOwnTitleIsNoNewsAndIsAskedAgainAtEveryShowing) {
   StartServer("Бронтал 1.2 [24.03.2013]");

@@ -27,11 +27,11 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "support/statserver_process.h"
+#include "tests/support/choose_in_list.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/snapshot_files.h"
-#include "tests/support/statserver_process.h"
-#include "tests/support/choose_in_list.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/main_menu_window.h"
 #include "windows/stat_controls.h"
@@ -87,10 +87,6 @@ class PlayerWindowTest : public test::WorkDirTest {
   void TearDown() override {
     windows.clear();
     menu.reset();
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    SetLocale(QLocale::c());
-    PeriodStart = PeriodEnd = TStatRecord{};
     WorkDirTest::TearDown();
   }
 
@@ -288,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabSwitchTest,
                                            TabCase{"battle to experience", {2, 3}, 3, false, false, true, false},
                                            TabCase{"experience back to battle", {2, 3, 2}, 2, true, true, true, false},
                                            TabCase{"rating clicked twice", {4, 4}, 4, false, false, false, true}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& test) { return "case" + std::to_string(test.index); });
 
 // Every tab click shows exactly what the tab's computation gives for the period.
 TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
@@ -313,7 +309,8 @@ TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
         EXPECT_EQ(c.ratingValues[i]->text(), view.ratingValues[i]) << i;
       }
     }
-    for (size_t i = 0; i < c.highlights.size(); ++i) EXPECT_EQ(!c.highlights[i]->isHidden(), i + 1 == static_cast<size_t>(n));
+    for (size_t i = 0; i < c.highlights.size(); ++i)
+      EXPECT_EQ(!c.highlights[i]->isHidden(), i + 1 == static_cast<size_t>(n));
   }
 }
 
@@ -439,7 +436,6 @@ class PlayerWindowServerTest : public PlayerWindowTest {
     id = std::to_string(players.at(0).at("id").get<long long>());
   }
   void TearDown() override {
-    SetClock(nullptr);
     PlayerWindowTest::TearDown();
     server.reset();
   }

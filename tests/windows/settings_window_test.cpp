@@ -37,7 +37,6 @@ class SettingsWindowTest : public test::WorkDirTest {
   }
   void TearDown() override {
     window.reset();
-    SetErrorBoxPresenter(nullptr);
     for (const auto& [name, value] : saved_) {
       if (value) {
         setenv(name.c_str(), value->c_str(), 1);

@@ -74,11 +74,6 @@ class WaitLoopTest : public test::WorkDirTest {
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetQuitter([this] { ++quits; });
   }
-  void TearDown() override {
-    SetErrorBoxPresenter(nullptr);
-    SetQuitter(nullptr);
-    WorkDirTest::TearDown();
-  }
   static void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }

@@ -59,7 +59,8 @@ bool WriteAppIcons(const QString& folder, const QString& id) {
   for (const int size : kAppIconSizes) {
     const QString sub = QStringLiteral("%1x%1/apps").arg(size);
     if (!QDir(folder).mkpath(sub)) return false;
-    if (!Icon(IconKind::AppIcon, size).save(folder + QLatin1Char('/') + sub + QLatin1Char('/') + id + QStringLiteral(".png"), "PNG"))
+    if (!Icon(IconKind::AppIcon, size)
+             .save(folder + QLatin1Char('/') + sub + QLatin1Char('/') + id + QStringLiteral(".png"), "PNG"))
       return false;
   }
   if (!QDir(folder).mkpath(QStringLiteral("scalable/apps"))) return false;

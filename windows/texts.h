@@ -1,0 +1,44 @@
+#pragma once
+// Every text the windows write at run time (UTF-8), once. The design texts of
+// the controls stand in their control tables.
+#include <string>
+
+namespace brontal::texts {
+
+inline constexpr const char* kProgramTitle = "Бронтал";
+inline constexpr const char* kSettingsTitle = "Бронтал  |  Настройки";
+inline constexpr const char* kAboutTitle = "Бронтал | О программе";
+inline constexpr const char* kPlayerDesignTitle = "Бронтал | Игрок: ";
+inline constexpr const char* kPlayerTitlePrefix = "Бронтал  |  Игрок: ";
+inline constexpr const char* kClanTitlePrefix = "Бронтал  |  Клан: ";
+
+inline constexpr const char* kVersionLabel = "ver. 1.2";
+inline constexpr const char* kAboutText = "Версия программы: Бронтал 1.2 [24.03.2013]\n\rАвтор программы: Brontal_dev";
+
+inline constexpr const char* kNoPlayer = "Не введен ник игрока!\r\nВвести ник игрока можно в настройках.";
+inline constexpr const char* kNoClan =
+    "Не введено название клана или введено не верно!\r\nВвести название клана можно в настройках";
+inline constexpr const char* kRefreshFailed =
+    "Не удалось обновить статистику!\n\r\n\rВозможные причины:\n\r1. Нет подключения к интернету\n\r2. Не правильно "
+    "указан URL игрока\n\r3. Нет доступа к сайту WOT";
+// The site's address goes in the middle.
+inline std::string ClanLoadFailed(const std::string& siteAddress) {
+  return "Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + siteAddress +
+         "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE";
+}
+inline std::string PlayerRefreshed(const std::string& nameUtf8) {
+  return "Статистика игрока " + nameUtf8 + " обновлена и сохраненна!";
+}
+inline std::string ClanRefreshed(int updated, int members, const std::string& clanUtf8) {
+  return "Статистика " + std::to_string(updated) + "\\" + std::to_string(members) + " игроков клана " + clanUtf8 +
+         "\n\rобновлена и сохраненна!";
+}
+
+// The clan window.
+inline constexpr const char* kMemberCount = "Игроков: ";
+inline constexpr const char* kClanRating = "РЭ - ";
+inline constexpr const char* kRole = "Должность: ";
+inline constexpr const char* kNoRole = "Должность: Нет данных";
+inline constexpr const char* kSearchHint = "Поиск";
+
+}  // namespace brontal::texts
