@@ -88,7 +88,7 @@ std::string EscapeDesktopValue(std::string_view value) {
 
 std::filesystem::path InstalledLauncher(const std::filesystem::path& executable) {
   if (executable.empty()) return {};
-  const auto launcher = executable.parent_path() / "brontal-launch";
+  auto launcher = executable.parent_path() / "brontal-launch";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(launcher, ec) || access(launcher.c_str(), X_OK) != 0) return {};
   return launcher;
