@@ -1,5 +1,7 @@
 #include "presentation/snapshot_figures.h"
 
+#include "presentation/texts.h"
+
 namespace brontal {
 
 SnapshotShares Shares(const TStatRecord& r) {
@@ -44,15 +46,15 @@ QString FigureText(double value, SnapshotFigure figure) {
 QString FigureName(SnapshotFigure figure) {
   switch (figure) {
     case SnapshotFigure::Er:
-      return QString::fromUtf8("РЭ");
+      return QString::fromUtf8(texts::kErFigure);
     case SnapshotFigure::WinShare:
-      return QString::fromUtf8("% побед");
+      return QString::fromUtf8(texts::kWinShareFigure);
     case SnapshotFigure::DamagePerBattle:
-      return QString::fromUtf8("Урон за бой");
+      return QString::fromUtf8(texts::kDamageFigure);
     case SnapshotFigure::XpPerBattle:
-      return QString::fromUtf8("Опыт за бой");
+      return QString::fromUtf8(texts::kXpFigure);
     case SnapshotFigure::SurvivalShare:
-      return QString::fromUtf8("% выживания");
+      return QString::fromUtf8(texts::kSurvivalFigure);
   }
   return {};
 }

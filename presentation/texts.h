@@ -15,4 +15,11 @@ inline constexpr std::array<const char*, 12> kRatingCaptions = {
     "Поврежд.:", "Защита:",  "Уничтожено:", "Обнаружено:", "Опыт:", "Рейтинг эфф.:"};
 inline constexpr const char* kPerBattle = " за бой ]";
 
+// The names of the chart's series.
+inline constexpr const char* kErFigure = "РЭ";
+inline constexpr const char* kWinShareFigure = "% побед";
+inline constexpr const char* kDamageFigure = "Урон за бой";
+inline constexpr const char* kXpFigure = "Опыт за бой";
+inline constexpr const char* kSurvivalFigure = "% выживания";
+
 }  // namespace brontal::texts

@@ -11,6 +11,7 @@
 #include "presentation/tab_values.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
+#include "windows/texts.h"
 
 namespace brontal {
 namespace {
@@ -55,10 +56,10 @@ ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
   content.firstSeries = 0;   // РЭ
   content.secondSeries = 1;  // % побед
   if (records.empty()) {
-    content.sentence = QString::fromUtf8("Сохраненных снимков статистики нет: графику нечего показать.");
+    content.sentence = QString::fromUtf8(texts::kNoSnapshots);
   } else if (records.size() == 1) {
-    content.sentence = QString::fromUtf8("Сохранен один снимок статистики (") + axis.stamps.front() +
-                       QString::fromUtf8("): для графика нужны хотя бы два.");
+    content.sentence = QString::fromUtf8(texts::kOneSnapshotBefore) + axis.stamps.front() +
+                       QString::fromUtf8(texts::kOneSnapshotAfter);
   }
   content.band = [x = axis.x, stamps = axis.stamps](const QString& start,
                                                     const QString& end) -> std::optional<std::pair<double, double>> {
@@ -83,8 +84,9 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
   content.title = Upper(clanName);
   content.exportName = FromCp1251(clanName);
   content.byDate = true;
-  ChartSeriesChoice rating{QString::fromUtf8("РЭ клана"), QColor(51, 153, 255), {}, [](double v) { return Fixed2(v); }};
-  ChartSeriesChoice count{QString::fromUtf8("Игроков"), QColor(148, 148, 148), {}, [](double v) {
+  ChartSeriesChoice rating{
+      QString::fromUtf8(texts::kClanRatingSeries), QColor(51, 153, 255), {}, [](double v) { return Fixed2(v); }};
+  ChartSeriesChoice count{QString::fromUtf8(texts::kMembersSeries), QColor(148, 148, 148), {}, [](double v) {
                             return IntText(static_cast<long long>(v));
                           }};
   const QLocale locale = CurrentLocale();
@@ -98,11 +100,10 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
   content.firstSeries = 0;
   content.secondSeries = 1;
   if (points.empty()) {
-    content.sentence =
-        QString::fromUtf8("Ни у одного игрока клана нет снимков статистики с датой: графику нечего показать.");
+    content.sentence = QString::fromUtf8(texts::kNoClanSnapshots);
   } else if (points.size() == 1) {
-    content.sentence = QString::fromUtf8("Снимки статистики игроков клана есть только за одну дату (") +
-                       content.labels.front() + QString::fromUtf8("): для графика нужны хотя бы две.");
+    content.sentence = QString::fromUtf8(texts::kOneClanDateBefore) + content.labels.front() +
+                       QString::fromUtf8(texts::kOneClanDateAfter);
   }
   // The band of the member's period on show, by the dates of its two stamps.
   content.band = [](const QString& start, const QString& end) -> std::optional<std::pair<double, double>> {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/locale_text.h"
+#include "windows/texts.h"
 
 namespace brontal {
 namespace {
@@ -56,7 +57,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     if (error) {
       *error = file.errorString();
       if (written || error->isEmpty() || *error == QStringLiteral("Unknown error"))
-        *error = QString::fromUtf8("не удалось записать все %1 байт").arg(bytes.size());
+        *error = QString::fromUtf8(texts::kShortWrite).arg(bytes.size());
     }
     file.cancelWriting();
     return false;

@@ -18,12 +18,12 @@
 
 #include "platform/message.h"
 #include "windows/chart_export.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {
 
-constexpr const char* kCaptionPrefix = "Бронтал  |  График: ";
 constexpr QSize kWindowSize(760, 420);
 
 using Ui = ChartWindow::Ui;
@@ -95,13 +95,13 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
       end_(endList) {
   setObjectName(QStringLiteral("FormChart"));
   setAttribute(Qt::WA_DeleteOnClose, true);
-  setWindowTitle(Utf8(kCaptionPrefix) + content_.title);
+  setWindowTitle(Utf8(texts::kChartTitlePrefix) + content_.title);
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(13));
   BuildControls<Ui>(this, ui_, kControls);
   FixClientSize(this, kWindowSize);
 
-  ui_.secondSeries->addItem(Utf8("нет"));
+  ui_.secondSeries->addItem(Utf8(texts::kNoSecondSeries));
   for (const auto& series : content_.series) {
     ui_.firstSeries->addItem(series.name);
     ui_.secondSeries->addItem(series.name);
@@ -258,7 +258,7 @@ void ChartWindow::PlaceHover() {
 bool ChartWindow::Save(const QString& path, const QByteArray& bytes, const char* doneText) {
   QString error;
   if (!WriteWholeFile(path, bytes, &error)) {
-    ShowError((Utf8("Не удалось сохранить файл ") + path + Utf8("\n\r") + error).toStdString());
+    ShowError((Utf8(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
     return false;
   }
   ShowError((Utf8(doneText) + path).toStdString());
@@ -267,16 +267,16 @@ bool ChartWindow::Save(const QString& path, const QByteArray& bytes, const char*
 
 bool ChartWindow::SaveCsv() {
   const QString path =
-      AskSavePath(this, Utf8("Сохранить снимки статистики"),
-                  DefaultExportPath(content_.exportName, QStringLiteral("csv")), Utf8("Файлы CSV (*.csv)"));
+      AskSavePath(this, Utf8(texts::kSaveSnapshotsCaption),
+                  DefaultExportPath(content_.exportName, QStringLiteral("csv")), Utf8(texts::kCsvFilter));
   if (path.isEmpty()) return false;
-  return Save(path, QByteArray::fromStdString(content_.csv()), "Снимки статистики сохранены в файл ");
+  return Save(path, QByteArray::fromStdString(content_.csv()), texts::kSnapshotsSaved);
 }
 
 bool ChartWindow::SavePng() {
   const QString path =
-      AskSavePath(this, Utf8("Сохранить график"), DefaultExportPath(content_.exportName, QStringLiteral("png")),
-                  Utf8("Рисунки PNG (*.png)"));
+      AskSavePath(this, Utf8(texts::kSaveChartCaption), DefaultExportPath(content_.exportName, QStringLiteral("png")),
+                  Utf8(texts::kPngFilter));
   if (path.isEmpty()) return false;
   QImage image(ui_.view->size(), QImage::Format_RGB32);
   image.fill(QColor(30, 30, 30));  // the pictures' background grey under the transparent view
@@ -289,7 +289,7 @@ bool ChartWindow::SavePng() {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  return Save(path, bytes, "График сохранен в файл ");
+  return Save(path, bytes, texts::kChartSaved);
 }
 
 ChartWindow* OpenChartWindow(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner) {

@@ -41,4 +41,33 @@ inline constexpr const char* kRole = "Должность: ";
 inline constexpr const char* kNoRole = "Должность: Нет данных";
 inline constexpr const char* kSearchHint = "Поиск";
 
+// The chart window.
+inline constexpr const char* kChartTitlePrefix = "Бронтал  |  График: ";
+inline constexpr const char* kNoSecondSeries = "нет";
+inline constexpr const char* kNoSnapshots = "Сохраненных снимков статистики нет: графику нечего показать.";
+// The one stamp goes between the two halves.
+inline constexpr const char* kOneSnapshotBefore = "Сохранен один снимок статистики (";
+inline constexpr const char* kOneSnapshotAfter = "): для графика нужны хотя бы два.";
+inline constexpr const char* kClanRatingSeries = "РЭ клана";
+inline constexpr const char* kMembersSeries = "Игроков";
+inline constexpr const char* kNoClanSnapshots =
+    "Ни у одного игрока клана нет снимков статистики с датой: графику нечего показать.";
+// The one date goes between the two halves.
+inline constexpr const char* kOneClanDateBefore = "Снимки статистики игроков клана есть только за одну дату (";
+inline constexpr const char* kOneClanDateAfter = "): для графика нужны хотя бы две.";
+inline constexpr const char* kSaveSnapshotsCaption = "Сохранить снимки статистики";
+inline constexpr const char* kCsvFilter = "Файлы CSV (*.csv)";
+inline constexpr const char* kSaveChartCaption = "Сохранить график";
+inline constexpr const char* kPngFilter = "Рисунки PNG (*.png)";
+inline constexpr const char* kExportFailed = "Не удалось сохранить файл ";
+inline constexpr const char* kSnapshotsSaved = "Снимки статистики сохранены в файл ";
+inline constexpr const char* kChartSaved = "График сохранен в файл ";
+// %1: the number of bytes.
+inline constexpr const char* kShortWrite = "не удалось записать все %1 байт";
+
+// Long work and waits.
+// %1 of %2 members.
+inline constexpr const char* kProgress = "Обновление: %1 из %2";
+inline constexpr const char* kLoading = "Загрузка…";
+
 }  // namespace brontal::texts

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/wait.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
@@ -113,7 +114,7 @@ QLabel* ShowMark(QWidget* window) {
           ? place.toRect()
           : QRect(QPoint(window->width() - kMarkSize.width() - 8, window->height() - kMarkSize.height() - 6),
                   kMarkSize);
-  auto* mark = new QLabel(QStringLiteral("Загрузка…"), window);
+  auto* mark = new QLabel(QString::fromUtf8(texts::kLoading), window);
   mark->setObjectName(QString::fromLatin1(kWaitMarkName));
   mark->setGeometry(geometry);
   mark->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
