@@ -96,7 +96,7 @@ using UiSlot =
 template <typename Ui>
 struct UiControl {
   UiSlot<Ui> slot;
-  ControlSpec spec;
+  ControlSpec control;
 };
 
 namespace detail {
@@ -125,7 +125,7 @@ void BuildControls(QWidget* window, Ui& ui, std::span<const UiControl<Ui>> table
     std::visit(
         [&](auto member) {
           using T = std::remove_pointer_t<std::remove_reference_t<decltype(ui.*member)>>;
-          ui.*member = detail::BuildTyped<T>(window, row.spec);
+          ui.*member = detail::BuildTyped<T>(window, row.control);
         },
         row.slot);
   }
