@@ -18,6 +18,7 @@
 
 #include "platform/message.h"
 #include "windows/chart_export.h"
+#include "windows/chart_opener.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
 
@@ -303,5 +304,17 @@ ChartWindow* OpenChartWindow(ChartContent content, QComboBox* startList, QComboB
   window->show();
   return window;
 }
+
+namespace {
+
+QWidget* OpenChartWidget(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner) {
+  return OpenChartWindow(std::move(content), startList, endList, owner);
+}
+
+// Linked into a program or loaded as the chart module, this code is the
+// program's chart opener from then on.
+[[maybe_unused]] const bool registered = (SetChartOpener(&OpenChartWidget), true);
+
+}  // namespace
 
 }  // namespace brontal

@@ -24,7 +24,7 @@
 #include "store/roster.h"
 #include "store/settings.h"
 #include "windows/chart_content.h"
-#include "windows/chart_window.h"
+#include "windows/chart_opener.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
@@ -413,15 +413,14 @@ void ClanWindow::imgChartClick() {
     imgChartClanClick();
     return;
   }
-  OpenChartWindow(AccountChart(ToCp1251(item->text()), Member()), ui_.stat.panel.startList, ui_.stat.panel.endList,
-                  this);
+  OpenChart(AccountChart(ToCp1251(item->text()), Member()), ui_.stat.panel.startList, ui_.stat.panel.endList, this);
 }
 
 void ClanWindow::imgChartClanClick() {
   std::vector<AccountId> members;
   for (const auto& record : ReadRoster(Clan()))
     if (auto id = AccountId::Parse(record.accountId)) members.push_back(*id);
-  OpenChartWindow(ClanChart(ClanState().clanName, members), ui_.stat.panel.startList, ui_.stat.panel.endList, this);
+  OpenChart(ClanChart(ClanState().clanName, members), ui_.stat.panel.startList, ui_.stat.panel.endList, this);
 }
 
 }  // namespace brontal

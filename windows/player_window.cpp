@@ -14,7 +14,7 @@
 #include "store/paths.h"
 #include "store/settings.h"
 #include "windows/chart_content.h"
-#include "windows/chart_window.h"
+#include "windows/chart_opener.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
@@ -160,8 +160,8 @@ void PlayerWindow::cbb1Change() { panel_.StartDateChosen(ChosenPlayer()); }
 void PlayerWindow::cbb2Change() { panel_.EndDateChosen(ChosenPlayer()); }
 
 void PlayerWindow::imgChartClick() {
-  OpenChartWindow(AccountChart(PlayerState().playerName, ChosenPlayer()), ui_.stat.panel.startList,
-                  ui_.stat.panel.endList, this);
+  OpenChart(AccountChart(PlayerState().playerName, ChosenPlayer()), ui_.stat.panel.startList, ui_.stat.panel.endList,
+            this);
 }
 
 void PlayerWindow::img9Click() {

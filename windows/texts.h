@@ -43,6 +43,7 @@ inline constexpr const char* kSearchHint = "Поиск";
 
 // The chart window.
 inline constexpr const char* kChartTitlePrefix = "Бронтал  |  График: ";
+inline constexpr const char* kChartModuleMissing = "Не удалось загрузить окно графика (brontal-charts.so).";
 inline constexpr const char* kNoSecondSeries = "нет";
 inline constexpr const char* kNoSnapshots = "Сохраненных снимков статистики нет: графику нечего показать.";
 // The one stamp goes between the two halves.

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QResource>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "windows/picture_pack.h"
 #include "windows/texts.h"
 #include "windows/wait_loop.h"
 
@@ -141,11 +142,10 @@ QColor FontColour(const QWidget* control) {
 QPixmap LoadPicture(const QString& name) {
   static const bool registered = (InitPictures(), true);
   (void)registered;
-  // Our pictures are all PNG: naming the format keeps Qt from loading every
-  // image format plug-in to guess it (a good part of the start-up time).
-  QImageReader reader(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"), "png");
-  reader.setAutoDetectImageFormat(false);
-  return QPixmap::fromImage(reader.read());
+  // Stored without compression, so this is the compiled-in bytes, not a copy.
+  const QResource resource(QStringLiteral(":/pictures/") + name + QStringLiteral(".bpx"));
+  if (!resource.isValid()) return {};
+  return QPixmap::fromImage(UnpackPicture(resource.uncompressedData()));
 }
 
 void SetPicture(QLabel* control, const QString& name) {

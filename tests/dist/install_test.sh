@@ -2,7 +2,8 @@
 # Installs the build into a temporary DESTDIR and checks what a desktop finds
 # there: the menu entry (desktop-file-validate), the AppStream metainfo
 # (appstreamcli validate --no-net), every icon size as a PNG of that size,
-# the man pages (man -l), and the three programs' --version from there.
+# the man pages (man -l), the chart module beside the program, and the three
+# programs' --version from there.
 #   install_test.sh CMAKE BUILD_DIR VERSION APP_ID
 # Exit 77: skipped, a tool is missing (said which).
 set -uo pipefail
@@ -41,6 +42,20 @@ for program in brontal brontal-statserver brontal-launch; do
   out=$("$usr/bin/$program" --version 2>&1)
   [ "$out" = "$program $version" ] || fail "$program --version printed \"$out\""
 done
+
+# The chart module, where the installed program looks for it (the folder
+# from bin/ is compiled into the program), with every program symbol it
+# needs exported by the program.
+module=$(find "$usr/lib" -path '*/brontal/brontal-charts.so' 2>/dev/null | head -n 1)
+if [ -z "$module" ]; then
+  fail "no lib/.../brontal/brontal-charts.so"
+elif command -v nm >/dev/null 2>&1; then
+  from_bin=$(realpath --relative-to="$usr/bin" "$(dirname "$module")")
+  grep -qaF "$from_bin/" "$usr/bin/brontal" || fail "bin/brontal does not look for its chart module in $from_bin"
+  missing_symbols=$(comm -23 <(nm -D --undefined-only "$module" | awk '/brontal/ {print $2}' | sort -u) \
+                             <(nm -D --defined-only "$usr/bin/brontal" | awk '{print $3}' | sort -u))
+  [ -z "$missing_symbols" ] || fail "the chart module needs symbols that bin/brontal does not export: $missing_symbols"
+fi
 
 # The menu entry.
 desktop=$usr/share/applications/$id.desktop

@@ -20,6 +20,7 @@
 #endif
 #if BRONTAL_TEST_LAYER >= 5
 #include "windows/chart_export.h"
+#include "windows/chart_opener.h"
 #include "windows/clan_window.h"
 #include "windows/ui_kit.h"
 #endif
@@ -51,12 +52,14 @@ class ScopedProgramState {
         errorBox_(Peek(SetErrorBoxPresenter)),
         quitter_(Peek(SetQuitter)),
         picker_(Peek(SetMemberPicker)),
-        savePath_(Peek(SetSavePathAsker))
+        savePath_(Peek(SetSavePathAsker)),
+        chartOpener_(Peek(SetChartOpener))
 #endif
   {
   }
   ~ScopedProgramState() {
 #if BRONTAL_TEST_LAYER >= 5
+    SetChartOpener(chartOpener_);
     SetSavePathAsker(std::move(savePath_));
     SetMemberPicker(std::move(picker_));
     SetQuitter(std::move(quitter_));
@@ -88,6 +91,7 @@ class ScopedProgramState {
   Quitter quitter_;
   MemberPicker picker_;
   SavePathAsker savePath_;
+  ChartOpener chartOpener_;
 #endif
 };
 

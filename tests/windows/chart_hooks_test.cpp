@@ -3,6 +3,7 @@
 // whose figures are those the tabs print for the same snapshots.
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -25,10 +27,12 @@
 #include "tests/support/snapshot_files.h"
 #include "tests/support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/chart_opener.h"
 #include "windows/chart_window.h"
 #include "windows/clan_window.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
+#include "windows/texts.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
@@ -142,6 +146,32 @@ TEST_F(ChartHooksTest, PlayerChartFollowsThePeriodAndAgreesWithTheTabs) {
   // Clicking the icon again opens a new chart in place of the old one.
   ChartWindow* again = ClickChartIcon(&window, "img_chart");
   EXPECT_NE(again, nullptr);
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+// The program itself does not link the chart window: it loads it at the
+// first chart. A program without the module says so and opens nothing.
+TEST_F(ChartHooksTest, WithoutTheChartModuleTheIconSaysSoAndTheWindowGoesOn) {
+  test::WriteSnapshots("42", FiveSnapshots());
+  test::WriteBytes(kPlayerListFile, "");
+  AppendListRecord(kPlayerListFile, "nick_1", "42");
+  WriteAllSettings({"0", "0", "0", "0", "nick_1", "-", "0"});
+  std::vector<std::string> messages;
+  SetMessagePresenter([&](std::string_view text) { messages.emplace_back(text); });
+  MainMenuWindow menu;
+  PlayerWindow window(&menu);
+  window.show();
+  Settle();
+  for (const QString& path : ChartModulePaths()) ASSERT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  const ChartOpener linked = SetChartOpener(nullptr);
+  QTest::mouseClick(Find(&window, "img_chart"), Qt::LeftButton);
+  Settle();
+  EXPECT_TRUE(window.findChildren<ChartWindow*>().isEmpty());
+  EXPECT_EQ(messages, std::vector<std::string>{texts::kChartModuleMissing});
+  EXPECT_TRUE(window.isVisible());
+  // Once the chart code is there, the same icon opens the chart.
+  SetChartOpener(linked);
+  EXPECT_NE(ClickChartIcon(&window, "img_chart"), nullptr);
   EXPECT_TRUE(errorBoxes.empty());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/shell.h"
 #include "platform/wait.h"
 #include "service/state.h"
+#include "windows/chart_opener.h"
 #include "windows/clan_window.h"
 #include "windows/ui_kit.h"
 
@@ -27,6 +28,8 @@ TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
   const auto outerWaiter = [](WaitCompletion&) {};
   const Waiter programWaiter = SetWaiter(outerWaiter);
   SetMessagePresenter([&](std::string_view) { ++outerMessages; });
+  const ChartOpener linkedChart = test::Peek(SetChartOpener);
+  ASSERT_NE(linkedChart, nullptr);  // the chart window's code is linked here
   {
     test::ScopedProgramState scope;
     SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
@@ -37,6 +40,7 @@ TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
     SetErrorBoxPresenter([](const QString&) {});
     SetQuitter([] {});
     SetMemberPicker([](int) { return 0; });
+    SetChartOpener(nullptr);
     CurrentPlayer() = {"p", "1"};
     CurrentClan() = {"c", "2"};
     PeriodStart.battles = 5;
@@ -54,6 +58,7 @@ TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
   EXPECT_FALSE(SetErrorBoxPresenter(nullptr));
   EXPECT_FALSE(SetQuitter(nullptr));
   EXPECT_FALSE(SetMemberPicker(nullptr));
+  EXPECT_EQ(SetChartOpener(linkedChart), linkedChart);
   EXPECT_EQ(CurrentPlayer(), TListRecord{});
   EXPECT_EQ(CurrentClan(), TListRecord{});
   EXPECT_EQ(PeriodStart, TStatRecord{});
