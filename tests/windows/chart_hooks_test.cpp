@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -156,8 +155,6 @@ TEST_F(ChartHooksTest, WithoutTheChartModuleTheIconSaysSoAndTheWindowGoesOn) {
   test::WriteBytes(kPlayerListFile, "");
   AppendListRecord(kPlayerListFile, "nick_1", "42");
   WriteAllSettings({"0", "0", "0", "0", "nick_1", "-", "0"});
-  std::vector<std::string> messages;
-  SetMessagePresenter([&](std::string_view text) { messages.emplace_back(text); });
   MainMenuWindow menu;
   PlayerWindow window(&menu);
   window.show();
