@@ -8,7 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BRONTAL_BUILD_DIR:-$root/build-release}"
-probe="$build/bench/brontal-chart-probe"
+probe="$build/brontal-chart-probe"
 [ -x "$probe" ] || { echo "chart_window.sh: $probe is not built" >&2; exit 1; }
 rounds="${CHART_BENCH_ROUNDS:-15}"
 

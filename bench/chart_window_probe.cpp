@@ -5,6 +5,8 @@
 // over it: "ms=<float> rss_kib=<int>". With --floor it opens, in the same
 // way, a bare QChartView of the same size with a two-point line: what any
 // chart window costs. bench/chart_window.sh runs both in alternating rounds.
+// Like the program, the probe loads the chart window as the module
+// brontal-charts.so beside it at the first chart, inside the timed span.
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,7 +26,7 @@
 #include "store/stat_record.h"
 #include "support/temp_folder.h"
 #include "windows/chart_content.h"
-#include "windows/chart_window.h"
+#include "windows/chart_opener.h"
 #include "windows/ui_kit.h"
 
 namespace {
@@ -106,9 +108,12 @@ int main(int argc, char** argv) {
     view->resize(760, 378);
     window = view;
   } else {
-    auto* chart = brontal::OpenChartWindow(brontal::AccountChart("bench_player", "100"), nullptr, nullptr, nullptr);
-    view = chart->ui().view;
-    window = chart;
+    window = brontal::OpenChart(brontal::AccountChart("bench_player", "100"), nullptr, nullptr, nullptr);
+    if (!window) {
+      std::fprintf(stderr, "brontal-chart-probe: the chart module did not load\n");
+      return 1;
+    }
+    view = window->findChild<QChartView*>();
   }
   view->viewport()->installEventFilter(&counter);
   window->show();
