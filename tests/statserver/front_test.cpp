@@ -212,7 +212,10 @@ TEST(FrontTest, AClientThatReadsNoAnswersKeepsNoWorkerFromOthers) {
   SendText(greedy, requests);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   httplib::Client client("127.0.0.1", server.port());
-  client.set_read_timeout(2);
+  // A worker held by the unread answers would never answer: the time-out
+  // only has to outlast the world dump in progress (about half a second
+  // under the sanitizers, more on a loaded machine).
+  client.set_read_timeout(10);
   const auto r = client.Get("/nothing");
   ASSERT_TRUE(r) << "no answer while another client left its answers unread";
   EXPECT_EQ(r->status, 404);
