@@ -2,7 +2,7 @@
 // The chart window is a module of its own (brontal-charts.so), loaded at the
 // first chart the user opens: Qt Charts and the OpenGL libraries it pulls in
 // then cost the program's start nothing. A program that links the chart
-// window's code (the tests, the chart benchmark) needs no module.
+// window's code (the tests) needs no module.
 #include <QStringList>
 
 #include "windows/chart_content.h"
