@@ -95,15 +95,19 @@ class ChartHooksTest : public test::WorkDirTest {
     SetQuitter([] {});
     fs::create_directory("players");
   }
+  // The chosen player nick_1 (id 42) with these snapshots.
+  static void ChoosePlayerWith(const std::vector<TStatRecord>& records) {
+    test::WriteSnapshots("42", records);
+    test::WriteBytes(kPlayerListFile, "");
+    AppendListRecord(kPlayerListFile, "nick_1", "42");
+    WriteAllSettings({"0", "0", "0", "0", "nick_1", "-", "0"});
+  }
   std::vector<std::string> errorBoxes;
 };
 
 TEST_F(ChartHooksTest, PlayerChartFollowsThePeriodAndAgreesWithTheTabs) {
   const std::vector<TStatRecord> records = FiveSnapshots();
-  test::WriteSnapshots("42", records);
-  test::WriteBytes(kPlayerListFile, "");
-  AppendListRecord(kPlayerListFile, "nick_1", "42");
-  WriteAllSettings({"0", "0", "0", "0", "nick_1", "-", "0"});
+  ChoosePlayerWith(records);
   MainMenuWindow menu;
   PlayerWindow window(&menu);
   window.show();
@@ -151,10 +155,7 @@ TEST_F(ChartHooksTest, PlayerChartFollowsThePeriodAndAgreesWithTheTabs) {
 // The program itself does not link the chart window: it loads it at the
 // first chart. A program without the module says so and opens nothing.
 TEST_F(ChartHooksTest, WithoutTheChartModuleTheIconSaysSoAndTheWindowGoesOn) {
-  test::WriteSnapshots("42", FiveSnapshots());
-  test::WriteBytes(kPlayerListFile, "");
-  AppendListRecord(kPlayerListFile, "nick_1", "42");
-  WriteAllSettings({"0", "0", "0", "0", "nick_1", "-", "0"});
+  ChoosePlayerWith(FiveSnapshots());
   MainMenuWindow menu;
   PlayerWindow window(&menu);
   window.show();
