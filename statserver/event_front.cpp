@@ -9,10 +9,12 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -157,6 +159,7 @@ class EventFront::Loop {
     int fd = -1;
     std::uint64_t id = 0;
     size_t length = 0;
+    Clock::time_point arrived{};  // when the whole request was there
     std::string out;
     bool closeAfter = false;  // known before serving
     bool ok = false, closed = false, exact = false;
@@ -183,18 +186,33 @@ class EventFront::Loop {
     bool lingering = false;
   };
 
+  // epoll_wait counts in whole milliseconds, so a held answer would leave up
+  // to a millisecond late: epoll_pwait2 (Linux 5.11) waits to the
+  // microsecond, epoll_wait rounded up where the kernel lacks it.
+  int Wait(std::vector<epoll_event>& events, std::chrono::nanoseconds timeout) {
+    const int capacity = static_cast<int>(events.size());
+    if (precise_) {
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+      const timespec wait{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+      const int n = epoll_pwait2(epoll_, events.data(), capacity, &wait, nullptr);
+      if (n >= 0 || errno != ENOSYS) return n;
+      precise_ = false;
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout);
+    return epoll_wait(epoll_, events.data(), capacity, static_cast<int>(ms.count()));
+  }
+
   void Run() {
     std::vector<epoll_event> events(256);
     auto nextSweep = Clock::now() + kSweepEvery;
     while (!front_.stopping_) {
-      int timeout = static_cast<int>(kSweepEvery.count());
+      std::chrono::nanoseconds timeout = kSweepEvery;
       if (!again_.empty()) {
-        timeout = 0;
+        timeout = std::chrono::nanoseconds(0);
       } else if (!held_.empty()) {
-        const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(held_.begin()->first - Clock::now());
-        timeout = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(until.count() + 1, 0, timeout));
+        timeout = std::clamp<std::chrono::nanoseconds>(held_.begin()->first - Clock::now(), {}, timeout);
       }
-      const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
+      const int n = Wait(events, timeout);
       if (n < 0 && errno != EINTR) break;
       for (int i = 0; i < n; ++i) {
         const int fd = events[static_cast<size_t>(i)].data.fd;
@@ -395,6 +413,7 @@ class EventFront::Loop {
     job.fd = c.fd;
     job.id = c.id;
     job.length = length;
+    job.arrived = Clock::now();
     job.closeAfter = mustClose || front_.stopping_ || c.peerClosed || ++c.served >= front_.limits_.keepAliveRequests;
     if (front_.handlers_) {
       c.busy = true;
@@ -426,9 +445,12 @@ class EventFront::Loop {
     c.out = std::move(served.out);
     c.outPos = 0;
     if (c.out.empty()) return Close(c);  // the parser had nothing to answer (a cut request line)
-    if (front_.limits_.answerDelay.count() > 0) {
+    // The latency counts from the request's arrival, so building the answer
+    // is inside it, not added to it.
+    const Clock::time_point due = served.arrived + front_.limits_.answerDelay;
+    if (front_.limits_.answerDelay.count() > 0 && Clock::now() < due) {
       c.holding = true;
-      held_.emplace(Clock::now() + front_.limits_.answerDelay, std::make_pair(c.fd, c.id));
+      held_.emplace(due, std::make_pair(c.fd, c.id));
       Watch(c);
       return;
     }
@@ -507,6 +529,7 @@ class EventFront::Loop {
   std::unordered_map<int, Conn> conns_;
   std::vector<std::pair<int, std::uint64_t>> again_;
   std::multimap<Clock::time_point, std::pair<int, std::uint64_t>> held_;
+  bool precise_ = true;  // epoll_pwait2 is there
 };
 
 EventFront::EventFront(FrontLimits limits) : limits_(limits) {
