@@ -15,6 +15,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message.h"
 #include "platform/shell.h"
+#include "platform/texts.h"
 #include "platform/version_option.h"
 #include "windows/about_window.h"
 #include "windows/first_paint.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   if (!brontal::LockWorkingFolder(folderLock)) {
     brontal::MessageWindow messages(nullptr);
     messages.InstallAsPresenter();
-    brontal::ShowError(brontal::kAlreadyRunningText);
+    brontal::ShowError(brontal::texts::kAlreadyRunning);
     brontal::SetMessagePresenter(nullptr);
     return 1;
   }

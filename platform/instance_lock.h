@@ -7,9 +7,6 @@
 
 namespace brontal {
 
-// What a second copy tells its user before it ends.
-inline constexpr const char* kAlreadyRunningText = "Программа уже запущена в этой папке!";
-
 // The lock file in the current working folder.
 QString WorkingFolderLockPath();
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/instance_lock.h"
+#include "platform/texts.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/ui_kit.h"
 
@@ -42,7 +42,7 @@ const std::vector<std::string>& MessageTexts() {
       "Игрок НЕ добавлен!",
       "Клан успешно добавлен!",
       "Клан НЕ добавлен!",
-      kAlreadyRunningText,
+      texts::kAlreadyRunning,
   };
   return texts;
 }
