@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -106,6 +107,9 @@ const std::vector<std::string_view>& TextLines::lines() const {
   Shared& shared = *text_;
   std::call_once(shared.split, [&shared] {
     const std::string_view all(shared.text);
+    // One allocation of the right size: growing by doubling took most of the
+    // split of a large document (every step a fresh block of pages).
+    shared.lines.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
     size_t pos = 0;
     while (pos < all.size()) {
       size_t end = all.find('\n', pos);
