@@ -14,10 +14,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,7 +32,7 @@
 #include <tuple>
 #include <vector>
 
-extern char** environ;
+#include "support/statserver_process.h"
 
 namespace {
 
@@ -43,60 +41,6 @@ constexpr const char* kToken = "Quarterly_Lime-Zed_Client-Widgets";
 constexpr size_t kMaxRequestsPerClient = 500000;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// A server child process on a free port; SIGTERM at the end.
-class Child {
- public:
-  explicit Child(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
-    std::string line;
-    char c = 0;
-    pollfd p{out_, POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0 && read(out_, &c, 1) == 1) line += c;
-    const auto colon = line.rfind(':');
-    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) throw std::runtime_error("no ready line");
-    port_ = std::stoi(line.substr(colon + 1));
-  }
-  ~Child() {
-    kill(pid_, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    close(out_);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  int port() const { return port_; }
-  pid_t pid() const { return pid_; }
-  bool Alive() const {
-    int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int port_ = 0;
-};
 
 // Resident and peak resident memory of a process, MiB.
 struct Memory {
@@ -307,8 +251,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   const std::string bin = BRONTAL_BINARY_DIR;
-  Child real(
-      {bin + "/statserver/brontal-statserver", "--port", "0", "--battles-per-minute", "0", "--threads", serverThreads});
+  brontal::test::StatServerProcess real({"--threads", serverThreads});
   httplib::Client reference("127.0.0.1", real.port());
   const auto worldReply = reference.Get("/_sim/world?vehicles=0");
   if (!worldReply || worldReply->status != 200) {
@@ -327,7 +270,7 @@ int main(int argc, char** argv) {
     expected.push_back(Stable(r->body));
   }
   const size_t bodyBytes = total / paths.size();
-  Child bare({bin + "/bench/http-floor-server", "--body-bytes", std::to_string(bodyBytes)});
+  brontal::test::ServerProcess bare({bin + "/bench/http-floor-server", "--body-bytes", std::to_string(bodyBytes)});
   httplib::Client bareReference("127.0.0.1", bare.port());
   const auto bareBody = bareReference.Get("/");
   if (!bareBody) return 1;

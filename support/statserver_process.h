@@ -1,7 +1,8 @@
 #pragma once
 // Starts the real brontal-statserver executable on a free port for a test or
 // a benchmark, with its clock stopped (so only /_sim/advance changes the
-// world), reads its "listening on HOST:PORT" line, and stops it with SIGTERM.
+// world), reads its "listening on HOST:PORT" line, and stops it with SIGTERM;
+// ServerProcess does the same for any server program that announces itself so.
 #include <fcntl.h>
 #include <httplib.h>
 #include <poll.h>
@@ -24,12 +25,13 @@ namespace brontal::test {
 // The brontal-statserver of this build.
 std::string StatServerPath();
 
-class StatServerProcess {
+// A server program started with this command line that announces itself with
+// "listening on HOST:PORT" as its first line (brontal-statserver, the
+// benchmarks' bare HTTP server); stopped with SIGTERM at the end.
+class ServerProcess {
  public:
   // `stderrPath`: a file that the server's standard error is appended to.
-  explicit StatServerProcess(std::vector<std::string> extraArgs = {}, const std::string& stderrPath = {}) {
-    std::vector<std::string> args = {StatServerPath(), "--port", "0", "--battles-per-minute", "0"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  explicit ServerProcess(std::vector<std::string> args, const std::string& stderrPath = {}) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -53,12 +55,12 @@ class StatServerProcess {
     hostPort_ = line.substr(prefix.size());
     port_ = std::stoi(hostPort_.substr(hostPort_.rfind(':') + 1));
   }
-  ~StatServerProcess() {
+  ~ServerProcess() {
     Stop();
     if (out_ >= 0) close(out_);
   }
-  StatServerProcess(const StatServerProcess&) = delete;
-  StatServerProcess& operator=(const StatServerProcess&) = delete;
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
 
   const std::string& hostPort() const { return hostPort_; }
   int port() const { return port_; }
@@ -94,22 +96,6 @@ class StatServerProcess {
     return false;
   }
 
-  // The world the server simulates (GET /_sim/world), so callers find clans
-  // and members by their data.
-  nlohmann::json World() const {
-    httplib::Client client("127.0.0.1", port_);
-    auto res = client.Get("/_sim/world");
-    if (!res || res->status != 200) throw std::runtime_error("no world from the server");
-    return nlohmann::json::parse(res->body);
-  }
-  // Plays battles for one account.
-  void Advance(long long accountId, int battles) const {
-    httplib::Client client("127.0.0.1", port_);
-    auto res =
-        client.Post("/_sim/advance?battles=" + std::to_string(battles) + "&account_id=" + std::to_string(accountId));
-    if (!res || res->status != 200) throw std::runtime_error("advance failed");
-  }
-
   // The next line of the server's standard output ("" at its end or after the time-out).
   std::string ReadLine(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -139,6 +125,36 @@ class StatServerProcess {
   std::string buffer_;
   std::string hostPort_;
   int port_ = 0;
+};
+
+// brontal-statserver of this build on a free port, its clock stopped.
+class StatServerProcess : public ServerProcess {
+ public:
+  explicit StatServerProcess(const std::vector<std::string>& extraArgs = {}, const std::string& stderrPath = {})
+      : ServerProcess(CommandLine(extraArgs), stderrPath) {}
+
+  // The world the server simulates (GET /_sim/world), so callers find clans
+  // and members by their data.
+  nlohmann::json World() const {
+    httplib::Client client("127.0.0.1", port());
+    auto res = client.Get("/_sim/world");
+    if (!res || res->status != 200) throw std::runtime_error("no world from the server");
+    return nlohmann::json::parse(res->body);
+  }
+  // Plays battles for one account.
+  void Advance(long long accountId, int battles) const {
+    httplib::Client client("127.0.0.1", port());
+    auto res =
+        client.Post("/_sim/advance?battles=" + std::to_string(battles) + "&account_id=" + std::to_string(accountId));
+    if (!res || res->status != 200) throw std::runtime_error("advance failed");
+  }
+
+ private:
+  static std::vector<std::string> CommandLine(const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args = {StatServerPath(), "--port", "0", "--battles-per-minute", "0"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return args;
+  }
 };
 
 // The id of the world's clan with that tag ("" when there is none).

@@ -24,6 +24,7 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "tests/support/clan_documents.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
 
@@ -55,16 +56,8 @@ std::string HexFixture(std::string_view name) {
 
 std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
-// One member object in the clan document's line layout.
-std::string MemberLines(const std::string& id, const std::string& role, const std::string& name) {
-  return "      {\n        \"account_id\": " + id + ", \n        \"role_localised\": \"" + role +
-         "\", \n        \"account_name\": \"" + name + "\"\n      }, \n";
-}
-
-std::string ClanDocument(unsigned count, const std::string& members) {
-  return "{\n  \"status\": \"ok\", \n  \"data\": {\n    \"members_count\": " + std::to_string(count) +
-         ", \n    \"members\": [\n" + members + "    ]\n  }\n}\n";
-}
+using test::ClanDocument;
+using test::MemberLines;
 
 // Account document whose only counters are 10 battles and 10 destroyed: its
 // efficiency rating is 250.00.

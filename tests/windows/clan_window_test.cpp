@@ -23,6 +23,7 @@
 #include "store/stat_record.h"
 #include "support/statserver_process.h"
 #include "tests/support/choose_in_list.h"
+#include "tests/support/clan_documents.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/stat_controls.h"
@@ -79,6 +80,14 @@ class ClanWindowTest : public test::WorkDirTest {
     WorkDirTest::TearDown();
   }
 
+  // The account document the simulated world serves for this account now;
+  // empty when it does not answer with one.
+  static std::string ServedAccountDocument(long long id) {
+    httplib::Client real("http://" + server_->hostPort());
+    const auto account =
+        real.Get("/community/accounts/" + std::to_string(id) + "/api/1.0/?source_token=" + SourceToken());
+    return account && account->status == 200 ? account->body : std::string();
+  }
   static long long ClanIdOf(const std::string& abbreviation) {
     for (const auto& c : (*world_)["clans"])
       if (c["abbreviation"] == abbreviation) return c["id"].get<long long>();
@@ -411,23 +420,14 @@ TEST_F(ClanWindowTest, ClanDocumentWithoutMemberCountStopsTheOpening) {
 TEST_F(ClanWindowTest, MemberWhoseDownloadFailsDoesNotStopTheRating) {
   const long long rustId = ClanIdOf("RUST");
   const Member good = Members(rustId).front();
-  httplib::Client real("http://" + server_->hostPort());
-  const auto account =
-      real.Get("/community/accounts/" + std::to_string(good.id) + "/api/1.0/?source_token=" + SourceToken());
-  ASSERT_TRUE(account && account->status == 200);
-  const std::string accountDoc = account->body;
+  const std::string accountDoc = ServedAccountDocument(good.id);
+  ASSERT_FALSE(accountDoc.empty());
 
   test::HttpTestServer fake;
   fake.server().Get(R"(/community/clans/555/api/1.0/)", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(
-        "{\n  \"data\": {\n    \"members_count\": 2, \n    \"members\": [\n      {\n"
-        "        \"account_id\": " +
-            std::to_string(good.id) +
-            ", \n        \"role_localised\": \"leader\", \n"
-            "        \"account_name\": \"AAA_good\"\n      }, \n      {\n"
-            "        \"account_id\": 999, \n        \"role_localised\": \"private\", \n"
-            "        \"account_name\": \"ZZZ_gone\"\n      }\n    ]\n  }\n}\n",
-        "application/json");
+    res.set_content(test::ClanDocument(2, test::MemberLines(std::to_string(good.id), "leader", "AAA_good") +
+                                              test::MemberLines("999", "private", "ZZZ_gone")),
+                    "application/json");
   });
   fake.server().Get(R"(/community/accounts/(\d+)/api/1.0/)", [&](const httplib::Request& req, httplib::Response& res) {
     if (req.matches[1] == std::to_string(good.id)) {
@@ -460,23 +460,14 @@ TEST_F(ClanWindowTest, MemberWhoseDownloadFailsDoesNotStopTheRating) {
 TEST_F(ClanWindowTest, MemberWithAnErrorReplyIsAFailedRefresh) {
   const long long rustId = ClanIdOf("RUST");
   const Member good = Members(rustId).front();
-  httplib::Client real("http://" + server_->hostPort());
-  const auto account =
-      real.Get("/community/accounts/" + std::to_string(good.id) + "/api/1.0/?source_token=" + SourceToken());
-  ASSERT_TRUE(account && account->status == 200);
-  const std::string accountDoc = account->body;
+  const std::string accountDoc = ServedAccountDocument(good.id);
+  ASSERT_FALSE(accountDoc.empty());
 
   test::HttpTestServer fake;
   fake.server().Get(R"(/community/clans/557/api/1.0/)", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(
-        "{\n  \"data\": {\n    \"members_count\": 2, \n    \"members\": [\n      {\n"
-        "        \"account_id\": 998, \n        \"role_localised\": \"private\", \n"
-        "        \"account_name\": \"AAA_err\"\n      }, \n      {\n"
-        "        \"account_id\": " +
-            std::to_string(good.id) +
-            ", \n        \"role_localised\": \"leader\", \n"
-            "        \"account_name\": \"ZZZ_good\"\n      }\n    ]\n  }\n}\n",
-        "application/json");
+    res.set_content(test::ClanDocument(2, test::MemberLines("998", "private", "AAA_err") +
+                                              test::MemberLines(std::to_string(good.id), "leader", "ZZZ_good")),
+                    "application/json");
   });
   fake.server().Get(R"(/community/accounts/(\d+)/api/1.0/)", [&](const httplib::Request& req, httplib::Response& res) {
     if (req.matches[1] == std::to_string(good.id)) {
