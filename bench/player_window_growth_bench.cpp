@@ -16,16 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_player.h"
 #include "bench/bench_rounds.h"
-#include "store/paths.h"
-#include "store/saved_lists.h"
-#include "store/settings.h"
-#include "store/stat_record.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
 #include "windows/ui_kit.h"
@@ -36,29 +32,10 @@ namespace fs = std::filesystem;
 using brontal::bench::Of;
 
 void PrepareWorkFolder(const fs::path& dir, int snapshots) {
-  fs::create_directories(dir / "players");
+  fs::create_directories(dir);
   const auto previous = fs::current_path();
   fs::current_path(dir);
-  std::ofstream("pl_list.lst", std::ios::binary | std::ios::trunc);
-  brontal::AppendListRecord(brontal::kPlayerListFile, "bench_player", "100");
-  brontal::WriteAllSettings({"0", "0", "0", "0", "bench_player", "-", "0"});
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(snapshots) * brontal::kStatRecordSize);
-  for (int i = 0; i < snapshots; ++i) {
-    brontal::TStatRecord r;
-    r.battles = 1000 + i;
-    r.wins = 500 + i / 2;
-    r.losses = 400 + i / 3;
-    r.survived = 300 + i / 4;
-    r.er = 1000.0 + i * 0.01;
-    const int day = i / 86400, second = i % 86400;
-    r.stamp = std::to_string(1 + day % 28) + "." + std::to_string(1 + day / 28 % 12) + "." +
-              std::to_string(2013 + day / 336) + " [" + std::to_string(second / 3600) + ":" +
-              std::to_string(second / 60 % 60) + ":" + std::to_string(second % 60) + "]";
-    const auto encoded = brontal::EncodeStatRecord(r);
-    bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
-  }
-  std::ofstream(brontal::SnapshotFile("100"), std::ios::binary | std::ios::trunc) << bytes;
+  brontal::bench::WriteBenchPlayer(snapshots);
   fs::current_path(previous);
 }
 
