@@ -14,6 +14,7 @@
 #include "platform/locale_text.h"
 #include "presentation/snapshot_figures.h"
 #include "presentation/tab_values.h"
+#include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -21,19 +22,7 @@ namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-TStatRecord Snap(std::string stamp, std::int32_t battles, std::int32_t wins, std::int32_t survived, std::int32_t damage,
-                 std::int32_t totalXp, double er) {
-  TStatRecord r;
-  r.stamp = std::move(stamp);
-  r.battles = battles;
-  r.wins = wins;
-  r.losses = battles - wins;
-  r.survived = survived;
-  r.damage = damage;
-  r.total_xp = totalXp;
-  r.er = er;
-  return r;
-}
+constexpr auto Snap = test::Snapshot;
 
 // Expected figures in the order of kSnapshotFigures: er, win share, damage per
 // battle, experience per battle, survival share.

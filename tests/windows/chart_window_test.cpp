@@ -49,16 +49,7 @@ std::string Stamp(int day, int hour = 9) {
 
 TStatRecord Snap(int day, std::int32_t battles, std::int32_t wins, std::int32_t survived, std::int32_t damage,
                  std::int32_t totalXp, double er) {
-  TStatRecord r;
-  r.stamp = Stamp(day);
-  r.battles = battles;
-  r.wins = wins;
-  r.losses = battles - wins;
-  r.survived = survived;
-  r.damage = damage;
-  r.total_xp = totalXp;
-  r.er = er;
-  return r;
+  return test::Snapshot(Stamp(day), battles, wins, survived, damage, totalXp, er);
 }
 
 class ChartWindowTest : public test::WorkDirTest {
