@@ -81,6 +81,8 @@ class Row {
 }  // namespace
 
 char CsvSeparator() { return DecimalSeparator() == ',' ? ';' : ','; }
+std::string CsvStart() { return kByteOrderMark; }
+std::string CsvField(const std::string& utf8, char separator) { return TextField(utf8, separator); }
 
 std::string SnapshotsCsv(const std::vector<TStatRecord>& records) {
   const char separator = CsvSeparator();

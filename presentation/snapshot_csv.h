@@ -13,6 +13,10 @@ namespace brontal {
 
 // ',' or ';' for the current locale's decimal sign.
 char CsvSeparator();
+// What every export begins with: the byte order mark.
+std::string CsvStart();
+// A text field, quoted when it holds the separator, a quote or a line break.
+std::string CsvField(const std::string& utf8, char separator);
 
 // Header: stamp, the 24 counters in record order, er, and the four shares of
 // the general tab (win, loss, draw, survival, in percent); one row per

@@ -1,5 +1,6 @@
 #include "service/clan.h"
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"
+#include "store/roster_changes.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
 #include "store/text_lines.h"
@@ -50,6 +52,17 @@ std::string Cut(std::string text, size_t capacity) {
 bool FileExists(const std::string& relative) {
   std::error_code ec;
   return std::filesystem::exists(WorkPath(relative), ec);
+}
+
+// The roster as it stood before this rewrite; nullopt when the clan has
+// none yet (or one that no longer reads, which is compared with nothing).
+std::optional<std::vector<TRosterRecord>> PreviousRoster(const ClanId& clanId) {
+  if (!FileExists(RosterFile(clanId))) return std::nullopt;
+  try {
+    return ReadRoster(clanId);
+  } catch (const FileAccessError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -109,7 +122,9 @@ void WriteClanRoster(const ClanId& clanId) {
   // The document is read before the roster is emptied, so a missing document
   // leaves the previous roster in place.
   const TextLines doc(ReadFileBytes(kClanDocument));
+  const std::optional<std::vector<TRosterRecord>> before = PreviousRoster(clanId);
   EmptyRoster(clanId);
+  std::vector<TRosterRecord> now;
   std::string id;
   std::string role;
   std::string name;
@@ -118,12 +133,21 @@ void WriteClanRoster(const ClanId& clanId) {
     AppendValue(line, kRoleKey, kRoleTail, role);
     AppendValue(line, kNameKey, kNameTail, name);
     if (id.empty() || role.empty() || name.empty()) continue;
-    AppendRosterRecord(clanId,
-                       TRosterRecord{Cut(std::move(name), kRosterNameCapacity), Cut(std::move(id), kRosterIdCapacity),
-                                     Cut(RoleTitle(role), kRosterRoleCapacity)});
+    now.push_back(TRosterRecord{Cut(std::move(name), kRosterNameCapacity), Cut(std::move(id), kRosterIdCapacity),
+                                Cut(RoleTitle(role), kRosterRoleCapacity)});
+    AppendRosterRecord(clanId, now.back());
     id.clear();
     role.clear();
     name.clear();
+  }
+  // The first roster of a clan has nothing to compare with.
+  if (!before) return;
+  const std::string when = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+  try {
+    AppendRosterChanges(clanId, CompareRosters(*before, now, when));
+  } catch (const FileAccessError& error) {
+    // The roster itself is written: the opening goes on, and the user is told.
+    ShowError(texts::kRosterHistoryFailed + std::string(error.what()));
   }
 }
 

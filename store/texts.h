@@ -5,5 +5,6 @@ namespace brontal::texts {
 inline constexpr const char* kIdPrefix = "Идентификатор \"";
 inline constexpr const char* kNotAnIdSuffix = "\" не состоит из десятичных цифр";
 inline constexpr const char* kPartialRecord = "неполная запись в конце файла";
+inline constexpr const char* kNotARegularFile = "на его месте не обычный файл";
 
 }  // namespace brontal::texts
