@@ -25,6 +25,7 @@
 #include "store/settings.h"
 #include "windows/chart_content.h"
 #include "windows/chart_opener.h"
+#include "windows/clan_activity_window.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
@@ -139,6 +140,12 @@ const UiControl<Ui> kControls[] = {
       .geometry = {150, 50, 16, 16},
       .picture = "icon_chart_small",
       .hint = "График рейтинга клана"}},
+    {&Ui::img_activity,
+     {.kind = ControlKind::Picture,
+      .name = "img_activity",
+      .geometry = {576, 38, 32, 32},
+      .picture = "icon_activity",
+      .hint = "Активность клана: кто играет, кто затих, кто пришел и ушел"}},
 };
 
 // The member list sorts as a Windows list box does: ignoring letter case.
@@ -205,7 +212,8 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
       {ui_.img4, &ClanWindow::img4Click},
       {ui_.img10, &ClanWindow::img10Click},
       {ui_.img_chart, &ClanWindow::imgChartClick},
-      {ui_.img_chart_clan, &ClanWindow::imgChartClanClick}};
+      {ui_.img_chart_clan, &ClanWindow::imgChartClanClick},
+      {ui_.img_activity, &ClanWindow::imgActivityClick}};
   for (const auto& [control, handler] : clicks)
     connect(control, &ClickablePicture::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
   for (std::size_t i = 0; i < ui_.stat.tabs.size(); ++i) {
@@ -421,6 +429,20 @@ void ClanWindow::imgChartClanClick() {
   for (const auto& record : ReadRoster(Clan()))
     if (auto id = AccountId::Parse(record.accountId)) members.push_back(*id);
   OpenChart(ClanChart(ClanState().clanName, members), ui_.stat.panel.startList, ui_.stat.panel.endList, this);
+}
+
+ClanActivityWindow* ClanWindow::activityWindow() const { return activity_.data(); }
+
+void ClanWindow::imgActivityClick() {
+  if (activity_) {
+    activity_->Recompute();
+    activity_->raise();
+    activity_->activateWindow();
+    return;
+  }
+  activity_ = new ClanActivityWindow(Clan(), FromCp1251(UpperClanName()), [this] { img4Click(); }, progress_, this);
+  CentreOver(activity_, this);
+  activity_->show();
 }
 
 }  // namespace brontal

@@ -2,6 +2,7 @@
 // The clan window: created anew by the main menu's clan button after a
 // successful fetch of the clan document, shown modeless; its back button shows
 // mainMenu again and hides the clan window; its close box ends the program.
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@ class QLineEdit;
 
 namespace brontal {
 
+class ClanActivityWindow;
 class WorkProgress;
 
 // Picks the member shown at opening when settings line 4 asks for a random
@@ -44,6 +46,7 @@ struct ClanWindowUi {
   ClickablePicture* img9 = nullptr;            // back
   ClickablePicture* img_chart = nullptr;       // the chart of the member on show
   ClickablePicture* img_chart_clan = nullptr;  // the clan rating over time
+  ClickablePicture* img_activity = nullptr;    // the clan activity window
   QLabel* lbl8 = nullptr;
   StatUi stat;
 };
@@ -64,6 +67,9 @@ class ClanWindow : public QWidget {
   // The chart of the member on show (the clan's when none is), and the clan's.
   void imgChartClick();
   void imgChartClanClick();
+  // The clan activity window, one per clan window: opened, or brought up.
+  void imgActivityClick();
+  ClanActivityWindow* activityWindow() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -87,6 +93,7 @@ class ClanWindow : public QWidget {
   StatPanel panel_;         // set up once the controls exist
   WorkProgress* progress_;  // of the member refreshes: refresh-all and the rating's
   int keyRow_ = -1;         // the member list's row when a key went down
+  QPointer<ClanActivityWindow> activity_;
 };
 
 }  // namespace brontal

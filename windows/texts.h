@@ -66,6 +66,20 @@ inline constexpr const char* kChartSaved = "График сохранен в ф�
 // %1: the number of bytes.
 inline constexpr const char* kShortWrite = "не удалось записать все %1 байт";
 
+// The clan activity window.
+inline constexpr const char* kActivityTitlePrefix = "Бронтал  |  Активность клана: ";
+inline constexpr const char* kQuietOnly = "только неактивные";
+inline constexpr const char* kQuietOnlyHint = "Только игроки без боев за 30 дней";
+inline constexpr const char* kRefreshAllButton = "Обновить всех";
+inline constexpr const char* kSaveCsvButton = "Сохранить CSV";
+inline constexpr const char* kSaveActivityHint = "Сохранить таблицу игроков в файл CSV";
+inline constexpr const char* kSaveActivityCaption = "Сохранить активность клана";
+inline constexpr const char* kActivitySaved = "Активность клана сохранена в файл ";
+inline constexpr const char* kRosterChangesTitle = "Изменения состава:";
+inline constexpr const char* kNoRosterChanges = "Изменений состава пока не было.";
+inline constexpr const char* kMemberJoined = "вступил: ";
+inline constexpr const char* kMemberLeft = "покинул: ";
+
 // Long work and waits.
 // %1 of %2 members.
 inline constexpr const char* kProgress = "Обновление: %1 из %2";

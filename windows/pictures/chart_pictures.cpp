@@ -1,5 +1,6 @@
-// The chart window's background and the chart icon of the player and clan
-// windows (a rising line over two axes).
+// The chart window's background, the chart icon of the player and clan
+// windows (a rising line over two axes) and, beside it in the clan window,
+// the clan activity icon.
 #include <QPainter>
 #include <QPainterPath>
 
@@ -33,8 +34,30 @@ QImage ChartIcon(int size) {
   return image;
 }
 
+// The clan activity icon: three members' heads over bars of their battles.
+QImage ActivityIcon(int size) {
+  QImage image = Transparent({size, size});
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.scale(size / 32.0, size / 32.0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kIcon);
+  const struct {
+    double x;
+    double top;
+  } members[] = {{5, 17}, {13, 11}, {21, 21}};
+  for (const auto& member : members) {
+    p.drawEllipse(QPointF(member.x + 3, member.top - 5), 3, 3);
+    p.drawRoundedRect(QRectF(member.x, member.top, 6, 27 - member.top), 1.5, 1.5);
+  }
+  p.setPen(QPen(kIcon, 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(3, 29), QPointF(29, 29));
+  return image;
+}
+
 }  // namespace
 
+BRONTAL_PICTURE(icon_activity) { return ActivityIcon(32); }
 BRONTAL_PICTURE(chart_bg) { return StripedBackground({760, 420}, 40); }
 BRONTAL_PICTURE(icon_chart) { return ChartIcon(32); }
 BRONTAL_PICTURE(icon_chart_small) { return ChartIcon(16); }
