@@ -82,7 +82,16 @@ void AppendRosterChanges(const ClanId& clanId, const std::vector<RosterChange>& 
              Field(change.name) + "\t" + Field(change.role) + "\r\n";
   }
   const std::string scratch = std::string(kKlansFolder) + "/" + std::string(clanId.text()) + "_changes.tmp";
-  if (!ReplaceFileViaScratch(file, scratch, bytes)) {
+  bool renamed = false;
+  try {
+    renamed = ReplaceFileViaScratch(file, scratch, bytes);
+  } catch (const FileAccessError& error) {
+    // Named by the history, not by its scratch file, which the user never sees.
+    const std::string what = error.what();
+    const size_t reason = what.rfind("\": ");
+    throw FileAccessError(file, reason == std::string::npos ? what : what.substr(reason + 3));
+  }
+  if (!renamed) {
     const int error = errno;
     std::error_code ignored;
     std::filesystem::remove(WorkPath(scratch), ignored);
