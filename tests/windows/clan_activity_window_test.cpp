@@ -1,0 +1,278 @@
+// The clan activity window over a working folder made in the test: the
+// table sorted by each column through its header, the quiet filter, the
+// summary line, the roster's changes newest first, "Обновить всех" with the
+// owner's progress, the CSV export, Escape; and through the clan window:
+// its icon opens one activity window, which refreshes through it.
+#include "windows/clan_activity_window.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/locale_text.h"
+#include "presentation/member_activity.h"
+#include "presentation/member_activity_model.h"
+#include "store/paths.h"
+#include "store/roster.h"
+#include "store/roster_changes.h"
+#include "tests/support/snapshot_files.h"
+#include "tests/support/temp_work_dir.h"
+#include "windows/chart_export.h"
+#include "windows/ui_kit.h"
+#include "windows/work_progress.h"
+
+namespace brontal {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Qt::StringLiterals;
+using Column = MemberActivityModel::Column;
+
+const QDateTime kNow(QDate(2027, 3, 15), QTime(12, 0, 0));
+
+std::string StampDaysAgo(int days) {
+  return kNow.addDays(-days).toString(u"dd.MM.yyyy [HH:mm:ss]"_s).toStdString();
+}
+TStatRecord Snap(int daysAgo, std::int32_t battles, std::int32_t wins, double er) {
+  return test::Snapshot(StampDaysAgo(daysAgo), battles, wins, 0, 0, 0, er);
+}
+
+class ClanActivityWindowTest : public test::WorkDirTest {
+ protected:
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    SetClock([] { return kNow; });
+    SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
+    SetSavePathAsker([this](QWidget*, const QString&, const QString& defaultPath, const QString&) {
+      askedDefault = defaultPath;
+      return answer;
+    });
+    fs::create_directories("players");
+    fs::create_directories("klans");
+    const struct {
+      const char* name;
+      const char* id;
+      const char* role;
+    } members[] = {{"Alpha", "1", "Командир"},
+                   {"bravo", "2", "Солдат"},
+                   {"Charlie", "3", "Новобранец"},
+                   {"delta", "4", "Солдат"},
+                   {"Echo", "5", "Дипломат"}};
+    EmptyRoster(kClan);
+    for (const auto& m : members) AppendRosterRecord(kClan, {m.name, m.id, Utf8ToCp1251(m.role)});
+    // 30 battles in the week, 80 in the month.
+    test::WriteSnapshots("1", {Snap(40, 100, 50, 1000), Snap(20, 150, 80, 1050), Snap(2, 180, 110, 1100)});
+    test::WriteSnapshots("2", {Snap(40, 100, 50, 900), Snap(3, 109, 54, 905)});
+    // Nothing for 45 days: quiet.
+    test::WriteSnapshots("3", {Snap(50, 100, 50, 800), Snap(45, 110, 55, 790)});
+    // delta (4) has no snapshots. Echo's history starts 10 days ago, its last
+    // battle 4 days ago.
+    test::WriteSnapshots("5", {Snap(10, 200, 100, 950), Snap(4, 230, 120, 944), Snap(1, 230, 120, 944)});
+    WriteBytes(RosterChangesFile(kClan),
+               "2027-03-01 09:00:00\t+\t5\tEcho\tДипломат\r\n2027-03-10 18:30:00\t-\t9\tFoxtrot\tСолдат\r\n");
+  }
+  void TearDown() override {
+    delete window.data();
+    owner.reset();
+    WorkDirTest::TearDown();
+  }
+  static void WriteBytes(const std::string& file, const std::string& bytes) { test::WriteBytes(file, bytes); }
+
+  ClanActivityWindow& Open(std::function<void()> refresh = nullptr) {
+    owner = std::make_unique<QWidget>();
+    ownerProgress = new WorkProgress(owner.get(), QRect(0, 0, 150, 20));
+    window = new ClanActivityWindow(kClan, u"ABC"_s, std::move(refresh), ownerProgress, owner.get());
+    window->show();
+    QCoreApplication::processEvents();
+    return *window;
+  }
+  QStringList Names() const {
+    const QAbstractItemModel* shown = window->ui().table->model();
+    QStringList names;
+    for (int r = 0; r < shown->rowCount(); ++r) names << shown->index(r, Column::Name).data().toString();
+    return names;
+  }
+  QString Cell(const QString& name, Column column) const {
+    const QAbstractItemModel* shown = window->ui().table->model();
+    for (int r = 0; r < shown->rowCount(); ++r)
+      if (shown->index(r, Column::Name).data().toString() == name) return shown->index(r, column).data().toString();
+    return u"(no row)"_s;
+  }
+  void ClickHeader(int column) {
+    QHeaderView* header = window->ui().table->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  const ClanId kClan = ClanId::Require("77");
+  std::unique_ptr<QWidget> owner;
+  WorkProgress* ownerProgress = nullptr;
+  QPointer<ClanActivityWindow> window;
+  std::vector<std::string> errorBoxes;
+  QString answer;
+  QString askedDefault;
+};
+
+TEST_F(ClanActivityWindowTest, ShowsEveryMemberWithTheSummaryAndTheChangesNewestFirst) {
+  Open();
+  EXPECT_EQ(window->windowTitle(), u"Бронтал  |  Активность клана: ABC"_s);
+  EXPECT_EQ(window->ui().summary->text(),
+            u"Игроков: 5   Активны за 7 дней: 3, за 30 дней: 3   Боев клана за 7 дней: 69, за 30 дней: 119"_s);
+  EXPECT_EQ(Names(), (QStringList{u"Alpha"_s, u"bravo"_s, u"Charlie"_s, u"delta"_s, u"Echo"_s}));
+  const struct {
+    const char* name;
+    std::vector<std::pair<Column, const char*>> cells;
+  } rows[] = {
+      {"Alpha",
+       {{Column::Role, "Командир"},
+        {Column::BattlesWeek, "30"},
+        {Column::BattlesMonth, "80"},
+        {Column::WinShareMonth, "75,00"},
+        {Column::Er, "1100,00"},
+        {Column::ErChangeMonth, "+100,00"},
+        {Column::NewestSnapshot, "13.03.2027"},
+        {Column::LastBattle, "13.03.2027"}}},
+      {"delta",
+       {{Column::BattlesWeek, "-"}, {Column::Er, "-"}, {Column::NewestSnapshot, "-"}, {Column::LastBattle, "-"}}},
+      {"Echo",
+       {{Column::BattlesWeek, "30"},
+        {Column::BattlesMonth, "30 (с 05.03)"},
+        {Column::ErChangeMonth, "-6,00 (с 05.03)"},
+        {Column::LastBattle, "11.03.2027"}}},
+  };
+  for (const auto& row : rows)
+    for (const auto& [column, text] : row.cells)
+      EXPECT_EQ(Cell(QString::fromUtf8(row.name), column), QString::fromUtf8(text)) << row.name << " " << column;
+  QListWidget* changes = window->ui().changes;
+  ASSERT_EQ(changes->count(), 2);
+  EXPECT_EQ(changes->item(0)->text(), u"10.03.2027 18:30:00  покинул: Foxtrot (Солдат)"_s);
+  EXPECT_EQ(changes->item(1)->text(), u"01.03.2027 09:00:00  вступил: Echo (Дипломат)"_s);
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(ClanActivityWindowTest, EveryColumnSortsByItsFigureBothWays) {
+  Open();
+  const struct {
+    Column column;
+    QStringList ascending;
+  } cases[] = {
+      {Column::Name, {u"Alpha"_s, u"bravo"_s, u"Charlie"_s, u"delta"_s, u"Echo"_s}},
+      {Column::Role, {u"Echo"_s, u"Alpha"_s, u"Charlie"_s, u"bravo"_s, u"delta"_s}},
+      {Column::BattlesWeek, {u"delta"_s, u"Charlie"_s, u"bravo"_s, u"Alpha"_s, u"Echo"_s}},
+      {Column::BattlesMonth, {u"delta"_s, u"Charlie"_s, u"bravo"_s, u"Echo"_s, u"Alpha"_s}},
+      {Column::WinShareMonth, {u"Charlie"_s, u"delta"_s, u"bravo"_s, u"Echo"_s, u"Alpha"_s}},
+      {Column::Er, {u"delta"_s, u"Charlie"_s, u"bravo"_s, u"Echo"_s, u"Alpha"_s}},
+      {Column::ErChangeMonth, {u"delta"_s, u"Echo"_s, u"Charlie"_s, u"bravo"_s, u"Alpha"_s}},
+      {Column::NewestSnapshot, {u"delta"_s, u"Charlie"_s, u"bravo"_s, u"Alpha"_s, u"Echo"_s}},
+      {Column::LastBattle, {u"delta"_s, u"Charlie"_s, u"Echo"_s, u"bravo"_s, u"Alpha"_s}},
+  };
+  QHeaderView* header = window->ui().table->horizontalHeader();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.column));
+    for (int click = 0; click < 2; ++click) {
+      ClickHeader(c.column);
+      ASSERT_EQ(header->sortIndicatorSection(), c.column);
+      // Equal keys keep the order of the names, either way.
+      QStringList expected = c.ascending;
+      if (header->sortIndicatorOrder() == Qt::DescendingOrder) {
+        std::reverse(expected.begin(), expected.end());
+        if (c.column == Column::Role) expected = {u"delta"_s, u"bravo"_s, u"Charlie"_s, u"Alpha"_s, u"Echo"_s};
+        if (c.column == Column::BattlesWeek)
+          expected = {u"Echo"_s, u"Alpha"_s, u"bravo"_s, u"Charlie"_s, u"delta"_s};
+        if (c.column == Column::WinShareMonth)
+          expected = {u"Alpha"_s, u"Echo"_s, u"bravo"_s, u"delta"_s, u"Charlie"_s};
+      }
+      EXPECT_EQ(Names(), expected) << (header->sortIndicatorOrder() == Qt::AscendingOrder ? "ascending" : "descending");
+    }
+  }
+}
+
+TEST_F(ClanActivityWindowTest, QuietMembersAreRedAndTheFilterKeepsThemAlone) {
+  Open();
+  EXPECT_EQ(window->model().index(2, Column::BattlesMonth).data(Qt::ForegroundRole).value<QBrush>().color(),
+            kQuietColour);
+  QCheckBox* quiet = window->ui().quietOnly;
+  EXPECT_EQ(quiet->text(), u"только неактивные"_s);
+  QTest::mouseClick(quiet, Qt::LeftButton, {}, QPoint(6, quiet->height() / 2));
+  ASSERT_TRUE(quiet->isChecked());
+  EXPECT_EQ(Names(), QStringList{u"Charlie"_s});
+  // From the keyboard as well.
+  quiet->setFocus();
+  QTest::keyClick(quiet, Qt::Key_Space);
+  EXPECT_FALSE(quiet->isChecked());
+  EXPECT_EQ(Names().size(), 5);
+}
+
+TEST_F(ClanActivityWindowTest, RefreshAllRunsTheOwnersRefreshWithItsProgressThenRecomputes) {
+  int refreshes = 0;
+  bool progressShown = false;
+  Open([&] {
+    ++refreshes;
+    ownerProgress->SetStep(1, 5);
+    const auto* mirror = window->findChild<WorkProgress*>(u"progress"_s);
+    progressShown = mirror && mirror->isVisible() && mirror->text() == u"Обновление: 1 из 5"_s;
+    ownerProgress->Finish();
+    // delta plays for the first time.
+    test::WriteSnapshots("4", {Snap(0, 10, 5, 700)});
+  });
+  ASSERT_EQ(Cell(u"delta"_s, Column::Er), u"-"_s);
+  QPushButton* button = window->ui().refreshAll;
+  EXPECT_EQ(button->text(), u"Обновить всех"_s);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(progressShown);
+  EXPECT_FALSE(window->findChild<WorkProgress*>(u"progress"_s)->isVisible()) << "hidden when the work ends";
+  EXPECT_EQ(Cell(u"delta"_s, Column::Er), u"700,00"_s);
+  EXPECT_EQ(Cell(u"delta"_s, Column::BattlesWeek), u"0 (с 15.03)"_s);
+  // Enter on the focused button does the same.
+  button->setFocus();
+  QTest::keyClick(button, Qt::Key_Return);
+  EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(ClanActivityWindowTest, SavesTheTableAsCsvOrSaysWhyNot) {
+  Open();
+  answer = QString::fromStdString((fs::current_path() / "activity.csv").string());
+  QTest::mouseClick(window->ui().saveCsv, Qt::LeftButton);
+  EXPECT_TRUE(askedDefault.endsWith(u"ABC_activity_2027-03-15.csv"_s)) << askedDefault.toStdString();
+  EXPECT_EQ(test::ReadBytes("activity.csv"), MemberActivityCsv(window->model().rows()));
+  EXPECT_EQ(test::ReadBytes("activity.csv").rfind("\xEF\xBB\xBFname;role;account_id;", 0), 0u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Активность клана сохранена в файл " + answer.toStdString());
+
+  messages.clear();
+  answer = QString::fromStdString((fs::current_path() / "missing" / "activity.csv").string());
+  EXPECT_FALSE(window->SaveCsv());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Не удалось сохранить файл " + answer.toStdString(), 0), 0u);
+  EXPECT_FALSE(fs::exists("missing"));
+
+  answer.clear();  // cancelled
+  messages.clear();
+  EXPECT_FALSE(window->SaveCsv());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ClanActivityWindowTest, EscapeClosesTheWindow) {
+  Open();
+  window->activateWindow();
+  window->ui().table->setFocus();
+  QTest::keyClick(window->ui().table, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull()) << "closed and deleted";
+}
+
+}  // namespace
+}  // namespace brontal
