@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,11 @@
 #include "store/roster_changes.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
+#include "store/saved_lists.h"
+#include "support/statserver_process.h"
+#include "tests/support/scoped_env.h"
 #include "windows/chart_export.h"
+#include "windows/clan_window.h"
 #include "windows/ui_kit.h"
 #include "windows/work_progress.h"
 
@@ -272,6 +277,97 @@ TEST_F(ClanActivityWindowTest, EscapeClosesTheWindow) {
   QTest::keyClick(window->ui().table, Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull()) << "closed and deleted";
+}
+
+// Through the clan window and the simulated world.
+class ClanActivityFromClanWindowTest : public test::WorkDirTest {
+ protected:
+  static void SetUpTestSuite() { server_ = new test::StatServerProcess(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    env_ = std::make_unique<test::ScopedEnv>();
+    env_->Set("BRONTAL_API_HOST", server_->hostPort());
+    env_->Set("BRONTAL_SITE_HOST", server_->hostPort());
+    SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
+    SetQuitter([] {});
+    fs::create_directory("players");
+  }
+  void TearDown() override {
+    window.reset();
+    env_.reset();
+    WorkDirTest::TearDown();
+  }
+  // The clan of the world with the fewest members, at least two.
+  static std::pair<std::string, long long> SmallClan() {
+    const nlohmann::json world = server_->World();
+    std::map<long long, int> members;
+    for (const auto& p : world["players"])
+      if (!p["clan_id"].is_null()) ++members[p["clan_id"].get<long long>()];
+    std::pair<std::string, long long> best;
+    int fewest = 1 << 30;
+    for (const auto& c : world["clans"]) {
+      const int n = members[c["id"].get<long long>()];
+      if (n >= 2 && n < fewest) {
+        fewest = n;
+        best = {c["abbreviation"].get<std::string>(), c["id"].get<long long>()};
+      }
+    }
+    return best;
+  }
+
+  static test::StatServerProcess* server_;
+  std::unique_ptr<test::ScopedEnv> env_;
+  std::unique_ptr<ClanWindow> window;
+  std::vector<std::string> errorBoxes;
+};
+test::StatServerProcess* ClanActivityFromClanWindowTest::server_ = nullptr;
+
+TEST_F(ClanActivityFromClanWindowTest, TheIconOpensOneWindowThatRefreshesThroughTheClanWindow) {
+  const auto [tag, id] = SmallClan();
+  ASSERT_FALSE(tag.empty());
+  test::WriteBytes("kl_list.lst", "");
+  AppendListRecord(kClanListFile, tag, std::to_string(id));
+  test::WriteBytes("setting.stg", "0\r\n0\r\n0\r\n0\r\n\r\n" + tag + "\r\n0\r\n");
+  window = std::make_unique<ClanWindow>(nullptr);
+  window->show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  const size_t members = ReadRoster(ClanId::Require(std::to_string(id))).size();
+  ASSERT_GE(members, 2u);
+
+  auto* icon = window->findChild<ClickablePicture*>(u"img_activity"_s);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->pixmap().isNull());
+  QTest::mouseClick(icon, Qt::LeftButton);
+  QPointer<ClanActivityWindow> activity = window->activityWindow();
+  ASSERT_FALSE(activity.isNull());
+  EXPECT_TRUE(activity->isVisible());
+  EXPECT_EQ(activity->windowTitle(), u"Бронтал  |  Активность клана: "_s + QString::fromStdString(UpperLatin(tag)));
+  EXPECT_EQ(activity->ui().table->model()->rowCount(), static_cast<int>(members));
+  QTest::mouseClick(icon, Qt::LeftButton);
+  EXPECT_EQ(window->activityWindow(), activity.data()) << "one activity window per clan window";
+
+  messages.clear();
+  QTest::mouseClick(activity->ui().refreshAll, Qt::LeftButton);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Статистика ", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("\\" + std::to_string(members) + " игроков клана " + UpperLatin(tag)), std::string::npos)
+      << messages[0];
+
+  // Closed, it is made anew by the next click; it dies with its clan window.
+  activity->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(activity.isNull());
+  QTest::mouseClick(icon, Qt::LeftButton);
+  activity = window->activityWindow();
+  ASSERT_FALSE(activity.isNull());
+  window.reset();
+  EXPECT_TRUE(activity.isNull());
+  EXPECT_TRUE(errorBoxes.empty());
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(ClanWindowTest, CarriesEveryControlTheRoutinesLookUp) {
   EXPECT_EQ(window->size(), QSize(750, 300));
   QStringList names = StatControlNames();
   for (const char* own : {"img1", "lblklan_name", "lblallpl", "lbl_re", "txt1", "lst1", "img2", "lbl111", "lbl9",
-                          "img3", "lbl7", "img10", "img4", "img9", "lbl8"})
+                          "img3", "lbl7", "img10", "img4", "img9", "lbl8", "img_activity"})
     names << QString::fromUtf8(own);
   for (const QString& name : names) EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name.toStdString();
   EXPECT_TRUE(Control<QListWidget>("lst1")->isSortingEnabled());
