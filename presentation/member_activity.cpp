@@ -66,10 +66,10 @@ class DatedHistory {
     int best = -1;
     while (low < high) {
       const int middle = low + (high - low) / 2;
+      // Undated records in [middle, dated) are stepped over; none dated up
+      // to high means the answer lies below middle.
       const int dated = DatedFrom(middle, high);
-      if (dated == high) {
-        high = middle;
-      } else if (*Date(dated) <= cutoff) {
+      if (dated < high && *Date(dated) <= cutoff) {
         best = dated;
         low = dated + 1;
       } else {
@@ -195,10 +195,9 @@ QString ErChangeText(const std::optional<ActivitySpan>& span) {
 QString DateText(const std::optional<QDateTime>& date) { return date ? ShortDate(date->date()) : Dash(); }
 
 QString SummaryText(const ClanActivitySummary& s) {
-  return Ru("Игроков: ") + QString::number(s.members) + Ru("   Активны за 7 дней: ") +
-         QString::number(s.activeWeek) + Ru(", за 30 дней: ") + QString::number(s.activeMonth) +
-         Ru("   Боев клана за 7 дней: ") + QString::number(s.battlesWeek) + Ru(", за 30 дней: ") +
-         QString::number(s.battlesMonth);
+  return Ru("Игроков: ") + QString::number(s.members) + Ru("   Активны за 7 дней: ") + QString::number(s.activeWeek) +
+         Ru(", за 30 дней: ") + QString::number(s.activeMonth) + Ru("   Боев клана за 7 дней: ") +
+         QString::number(s.battlesWeek) + Ru(", за 30 дней: ") + QString::number(s.battlesMonth);
 }
 
 std::string MemberActivityCsv(const std::vector<MemberActivityRow>& rows) {
@@ -214,17 +213,14 @@ std::string MemberActivityCsv(const std::vector<MemberActivityRow>& rows) {
   line({"name", "role", "account_id", "battles_7d", "since_7d", "battles_30d", "since_30d", "win_share_30d", "er",
         "er_change_30d", "newest_snapshot", "last_battle", "quiet"});
   auto date = [](const std::optional<QDate>& d) { return d ? ShortDate(*d).toStdString() : std::string(); };
-  auto dateTime = [&](const std::optional<QDateTime>& d) {
-    return d ? date(d->date()) : std::string();
-  };
+  auto dateTime = [&](const std::optional<QDateTime>& d) { return d ? date(d->date()) : std::string(); };
   for (const MemberActivityRow& row : rows) {
     const MemberActivity& a = row.activity;
     const std::optional<double> share = a.month ? WinShare(*a.month) : std::nullopt;
     line({row.name.toStdString(), row.role.toStdString(), row.accountId,
           a.week ? std::to_string(a.week->battles) : std::string(), a.week ? date(a.week->since) : std::string(),
-          a.month ? std::to_string(a.month->battles) : std::string(),
-          a.month ? date(a.month->since) : std::string(), share ? FormatFixed(*share, 2) : std::string(),
-          a.snapshots > 0 ? FormatFixed(a.er, 2) : std::string(),
+          a.month ? std::to_string(a.month->battles) : std::string(), a.month ? date(a.month->since) : std::string(),
+          share ? FormatFixed(*share, 2) : std::string(), a.snapshots > 0 ? FormatFixed(a.er, 2) : std::string(),
           a.month ? FormatFixed(a.month->erChange, 2) : std::string(), dateTime(a.newest), dateTime(a.lastBattle),
           a.quiet ? "1" : "0"});
   }

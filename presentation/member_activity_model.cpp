@@ -11,8 +11,8 @@ namespace brontal {
 namespace {
 
 constexpr std::array<const char*, MemberActivityModel::ColumnCount> kHeaders = {
-    "Игрок", "Должность", "Боев за 7 дней", "Боев за 30 дней", "% побед за 30 дней", "РЭ", "РЭ за 30 дней",
-    "Последний снимок", "Последний бой"};
+    "Игрок", "Должность",     "Боев за 7 дней",   "Боев за 30 дней", "% побед за 30 дней",
+    "РЭ",    "РЭ за 30 дней", "Последний снимок", "Последний бой"};
 
 // An unknown figure: below every number.
 constexpr double kUnknown = -std::numeric_limits<double>::infinity();
@@ -48,43 +48,64 @@ QVariant MemberActivityModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       switch (column) {
-        case Name: return row.name;
-        case Role: return row.role;
-        case BattlesWeek: return BattlesText(a.week);
-        case BattlesMonth: return BattlesText(a.month);
-        case WinShareMonth: return WinShareText(a.month);
-        case Er: return ErText(a);
-        case ErChangeMonth: return ErChangeText(a.month);
-        case NewestSnapshot: return a.newest || a.snapshots == 0 ? DateText(a.newest) : FromCp1251(a.newestStamp);
-        case LastBattle: return DateText(a.lastBattle);
-        case ColumnCount: break;
+        case Name:
+          return row.name;
+        case Role:
+          return row.role;
+        case BattlesWeek:
+          return BattlesText(a.week);
+        case BattlesMonth:
+          return BattlesText(a.month);
+        case WinShareMonth:
+          return WinShareText(a.month);
+        case Er:
+          return ErText(a);
+        case ErChangeMonth:
+          return ErChangeText(a.month);
+        case NewestDate:
+          return a.newest || a.snapshots == 0 ? DateText(a.newest) : FromCp1251(a.newestStamp);
+        case LastBattleDate:
+          return DateText(a.lastBattle);
+        case ColumnCount:
+          break;
       }
       break;
     case kSortRole:
       switch (column) {
-        case Name: return row.name.toCaseFolded();
-        case Role: return row.role.toCaseFolded();
-        case BattlesWeek: return SpanBattles(a.week);
-        case BattlesMonth: return SpanBattles(a.month);
+        case Name:
+          return row.name.toCaseFolded();
+        case Role:
+          return row.role.toCaseFolded();
+        case BattlesWeek:
+          return SpanBattles(a.week);
+        case BattlesMonth:
+          return SpanBattles(a.month);
         case WinShareMonth: {
           const std::optional<double> share = a.month ? WinShare(*a.month) : std::nullopt;
           return share ? *share : kUnknown;
         }
-        case Er: return a.snapshots > 0 ? a.er : kUnknown;
-        case ErChangeMonth: return a.month ? a.month->erChange : kUnknown;
-        case NewestSnapshot: return DateKey(a.newest);
-        case LastBattle: return DateKey(a.lastBattle);
-        case ColumnCount: break;
+        case Er:
+          return a.snapshots > 0 ? a.er : kUnknown;
+        case ErChangeMonth:
+          return a.month ? a.month->erChange : kUnknown;
+        case NewestDate:
+          return DateKey(a.newest);
+        case LastBattleDate:
+          return DateKey(a.lastBattle);
+        case ColumnCount:
+          break;
       }
       break;
-    case kQuietRole: return a.quiet;
+    case kQuietRole:
+      return a.quiet;
     case Qt::ForegroundRole:
       if (a.quiet) return QBrush(kQuietColour);
       break;
     case Qt::TextAlignmentRole:
       if (column != Name && column != Role) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
       break;
-    default: break;
+    default:
+      break;
   }
   return {};
 }

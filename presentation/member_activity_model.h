@@ -24,8 +24,8 @@ class MemberActivityModel : public QAbstractTableModel {
     WinShareMonth,
     Er,
     ErChangeMonth,
-    NewestSnapshot,
-    LastBattle,
+    NewestDate,
+    LastBattleDate,
     ColumnCount
   };
   // What sorts a cell (a number, a date, or the text without letter case);

@@ -17,7 +17,8 @@ inline constexpr std::string_view kClanNotAdded = "Клан НЕ добавле�
 // Why a file operation or a number failed, in the standard error box.
 inline constexpr const char* kCannotOpenFile = "не удалось открыть файл";
 // Before the reason of a failed write of the roster's history.
-inline constexpr const char* kRosterHistoryFailed = "Состав клана сохранен, но историю его изменений записать не удалось:\n\r";
+inline constexpr const char* kRosterHistoryFailed =
+    "Состав клана сохранен, но историю его изменений записать не удалось:\n\r";
 inline constexpr const char* kDivisionByZeroTier = "Деление на ноль: средний уровень при 0 боев";
 
 }  // namespace brontal::texts

@@ -56,7 +56,8 @@ const char* const kStyle =
 QString RosterChangeText(const RosterChange& change) {
   QString when = QString::fromStdString(change.when);
   const QDateTime at = QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (at.isValid()) when = CurrentLocale().toString(at.date(), QLocale::ShortFormat) + at.toString(QStringLiteral(" HH:mm:ss"));
+  if (at.isValid())
+    when = CurrentLocale().toString(at.date(), QLocale::ShortFormat) + at.toString(QStringLiteral(" HH:mm:ss"));
   QString text = when + QStringLiteral("  ") + Utf8(change.joined ? texts::kMemberJoined : texts::kMemberLeft) +
                  QString::fromStdString(change.name);
   if (!change.role.empty()) text += QStringLiteral(" (") + QString::fromStdString(change.role) + QLatin1Char(')');
@@ -66,7 +67,7 @@ QString RosterChangeText(const RosterChange& change) {
 ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, std::function<void()> refreshAll,
                                        WorkProgress* ownerProgress, QWidget* owner)
     : QWidget(owner, Qt::Window),
-      clanId_(std::move(clanId)),
+      clanId_(clanId),
       clanTag_(clanTag),
       refreshAll_(std::move(refreshAll)),
       ownerProgress_(ownerProgress),
@@ -173,9 +174,10 @@ void ClanActivityWindow::Recompute() {
   ui_.changes->clear();
   if (changes.empty()) ui_.changes->addItem(Utf8(texts::kNoRosterChanges));
   // Newest first: the file is in the order the changes were recorded.
-  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-    auto* item = new QListWidgetItem(RosterChangeText(*it), ui_.changes);
-    if (!it->joined) item->setForeground(kQuietColour);
+  std::reverse(changes.begin(), changes.end());
+  for (const RosterChange& change : changes) {
+    auto* item = new QListWidgetItem(RosterChangeText(change), ui_.changes);
+    if (!change.joined) item->setForeground(kQuietColour);
   }
 }
 

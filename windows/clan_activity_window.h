@@ -37,13 +37,13 @@ class ClanActivityWindow : public QWidget {
                      WorkProgress* ownerProgress, QWidget* owner);
 
   struct Ui {
-    QLabel* summary = nullptr;         // lbl_summary
-    QCheckBox* quietOnly = nullptr;    // chk_quiet: "только неактивные"
+    QLabel* summary = nullptr;          // lbl_summary
+    QCheckBox* quietOnly = nullptr;     // chk_quiet: "только неактивные"
     QPushButton* refreshAll = nullptr;  // btn_refresh_all: "Обновить всех"
-    QPushButton* saveCsv = nullptr;    // btn_csv: "Сохранить CSV"
-    QTableView* table = nullptr;       // tbl_members
-    QLabel* changesTitle = nullptr;    // lbl_changes
-    QListWidget* changes = nullptr;    // lst_changes: newest first
+    QPushButton* saveCsv = nullptr;     // btn_csv: "Сохранить CSV"
+    QTableView* table = nullptr;        // tbl_members
+    QLabel* changesTitle = nullptr;     // lbl_changes
+    QListWidget* changes = nullptr;     // lst_changes: newest first
   };
   const Ui& ui() const { return ui_; }
   MemberActivityModel& model() const { return *model_; }

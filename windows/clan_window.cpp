@@ -440,7 +440,8 @@ void ClanWindow::imgActivityClick() {
     activity_->activateWindow();
     return;
   }
-  activity_ = new ClanActivityWindow(Clan(), FromCp1251(UpperClanName()), [this] { img4Click(); }, progress_, this);
+  activity_ = new ClanActivityWindow(
+      Clan(), FromCp1251(UpperClanName()), [this] { img4Click(); }, progress_, this);
   CentreOver(activity_, this);
   activity_->show();
 }

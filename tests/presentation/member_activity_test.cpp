@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QBrush>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -77,7 +76,7 @@ TEST_F(MemberActivityTest, SpansLastBattleAndQuietOverHistoriesOfEveryLength) {
   const struct {
     const char* what;
     std::vector<Snap> history;
-    const char* week;   // BattlesText of the two spans
+    const char* week;  // BattlesText of the two spans
     const char* month;
     const char* winShare;
     const char* erChange;
@@ -169,8 +168,8 @@ TEST_F(MemberActivityTest, TheSpanStartsAtTheNewestSnapshotAtOrBeforeTheDayBound
     QDateTime now;
     std::int64_t weekBattles;
   } cases[] = {
-      {QDateTime(QDate(2027, 1, 8), QTime(0, 0, 0)), 20},      // 01.01 00:00:00 is at the boundary: it starts the span
-      {QDateTime(QDate(2027, 1, 7), QTime(23, 59, 59)), 30},   // a second earlier, the snapshot before it does
+      {QDateTime(QDate(2027, 1, 8), QTime(0, 0, 0)), 20},     // 01.01 00:00:00 is at the boundary: it starts the span
+      {QDateTime(QDate(2027, 1, 7), QTime(23, 59, 59)), 30},  // a second earlier, the snapshot before it does
       {QDateTime(QDate(2027, 1, 8), QTime(0, 0, 1)), 20},
       {QDateTime(QDate(2027, 1, 14), QTime(23, 59, 59)), 0},  // only the newest is at or before the boundary
   };
@@ -221,17 +220,18 @@ TEST_F(MemberActivityTest, AFileIsReadRecordByRecord) {
 
 TEST_F(MemberActivityTest, SummaryCountsMembersWithABattleInEachSpan) {
   std::vector<MemberActivityRow> rows;
-  for (const auto& history : std::vector<std::vector<Snap>>{
-           {{DaysAgo(40), 100}, {DaysAgo(2), 120}},   // 20 in the week and the month
-           {{DaysAgo(40), 100}, {DaysAgo(20), 105}},  // 5 in the month only
-           {{DaysAgo(50), 100}},                      // none
-           {}}) {
+  for (const auto& history :
+       std::vector<std::vector<Snap>>{{{DaysAgo(40), 100}, {DaysAgo(2), 120}},   // 20 in the week and the month
+                                      {{DaysAgo(40), 100}, {DaysAgo(20), 105}},  // 5 in the month only
+                                      {{DaysAgo(50), 100}},                      // none
+                                      {}}) {
     rows.push_back({QStringLiteral("m"), QString(), "1", ActivityOf(MemoryHistory(history), kNow)});
   }
   const ClanActivitySummary s = SummaryOf(rows);
   EXPECT_EQ(s, (ClanActivitySummary{4, 1, 2, 20, 25}));
-  EXPECT_EQ(SummaryText(s), QStringLiteral("Игроков: 4   Активны за 7 дней: 1, за 30 дней: 2   Боев клана за 7 дней: 20, "
-                                           "за 30 дней: 25"));
+  EXPECT_EQ(SummaryText(s),
+            QStringLiteral("Игроков: 4   Активны за 7 дней: 1, за 30 дней: 2   Боев клана за 7 дней: 20, "
+                           "за 30 дней: 25"));
 }
 
 TEST_F(MemberActivityTest, CsvHasAHeaderTheLocaleSeparatorsAndEmptyUnknowns) {
@@ -248,7 +248,9 @@ TEST_F(MemberActivityTest, CsvHasAHeaderTheLocaleSeparatorsAndEmptyUnknowns) {
                                          "14.03.2027;0\r\n"
                                          "\"Semi;colon\";Солдат;2;;;;;;;;;;0\r\n");
   SetLocale(QLocale::c());
-  EXPECT_EQ(MemberActivityCsv(rows).substr(0, 3 + 21), "\xEF\xBB\xBF" "name,role,account_id,");
+  EXPECT_EQ(MemberActivityCsv(rows).substr(0, 3 + 21),
+            "\xEF\xBB\xBF"
+            "name,role,account_id,");
 }
 
 TEST_F(MemberActivityTest, TableSortsByFiguresAndFiltersTheQuiet) {
@@ -257,8 +259,8 @@ TEST_F(MemberActivityTest, TableSortsByFiguresAndFiltersTheQuiet) {
   auto add = [&](const char* name, const std::vector<Snap>& history) {
     rows.push_back({QString::fromUtf8(name), QString(), "1", ActivityOf(MemoryHistory(history), kNow)});
   };
-  add("bravo", {{DaysAgo(40), 100}, {DaysAgo(2), 109}});   // 9 battles in the week
-  add("Alpha", {{DaysAgo(40), 100}, {DaysAgo(2), 180}});   // 80
+  add("bravo", {{DaysAgo(40), 100}, {DaysAgo(2), 109}});     // 9 battles in the week
+  add("Alpha", {{DaysAgo(40), 100}, {DaysAgo(2), 180}});     // 80
   add("charlie", {{DaysAgo(50), 100}, {DaysAgo(45), 110}});  // quiet
   add("delta", {});                                          // no snapshots
   model.SetRows(rows);
@@ -272,11 +274,13 @@ TEST_F(MemberActivityTest, TableSortsByFiguresAndFiltersTheQuiet) {
   filter.sort(MemberActivityModel::Name, Qt::AscendingOrder);
   EXPECT_EQ(names(), (QStringList{u"Alpha"_s, u"bravo"_s, u"charlie"_s, u"delta"_s})) << "names without letter case";
   filter.sort(MemberActivityModel::BattlesWeek, Qt::DescendingOrder);
-  EXPECT_EQ(names(), (QStringList{u"Alpha"_s, u"bravo"_s, u"charlie"_s, u"delta"_s})) << "80 > 9 > 0 > unknown, as numbers";
+  EXPECT_EQ(names(), (QStringList{u"Alpha"_s, u"bravo"_s, u"charlie"_s, u"delta"_s}))
+      << "80 > 9 > 0 > unknown, as numbers";
   filter.sort(MemberActivityModel::BattlesWeek, Qt::AscendingOrder);
   EXPECT_EQ(names(), (QStringList{u"delta"_s, u"charlie"_s, u"bravo"_s, u"Alpha"_s}));
-  filter.sort(MemberActivityModel::NewestSnapshot, Qt::AscendingOrder);
-  EXPECT_EQ(names(), (QStringList{u"delta"_s, u"charlie"_s, u"Alpha"_s, u"bravo"_s})) << "equal dates fall back to the name";
+  filter.sort(MemberActivityModel::NewestDate, Qt::AscendingOrder);
+  EXPECT_EQ(names(), (QStringList{u"delta"_s, u"charlie"_s, u"Alpha"_s, u"bravo"_s}))
+      << "equal dates fall back to the name";
   EXPECT_EQ(model.index(2, 0).data(Qt::ForegroundRole).value<QBrush>().color(), kQuietColour);
   EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
   filter.SetQuietOnly(true);

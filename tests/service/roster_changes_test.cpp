@@ -1,5 +1,7 @@
 // The roster's history: every rewrite of a clan's roster appends who joined
 // and who left since the previous roster to klans/<id>_changes.txt.
+#include "store/roster_changes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "service/clan.h"
 #include "store/paths.h"
 #include "store/roster.h"
-#include "store/roster_changes.h"
 #include "tests/support/clan_documents.h"
 #include "tests/support/temp_work_dir.h"
 
@@ -75,11 +76,17 @@ TEST_F(RosterChangesTest, JoinsAndDeparturesByAccountId) {
     std::vector<Member> after;
     std::string history;  // what the rewrite appends
   } cases[] = {
-      {"a member joins", {kAlpha, kBravo}, {kAlpha, kBravo, kCharlie},
+      {"a member joins",
+       {kAlpha, kBravo},
+       {kAlpha, kBravo, kCharlie},
        "2027-01-05 10:00:00\t+\t3\tCharlie\tНовобранец\r\n"},
-      {"a member leaves", {kAlpha, kBravo, kCharlie}, {kAlpha, kCharlie},
+      {"a member leaves",
+       {kAlpha, kBravo, kCharlie},
+       {kAlpha, kCharlie},
        "2027-01-05 10:00:00\t-\t2\tBravo\tСолдат\r\n"},
-      {"one joins as another leaves", {kAlpha, kBravo}, {kAlpha, kCharlie},
+      {"one joins as another leaves",
+       {kAlpha, kBravo},
+       {kAlpha, kCharlie},
        "2027-01-05 10:00:00\t+\t3\tCharlie\tНовобранец\r\n2027-01-05 10:00:00\t-\t2\tBravo\tСолдат\r\n"},
       {"a renamed member (same id) is no change", {kAlpha, kBravo}, {kAlpha, {"2", "private", "Bravo2"}}, ""},
       {"a new role is no change", {kAlpha, kBravo}, {kAlpha, {"2", "vice_leader", "Bravo"}}, ""},

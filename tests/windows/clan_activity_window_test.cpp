@@ -27,11 +27,11 @@
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/roster_changes.h"
-#include "tests/support/snapshot_files.h"
-#include "tests/support/temp_work_dir.h"
 #include "store/saved_lists.h"
 #include "support/statserver_process.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/snapshot_files.h"
+#include "tests/support/temp_work_dir.h"
 #include "windows/chart_export.h"
 #include "windows/clan_window.h"
 #include "windows/ui_kit.h"
@@ -46,9 +46,7 @@ using Column = MemberActivityModel::Column;
 
 const QDateTime kNow(QDate(2027, 3, 15), QTime(12, 0, 0));
 
-std::string StampDaysAgo(int days) {
-  return kNow.addDays(-days).toString(u"dd.MM.yyyy [HH:mm:ss]"_s).toStdString();
-}
+std::string StampDaysAgo(int days) { return kNow.addDays(-days).toString(u"dd.MM.yyyy [HH:mm:ss]"_s).toStdString(); }
 TStatRecord Snap(int daysAgo, std::int32_t battles, std::int32_t wins, double er) {
   return test::Snapshot(StampDaysAgo(daysAgo), battles, wins, 0, 0, 0, er);
 }
@@ -147,15 +145,15 @@ TEST_F(ClanActivityWindowTest, ShowsEveryMemberWithTheSummaryAndTheChangesNewest
         {Column::WinShareMonth, "75,00"},
         {Column::Er, "1100,00"},
         {Column::ErChangeMonth, "+100,00"},
-        {Column::NewestSnapshot, "13.03.2027"},
-        {Column::LastBattle, "13.03.2027"}}},
+        {Column::NewestDate, "13.03.2027"},
+        {Column::LastBattleDate, "13.03.2027"}}},
       {"delta",
-       {{Column::BattlesWeek, "-"}, {Column::Er, "-"}, {Column::NewestSnapshot, "-"}, {Column::LastBattle, "-"}}},
+       {{Column::BattlesWeek, "-"}, {Column::Er, "-"}, {Column::NewestDate, "-"}, {Column::LastBattleDate, "-"}}},
       {"Echo",
        {{Column::BattlesWeek, "30"},
         {Column::BattlesMonth, "30 (с 05.03)"},
         {Column::ErChangeMonth, "-6,00 (с 05.03)"},
-        {Column::LastBattle, "11.03.2027"}}},
+        {Column::LastBattleDate, "11.03.2027"}}},
   };
   for (const auto& row : rows)
     for (const auto& [column, text] : row.cells)
@@ -180,8 +178,8 @@ TEST_F(ClanActivityWindowTest, EveryColumnSortsByItsFigureBothWays) {
       {Column::WinShareMonth, {u"Charlie"_s, u"delta"_s, u"bravo"_s, u"Echo"_s, u"Alpha"_s}},
       {Column::Er, {u"delta"_s, u"Charlie"_s, u"bravo"_s, u"Echo"_s, u"Alpha"_s}},
       {Column::ErChangeMonth, {u"delta"_s, u"Echo"_s, u"Charlie"_s, u"bravo"_s, u"Alpha"_s}},
-      {Column::NewestSnapshot, {u"delta"_s, u"Charlie"_s, u"bravo"_s, u"Alpha"_s, u"Echo"_s}},
-      {Column::LastBattle, {u"delta"_s, u"Charlie"_s, u"Echo"_s, u"bravo"_s, u"Alpha"_s}},
+      {Column::NewestDate, {u"delta"_s, u"Charlie"_s, u"bravo"_s, u"Alpha"_s, u"Echo"_s}},
+      {Column::LastBattleDate, {u"delta"_s, u"Charlie"_s, u"Echo"_s, u"bravo"_s, u"Alpha"_s}},
   };
   QHeaderView* header = window->ui().table->horizontalHeader();
   for (const auto& c : cases) {
@@ -194,10 +192,8 @@ TEST_F(ClanActivityWindowTest, EveryColumnSortsByItsFigureBothWays) {
       if (header->sortIndicatorOrder() == Qt::DescendingOrder) {
         std::reverse(expected.begin(), expected.end());
         if (c.column == Column::Role) expected = {u"delta"_s, u"bravo"_s, u"Charlie"_s, u"Alpha"_s, u"Echo"_s};
-        if (c.column == Column::BattlesWeek)
-          expected = {u"Echo"_s, u"Alpha"_s, u"bravo"_s, u"Charlie"_s, u"delta"_s};
-        if (c.column == Column::WinShareMonth)
-          expected = {u"Alpha"_s, u"Echo"_s, u"bravo"_s, u"delta"_s, u"Charlie"_s};
+        if (c.column == Column::BattlesWeek) expected = {u"Echo"_s, u"Alpha"_s, u"bravo"_s, u"Charlie"_s, u"delta"_s};
+        if (c.column == Column::WinShareMonth) expected = {u"Alpha"_s, u"Echo"_s, u"bravo"_s, u"delta"_s, u"Charlie"_s};
       }
       EXPECT_EQ(Names(), expected) << (header->sortIndicatorOrder() == Qt::AscendingOrder ? "ascending" : "descending");
     }
