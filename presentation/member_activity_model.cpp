@@ -10,9 +10,20 @@
 namespace brontal {
 namespace {
 
+// Short headers keep the table narrow; the hints say them in full.
 constexpr std::array<const char*, MemberActivityModel::ColumnCount> kHeaders = {
-    "Игрок", "Должность",     "Боев за 7 дней",   "Боев за 30 дней", "% побед за 30 дней",
-    "РЭ",    "РЭ за 30 дней", "Последний снимок", "Последний бой"};
+    "Игрок", "Должность",   "Боев 7 дн.", "Боев 30 дн.",  "% побед 30 дн.",
+    "РЭ",    "РЭ ± 30 дн.", "Снимок",     "Последний бой"};
+constexpr std::array<const char*, MemberActivityModel::ColumnCount> kHeaderHints = {
+    "Ник игрока",
+    "Должность в клане",
+    "Боев за последние 7 дней",
+    "Боев за последние 30 дней",
+    "Процент побед в боях за последние 30 дней",
+    "Рейтинг эффективности по последнему снимку",
+    "Изменение рейтинга эффективности за последние 30 дней",
+    "Дата последнего снимка статистики",
+    "Дата последнего снимка, в котором изменилось число боев"};
 
 // An unknown figure: below every number.
 constexpr double kUnknown = -std::numeric_limits<double>::infinity();
@@ -111,8 +122,10 @@ QVariant MemberActivityModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant MemberActivityModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount) return {};
-  return QString::fromUtf8(kHeaders[static_cast<size_t>(section)]);
+  if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
+  if (role == Qt::DisplayRole) return QString::fromUtf8(kHeaders[static_cast<size_t>(section)]);
+  if (role == Qt::ToolTipRole) return QString::fromUtf8(kHeaderHints[static_cast<size_t>(section)]);
+  return {};
 }
 
 MemberActivityFilter::MemberActivityFilter(QObject* parent) : QSortFilterProxyModel(parent) {

@@ -121,22 +121,24 @@ ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, st
   ui_.changes->setObjectName(QStringLiteral("lst_changes"));
   ui_.changesTitle->setBuddy(ui_.changes);
 
-  progress_ = new WorkProgress(this, QRect(0, 0, 220, 20));
-  auto* top = new QHBoxLayout;
-  top->addWidget(ui_.summary, 1);
-  top->addWidget(ui_.quietOnly);
-  top->addSpacing(12);
-  top->addWidget(ui_.refreshAll);
-  top->addWidget(ui_.saveCsv);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(ui_.changesTitle, 1);
-  bottom->addWidget(progress_);
-  progress_->setFixedSize(220, 20);
+  progress_ = new WorkProgress(this, QRect(0, 0, 180, 20));
+  // The summary never widens the window: it wraps instead.
+  ui_.summary->setWordWrap(true);
+  ui_.summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(ui_.quietOnly);
+  controls->addStretch(1);
+  controls->addWidget(progress_);
+  controls->addSpacing(8);
+  controls->addWidget(ui_.refreshAll);
+  controls->addWidget(ui_.saveCsv);
+  progress_->setFixedSize(180, 20);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
-  layout->addLayout(top);
+  layout->addWidget(ui_.summary);
+  layout->addLayout(controls);
   layout->addWidget(ui_.table, 3);
-  layout->addLayout(bottom);
+  layout->addWidget(ui_.changesTitle);
   layout->addWidget(ui_.changes, 1);
   progress_->hide();
   setTabOrder(ui_.table, ui_.quietOnly);
