@@ -27,7 +27,7 @@
 namespace brontal {
 namespace {
 
-constexpr QSize kStartSize(900, 560);
+constexpr QSize kStartSize(1000, 560);
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // The program's dark look for the standard controls this window is made of.

@@ -15,6 +15,7 @@
 #include "presentation/member_activity_model.h"
 #include "store/paths.h"
 #include "store/snapshot_reader.h"
+#include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -203,18 +204,12 @@ TEST_F(MemberActivityTest, AFileIsReadRecordByRecord) {
   test::WriteBytes(SnapshotFile("55"), "");
   EXPECT_EQ(ActivityOfAccount(AccountId::Require("55"), kNow).snapshots, 0);
   EXPECT_EQ(ActivityOfAccount(AccountId::Require("56"), kNow), MemberActivity{}) << "no file: no snapshots";
-  std::string bytes;
   const std::vector<Snap> snaps = {{DaysAgo(40), 100, 50, 1000}, {DaysAgo(2), 120, 62, 1010.5}};
-  for (const Snap& s : snaps) {
-    TStatRecord r;
-    r.battles = s.battles;
-    r.wins = s.wins;
-    r.er = s.er;
-    r.stamp = RussianStamp(s.at);
-    const auto encoded = EncodeStatRecord(r);
-    bytes.append(reinterpret_cast<const char*>(encoded.data()), encoded.size());
-  }
-  test::WriteBytes(SnapshotFile("55"), bytes + "partial");
+  std::vector<TStatRecord> records;
+  for (const Snap& s : snaps) records.push_back(test::Snapshot(RussianStamp(s.at), s.battles, s.wins, 0, 0, 0, s.er));
+  test::WriteSnapshots("55", records);
+  // A trailing piece shorter than a record is no record.
+  test::WriteBytes(SnapshotFile("55"), test::ReadBytes(SnapshotFile("55")) + "partial");
   EXPECT_EQ(ActivityOfAccount(AccountId::Require("55"), kNow), ActivityOf(MemoryHistory(snaps), kNow));
 }
 
