@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
 #include "presentation/member_activity.h"
@@ -155,7 +156,8 @@ ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, st
     });
   }
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-  Recompute();
+  // A member's file that cannot be read leaves the window open, and says so.
+  RunGuarded([this] { Recompute(); });
   ui_.table->setFocus();
 }
 
@@ -172,8 +174,15 @@ void ClanActivityWindow::Recompute() {
   model_->SetRows(std::move(rows));
   ui_.table->resizeColumnsToContents();
 
-  std::vector<RosterChange> changes = ReadRosterChanges(clanId_);
   ui_.changes->clear();
+  std::vector<RosterChange> changes;
+  try {
+    changes = ReadRosterChanges(clanId_);
+  } catch (const FileAccessError& error) {
+    // The table stands without the history: the list says why it is missing.
+    ui_.changes->addItem(QString::fromUtf8(error.what()));
+    return;
+  }
   if (changes.empty()) ui_.changes->addItem(Utf8(texts::kNoRosterChanges));
   // Newest first: the file is in the order the changes were recorded.
   std::reverse(changes.begin(), changes.end());

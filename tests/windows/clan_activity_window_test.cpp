@@ -266,6 +266,16 @@ TEST_F(ClanActivityWindowTest, SavesTheTableAsCsvOrSaysWhyNot) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(ClanActivityWindowTest, AHistoryThatCannotBeReadLeavesTheTableAndSaysWhy) {
+  fs::remove(RosterChangesFile(kClan));
+  fs::create_directory(RosterChangesFile(kClan));
+  Open();
+  EXPECT_EQ(Names().size(), 5);
+  ASSERT_EQ(window->ui().changes->count(), 1);
+  EXPECT_TRUE(window->ui().changes->item(0)->text().contains(QString::fromStdString(RosterChangesFile(kClan))));
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
 TEST_F(ClanActivityWindowTest, EscapeClosesTheWindow) {
   Open();
   window->activateWindow();
