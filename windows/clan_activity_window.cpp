@@ -156,6 +156,16 @@ ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, st
     });
   }
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+  // The header takes no keyboard focus: Alt+1 .. Alt+9 sort by a column as
+  // a click on its header does (again: the other way round).
+  for (int column = 0; column < MemberActivityModel::ColumnCount; ++column) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + column)), this);
+    connect(shortcut, &QShortcut::activated, this, [this, column] {
+      QHeaderView* header = ui_.table->horizontalHeader();
+      const bool again = header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder;
+      ui_.table->sortByColumn(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+  }
   // A member's file that cannot be read leaves the window open, and says so.
   RunGuarded([this] { Recompute(); });
   ui_.table->setFocus();

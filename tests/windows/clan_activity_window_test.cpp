@@ -200,6 +200,21 @@ TEST_F(ClanActivityWindowTest, EveryColumnSortsByItsFigureBothWays) {
   }
 }
 
+TEST_F(ClanActivityWindowTest, AltAndAColumnsNumberSortsByItFromTheKeyboard) {
+  Open();
+  QHeaderView* header = window->ui().table->horizontalHeader();
+  QTest::keyClick(window->ui().table, Qt::Key_3, Qt::AltModifier);
+  EXPECT_EQ(header->sortIndicatorSection(), Column::BattlesWeek);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(Names(), (QStringList{u"delta"_s, u"Charlie"_s, u"bravo"_s, u"Alpha"_s, u"Echo"_s}));
+  QTest::keyClick(window->ui().table, Qt::Key_3, Qt::AltModifier);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(Names().front(), u"Echo"_s);
+  QTest::keyClick(window->ui().table, Qt::Key_9, Qt::AltModifier);
+  EXPECT_EQ(header->sortIndicatorSection(), Column::LastBattleDate);
+  EXPECT_EQ(Names(), (QStringList{u"delta"_s, u"Charlie"_s, u"Echo"_s, u"bravo"_s, u"Alpha"_s}));
+}
+
 TEST_F(ClanActivityWindowTest, QuietMembersAreRedAndTheFilterKeepsThemAlone) {
   Open();
   EXPECT_EQ(window->model().index(2, Column::BattlesMonth).data(Qt::ForegroundRole).value<QBrush>().color(),
