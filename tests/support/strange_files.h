@@ -139,6 +139,51 @@ inline std::string OutcomeOf(const std::function<void()>& op, const std::vector<
   return hung ? "hung (then " + result + ")" : result;
 }
 
+// For code that must run on the calling thread (a window's handlers): should
+// it still be running `seconds` after the watchdog was made, each FIFO among
+// `fifos` is opened from both ends, which releases an open waiting on it, and
+// hung() says so. The ends are held until the watchdog goes.
+class FifoWatchdog {
+ public:
+  explicit FifoWatchdog(std::vector<std::filesystem::path> fifos, int seconds = 10)
+      : fifos_(std::move(fifos)), done_(promise_.get_future()) {
+    thread_ = std::thread([this, seconds] {
+      if (done_.wait_for(std::chrono::seconds(seconds)) != std::future_status::timeout) return;
+      hung_ = true;
+      for (const auto& fifo : fifos_) {
+        struct stat st {};
+        if (::stat(fifo.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) continue;
+        held_.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+      }
+    });
+  }
+  ~FifoWatchdog() {
+    Stop();
+    for (const int fd : held_)
+      if (fd >= 0) ::close(fd);
+  }
+  FifoWatchdog(const FifoWatchdog&) = delete;
+  FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+  // Ends the watch; true when the code under it had hung.
+  bool Stop() {
+    if (thread_.joinable()) {
+      promise_.set_value();
+      thread_.join();
+    }
+    return hung_;
+  }
+
+ private:
+  std::vector<std::filesystem::path> fifos_;
+  std::promise<void> promise_;
+  std::future<void> done_;
+  std::thread thread_;
+  std::vector<int> held_;
+  bool hung_ = false;
+};
+
 // A write into a FIFO whose reader left must fail, not end the test.
 class ScopedIgnorePipeSignal {
  public:
