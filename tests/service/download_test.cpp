@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -150,6 +151,21 @@ TEST_F(DownloadTest, TargetThatIsAFolderReturnsFalseAndKeepsIt) {
   fs::create_directories("update.tmp/inside");
   EXPECT_FALSE(DownloadToFile(host_ + "/doc", "update.tmp"));
   EXPECT_TRUE(fs::is_directory("update.tmp/inside"));
+  ExpectNoScratchFiles();
+}
+
+// A target that is a symbolic link stays one: the file it names gets the body
+// and keeps its mode, and the scratch file lay beside that file.
+TEST_F(DownloadTest, ALinkedTargetStaysALinkAndItsFileKeepsItsMode) {
+  fs::create_directories("synced");
+  WriteBytes("synced/real.tmp", kPrevious);
+  ASSERT_EQ(::chmod("synced/real.tmp", 0600), 0);
+  fs::create_symlink("synced/real.tmp", "linked.tmp");
+  EXPECT_TRUE(DownloadToFile(host_ + "/doc", "linked.tmp"));
+  EXPECT_TRUE(fs::is_symlink("linked.tmp"));
+  EXPECT_EQ(ReadBytes("synced/real.tmp"), "new");
+  EXPECT_EQ(fs::status("synced/real.tmp").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   ExpectNoScratchFiles();
 }
 
