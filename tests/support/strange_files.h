@@ -4,7 +4,6 @@
 // in a file's place, run an operation and check that it was refused without
 // hanging and that the thing is still there, untouched.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
