@@ -27,7 +27,7 @@ inline constexpr const char* kNoMemory = "недостаточно памяти"
 inline constexpr const char* kSystemErrorCode = "системная ошибка ";
 // What stands where the program expects a regular file of its own.
 inline constexpr const char* kFolderInPlace = "на месте файла папка";
-inline constexpr const char* kFifoInPlace = "на месте файла канал";
+inline constexpr const char* kFifoInPlace = "на месте файла именованный канал";
 inline constexpr const char* kDeviceInPlace = "на месте файла устройство";
 inline constexpr const char* kSocketInPlace = "на месте файла сокет";
 inline constexpr const char* kNotARegularFile = "это не обычный файл";

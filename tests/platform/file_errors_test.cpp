@@ -47,7 +47,7 @@ TEST(FileErrorTexts, WhatStandsInAFilesPlaceIsNamed) {
     mode_t mode;
     const char* words;
   } cases[] = {
-      {S_IFDIR, "на месте файла папка"},      {S_IFIFO, "на месте файла канал"},
+      {S_IFDIR, "на месте файла папка"},      {S_IFIFO, "на месте файла именованный канал"},
       {S_IFCHR, "на месте файла устройство"}, {S_IFBLK, "на месте файла устройство"},
       {S_IFSOCK, "на месте файла сокет"},
   };

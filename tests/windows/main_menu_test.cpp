@@ -409,7 +409,7 @@ TEST_F(MainMenuTest, ASettingsFileThatIsNoFileIsAnErrorAtStartAndTheMenuGoesOn) 
     const char* name;
     bool (*make)(const std::filesystem::path&);
     const char* words;
-  } kinds[] = {{"FIFO", test::MakeFifo, "на месте файла канал"},
+  } kinds[] = {{"FIFO", test::MakeFifo, "на месте файла именованный канал"},
                {"socket", test::MakeSocket, "на месте файла сокет"},
                {"folder", test::MakeFolder, "на месте файла папка"}};
   for (const auto& kind : kinds) {
