@@ -9,7 +9,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/errors.h"
+#include "platform/file_errors.h"
 
 namespace brontal {
 namespace {
@@ -118,30 +118,32 @@ void WriteLogonStart(bool on, const std::filesystem::path& executable, const std
   std::error_code ec;
   if (!on) {
     if (!std::filesystem::remove(entry, ec) && ec && ec != std::errc::no_such_file_or_directory) {
-      throw FileAccessError(entry.string(), ec.message());
+      ThrowFileError(entry.string(), ec.value());
     }
     return;
   }
   std::filesystem::create_directories(entry.parent_path(), ec);
-  if (ec) throw FileAccessError(entry.parent_path().string(), ec.message());
+  if (ec) ThrowFileError(entry.parent_path().string(), ec.value());
   // The scratch name does not end in .desktop, so no session reads it half-written.
   const auto scratch = entry.parent_path() / ".brontal.desktop.new";
   const std::string text = LogonStartEntryText(executable, workingFolder, InstalledLauncher(executable));
   {
     std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileAccessError(scratch.string(), std::strerror(errno));
+    if (!out) ThrowFileError(scratch.string(), errno);
+    errno = 0;  // a stream that fails keeps no reason of its own
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out) {
+      const int error = errno != 0 ? errno : EIO;
       std::filesystem::remove(scratch, ec);
-      throw FileAccessError(scratch.string(), "write failed");
+      ThrowFileError(scratch.string(), error);
     }
   }
   std::filesystem::rename(scratch, entry, ec);
   if (ec) {
     std::error_code ignored;
     std::filesystem::remove(scratch, ignored);
-    throw FileAccessError(entry.string(), ec.message());
+    ThrowFileError(entry.string(), ec.value());
   }
 }
 

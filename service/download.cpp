@@ -2,15 +2,15 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <mutex>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/build_values.h"
+#include "platform/file_errors.h"
 #include "platform/wait.h"
-#include "store/paths.h"
+#include "store/file_io.h"
 
 namespace brontal {
 namespace {
@@ -52,9 +52,28 @@ const Curl* LoadCurl() {
   return loaded;
 }
 
-size_t WriteBody(char* data, size_t size, size_t count, void* file) {
-  // A short write makes libcurl stop the transfer with CURLE_WRITE_ERROR.
-  return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(file));
+// Where the body goes: the scratch file, and why writing to it failed.
+struct Sink {
+  int fd = -1;
+  int error = 0;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* userData) {
+  auto& sink = *static_cast<Sink*>(userData);
+  const size_t total = size * count;
+  size_t done = 0;
+  while (done < total) {
+    const ssize_t n = ::write(sink.fd, data + done, total - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A file size limit or a full disk: a short count makes libcurl stop
+      // the transfer with CURLE_WRITE_ERROR, a failed download.
+      sink.error = errno;
+      return 0;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return total;
 }
 
 struct EasyHandle {
@@ -66,7 +85,7 @@ struct EasyHandle {
 };
 
 // The transfer into an open scratch file; true for a complete 2xx body.
-bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& timeouts, std::FILE* scratch) {
+bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& timeouts, Sink& sink) {
   EasyHandle easy{api};
   if (!easy.curl) return false;
   CURL* c = easy.curl;
@@ -87,32 +106,22 @@ bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& time
   // The local statistics server is never reached through a proxy.
   curl_easy_setopt(c, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, scratch);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
   if (api.easy_perform(c) != CURLE_OK) return false;
   long status = 0;
   if (api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return false;
   return status >= 200 && status < 300;
 }
 
-// The whole download, on the worker thread: the scratch file, the transfer and
-// the rename over the target.
-bool Transfer(const std::string& url, const std::filesystem::path& target, const DownloadTimeouts& timeouts) {
+// The transfer, on the worker thread, into the scratch file made beforehand.
+bool Transfer(const std::string& url, int scratch, const DownloadTimeouts& timeouts, std::string_view relativePath) {
   try {
     const Curl* api = LoadCurl();
     if (!api) return false;
-    std::filesystem::path scratch = target;
-    scratch += ".part";
-    std::FILE* file = std::fopen(scratch.c_str(), "wbe");
-    if (!file) return false;  // e.g. the target folder does not exist
-    bool ok = Fetch(*api, url, timeouts, file);
-    ok = (std::fclose(file) == 0) && ok;
-    std::error_code ec;
-    if (ok) {
-      std::filesystem::rename(scratch, target, ec);
-      ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(scratch, ec);
-    return ok;
+    Sink sink{scratch};
+    const bool ok = Fetch(*api, url, timeouts, sink);
+    if (sink.error != 0) LogFileError(relativePath, std::generic_category().message(sink.error));
+    return ok && sink.error == 0;
   } catch (...) {
     return false;
   }
@@ -122,13 +131,16 @@ bool Transfer(const std::string& url, const std::filesystem::path& target, const
 
 bool DownloadToFile(const std::string& url, std::string_view relativePath) {
   try {
-    // The working folder and the limits are taken on the calling thread, as
-    // they stand when the download is asked for.
-    const std::filesystem::path target = WorkPath(relativePath);
+    // The scratch file beside the target is made on the calling thread, in
+    // the working folder as it stands when the download is asked for, and
+    // only where the target is a regular file or missing: a FIFO, a device or
+    // a folder in its place is a failed download, never replaced.
+    ScratchFile scratch(relativePath, std::string(relativePath) + ".part");
     const DownloadTimeouts timeouts = CurrentDownloadTimeouts();
     bool ok = false;
-    RunAndWait([&] { ok = Transfer(url, target, timeouts); });
-    return ok;
+    RunAndWait([&] { ok = Transfer(url, scratch.fd(), timeouts, relativePath); });
+    // A document is fetched again when it is needed, so it is not flushed.
+    return ok && scratch.MoveOverTarget(false, false);
   } catch (...) {
     return false;
   }

@@ -5,7 +5,9 @@
 // when the transfer has ended, as a blocking call would. The body goes to a
 // scratch file beside the target, which replaces the target only when the
 // whole body arrived with a 2xx status; otherwise the target keeps its
-// previous content.
+// previous content. A target that is not a regular file (a FIFO, a device, a
+// folder) is never replaced, and a file size limit or a full disk is a failed
+// download: both are false.
 #include <string>
 #include <string_view>
 

@@ -1,8 +1,10 @@
 #include "service/version.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "platform/codepage.h"
 #include "service/download.h"
@@ -24,9 +26,12 @@ constexpr size_t kTitleBytes = 31;  // the UTF-8 length of the program's own tit
 class UpdateDocumentRemover {
  public:
   UpdateDocumentRemover() = default;
+  // Only a file (or a link) of that name: a folder, a FIFO or a device there
+  // is not the program's to remove.
   ~UpdateDocumentRemover() {
-    std::error_code ec;
-    std::filesystem::remove(WorkPath(kUpdateDocument), ec);
+    const std::filesystem::path path = WorkPath(kUpdateDocument);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(path.c_str());
   }
   UpdateDocumentRemover(const UpdateDocumentRemover&) = delete;
   UpdateDocumentRemover& operator=(const UpdateDocumentRemover&) = delete;

@@ -5,28 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "platform/errors.h"
+#include "platform/file_errors.h"
 #include "store/paths.h"
 
 namespace brontal {
 namespace {
 
-[[noreturn]] void Fail(std::string_view relative, int error) {
-  throw FileAccessError(std::string(relative), std::generic_category().message(error));
-}
+[[noreturn]] void Fail(std::string_view relative, int error) { ThrowFileError(relative, error); }
 
 // Closes on every path out; a failed close is a failed write.
 class Fd {
  public:
-  Fd(std::string_view relative, int flags) : relative_(relative) {
-    fd_ = ::open(WorkPath(relative).c_str(), flags | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail(relative_, errno);
-  }
+  Fd(std::string_view relative, int flags) : relative_(relative), fd_(OpenRegularFile(relative, flags)) {}
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -46,10 +40,9 @@ class Fd {
       done += static_cast<size_t>(n);
     }
   }
-  std::uint64_t RegularFileSize() {
+  std::uint64_t Size() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) Fail(relative_, errno);
-    if (!S_ISREG(st.st_mode)) Fail(relative_, EISDIR);
     return static_cast<std::uint64_t>(st.st_size);
   }
   // Reads up to bytes.size() bytes at `offset`; returns how many arrived
@@ -67,9 +60,6 @@ class Fd {
     }
     return done;
   }
-  void Sync() {
-    if (::fsync(fd_) != 0) Fail(relative_, errno);
-  }
   void Close() {
     const int fd = fd_;
     fd_ = -1;
@@ -81,7 +71,48 @@ class Fd {
   int fd_ = -1;
 };
 
+// The stat of an existing regular file; throws when it is missing or no file.
+struct stat RegularFileStat(std::string_view relative) {
+  struct stat st {};
+  if (::stat(WorkPath(relative).c_str(), &st) != 0) Fail(relative, errno);
+  if (!S_ISREG(st.st_mode)) ThrowNotAFile(relative, st.st_mode);
+  return st;
+}
+
 }  // namespace
+
+int OpenRegularFile(std::string_view relative, int flags, int* openError) {
+  const std::filesystem::path path = WorkPath(relative);
+  // Looked at before the open: opening a device can have effects of its own,
+  // and opening a FIFO waits for its other end.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) ThrowNotAFile(relative, st.st_mode);
+  if ((flags & O_ACCMODE) != O_RDONLY) IgnoreFileSizeSignal();
+  // Non-blocking, should a FIFO take the file's place after the look: the
+  // open returns at once and the check below refuses it.
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    if (openError) {
+      *openError = error;
+      return -1;
+    }
+    Fail(relative, error);
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) {
+    const int error = errno;
+    ::close(fd);
+    Fail(relative, error);
+  }
+  if (!S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    ThrowNotAFile(relative, opened.st_mode);
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
 
 void WriteNewFile(std::string_view relative, std::string_view bytes) {
   Fd fd(relative, O_WRONLY | O_CREAT | O_TRUNC);
@@ -102,16 +133,11 @@ void AppendToFile(std::string_view relative, std::string_view bytes) {
 }
 
 std::uint64_t ExistingFileSize(std::string_view relative) {
-  struct stat st {};
-  if (::stat(WorkPath(relative).c_str(), &st) != 0) Fail(relative, errno);
-  if (!S_ISREG(st.st_mode)) Fail(relative, EISDIR);
-  return static_cast<std::uint64_t>(st.st_size);
+  return static_cast<std::uint64_t>(RegularFileStat(relative).st_size);
 }
 
 std::string FileVersion(std::string_view relative) {
-  struct stat st {};
-  if (::stat(WorkPath(relative).c_str(), &st) != 0) Fail(relative, errno);
-  if (!S_ISREG(st.st_mode)) Fail(relative, EISDIR);
+  const struct stat st = RegularFileStat(relative);
   const long long fields[] = {static_cast<long long>(st.st_dev),
                               static_cast<long long>(st.st_ino),
                               static_cast<long long>(st.st_size),
@@ -124,7 +150,7 @@ std::string FileVersion(std::string_view relative) {
 
 std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, std::string& last) {
   Fd fd(relative, O_RDONLY);
-  const std::uint64_t count = fd.RegularFileSize() / recordSize;
+  const std::uint64_t count = fd.Size() / recordSize;
   last.clear();
   if (count > 0) {
     last.resize(recordSize);
@@ -155,38 +181,72 @@ std::filesystem::path FinalTarget(std::filesystem::path path, std::string_view r
 
 }  // namespace
 
-bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes) {
+ScratchFile::ScratchFile(std::string_view target, std::string_view scratch) : scratchName_(scratch) {
   const std::filesystem::path targetPath = WorkPath(target);
-  const std::filesystem::path finalTarget = FinalTarget(targetPath, target);
-  // Beside the final target, so the rename never crosses file systems.
-  const std::filesystem::path scratchPath =
-      finalTarget == targetPath ? WorkPath(scratch) : finalTarget.parent_path() / WorkPath(scratch).filename();
-  // A stale scratch file (or a link in its place) from an earlier failure goes
-  // first; the new one is ours alone.
-  ::unlink(scratchPath.c_str());
-  const int fd = ::open(scratchPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) Fail(scratch, errno);
-  auto fail = [&](int error, bool open) {
-    if (open) ::close(fd);
-    ::unlink(scratchPath.c_str());
-    Fail(scratch, error);
-  };
-  // The old file's permissions stay (a private 0600 file is not widened).
+  target_ = FinalTarget(targetPath, target);
+  // What the rewrite would replace must be a file of ours: a link to a device
+  // must not get the device replaced by a regular file.
   struct stat old {};
-  if (::stat(finalTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
-    fail(errno, true);
+  const bool hadFile = ::stat(target_.c_str(), &old) == 0;
+  if (hadFile && !S_ISREG(old.st_mode)) ThrowNotAFile(target, old.st_mode);
+  // Beside the final target, so the rename never crosses file systems.
+  scratch_ = target_ == targetPath ? WorkPath(scratch) : target_.parent_path() / WorkPath(scratch).filename();
+  // A stale scratch file (or a link in its place) from an earlier failure goes
+  // first; the new one is ours alone. Anything else there is not ours to remove.
+  struct stat stale {};
+  if (::lstat(scratch_.c_str(), &stale) == 0) {
+    if (!S_ISREG(stale.st_mode) && !S_ISLNK(stale.st_mode)) ThrowNotAFile(scratch, stale.st_mode);
+    ::unlink(scratch_.c_str());
+  }
+  IgnoreFileSizeSignal();
+  fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd_ < 0) Fail(scratch, errno);
+  // The old file's permissions stay (a private 0600 file is not widened).
+  if (hadFile && ::fchmod(fd_, old.st_mode & 07777) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(scratch_.c_str());
+    Fail(scratch, error);
+  }
+}
+
+ScratchFile::~ScratchFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!keep_) ::unlink(scratch_.c_str());
+}
+
+void ScratchFile::Write(std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(errno, true);
+      Fail(scratchName_, errno);
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) fail(errno, true);
-  if (::close(fd) != 0) fail(errno, false);
-  return ::rename(scratchPath.c_str(), finalTarget.c_str()) == 0;
+}
+
+bool ScratchFile::MoveOverTarget(bool sync, bool keepOnFailedRename) {
+  if (sync && ::fsync(fd_) != 0) Fail(scratchName_, errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail(scratchName_, errno);
+  if (::rename(scratch_.c_str(), target_.c_str()) == 0) {
+    keep_ = true;  // it is the target now
+    return true;
+  }
+  const int error = errno;
+  keep_ = keepOnFailedRename;
+  errno = error;
+  return false;
+}
+
+bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes) {
+  ScratchFile file(target, scratch);
+  file.Write(bytes);
+  return file.MoveOverTarget(true, true);
 }
 
 }  // namespace brontal

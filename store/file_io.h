@@ -1,12 +1,24 @@
 #pragma once
 // Small whole-file and positioned writes under the working folder. Every call
 // opens, writes and closes; a failure throws FileAccessError naming the file.
+// The program's files are regular files or missing: a FIFO, a device, a socket
+// or a folder in a file's place is a FileAccessError saying so, never waited
+// on, never opened for writing and never replaced.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace brontal {
+
+// Opens the file with `flags` (O_RDONLY, O_WRONLY | O_CREAT ...) only when it
+// is a regular file, or missing where `flags` create it. Never blocks on a
+// FIFO and never opens a device. Throws FileAccessError; with `openError`
+// given, a failure of the open itself (a missing file, no access) returns -1
+// with the errno there instead, while a file that is not a regular one still
+// throws. The descriptor is blocking, close-on-exec; the caller closes it.
+int OpenRegularFile(std::string_view relative, int flags, int* openError = nullptr);
 
 // Creates the file or truncates it, then writes `bytes`.
 void WriteNewFile(std::string_view relative, std::string_view bytes);
@@ -35,5 +47,36 @@ std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, 
 // and removes the scratch file. Returns false when only the rename failed
 // (the scratch file stays).
 bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes);
+
+// The scratch file of a rewrite, for writers that fill it piece by piece (a
+// download). Made when constructed: the target must be a regular file or
+// missing, a symbolic link target is followed to its final file (the scratch
+// file lies beside it), a stale scratch file or link goes first, anything else
+// in the scratch file's place is refused, and the old file's mode is kept.
+// Throws FileAccessError. The destructor removes the scratch file unless it
+// was moved over the target.
+class ScratchFile {
+ public:
+  ScratchFile(std::string_view target, std::string_view scratch);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  int fd() const { return fd_; }
+  // Writes all of `bytes`; throws on failure.
+  void Write(std::string_view bytes);
+  // Flushes to disk when `sync`, closes, and renames the scratch file over
+  // the target in one step. Throws when the flush or the close failed;
+  // returns false when only the rename failed (the scratch file then stays
+  // until the destructor, unless `keepOnFailedRename`).
+  bool MoveOverTarget(bool sync, bool keepOnFailedRename);
+
+ private:
+  std::string scratchName_;
+  std::filesystem::path target_;
+  std::filesystem::path scratch_;
+  int fd_ = -1;
+  bool keep_ = false;
+};
 
 }  // namespace brontal

@@ -1,9 +1,10 @@
 #include "store/paths.h"
 
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/errors.h"
+#include "store/file_io.h"
 #include "store/texts.h"
 
 namespace brontal {
@@ -23,11 +24,9 @@ void EnsureFolder(std::string_view relative) {
 }
 
 bool EnsureFile(std::string_view relative) {
-  const auto path = WorkPath(relative);
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) return true;
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out) throw FileAccessError(std::string(relative), std::generic_category().message(errno));
+  // Creates nothing over what is there: a folder, a FIFO or a device in the
+  // file's place is refused without being opened.
+  ::close(OpenRegularFile(relative, O_WRONLY | O_CREAT));
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/errors.h"
+#include "platform/file_errors.h"
 #include "store/file_io.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
@@ -40,7 +40,7 @@ void WriteAllSettings(const std::array<std::string, 7>& lines) {
     const int error = errno;
     std::error_code ec;
     std::filesystem::remove(WorkPath(kSettingsScratchFile), ec);
-    throw FileAccessError(std::string(kSettingsFile), std::generic_category().message(error));
+    ThrowFileError(kSettingsFile, error);
   }
 }
 

@@ -6,38 +6,28 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 
-#include "platform/errors.h"
-#include "store/paths.h"
+#include "platform/file_errors.h"
+#include "store/file_io.h"
 
 namespace brontal {
 namespace {
 
-// 0 read, 1 could not open, 2 read error (errno kept in `error`).
-// A regular file is read with one read() into a buffer of its size (one byte
-// more, to see that it ended there); anything else, or a file that grew
-// meanwhile, goes on in doubling steps until the end.
+// 0 read, 1 could not open (errno kept in `error`), 2 read error. Only a
+// regular file is read (anything else throws): one read() into a buffer of
+// its size, one byte more to see that it ended there, and doubling steps
+// should it have grown meanwhile.
 int ReadWhole(std::string_view relative, std::string& bytes, int& error) {
-  const int fd = ::open(WorkPath(relative).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return 1;
-  }
+  const int fd = OpenRegularFile(relative, O_RDONLY, &error);
+  if (fd < 0) return 1;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     error = errno;
     ::close(fd);
     return 2;
   }
-  if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-    ::close(fd);
-    return 2;
-  }
-  const bool regular = S_ISREG(st.st_mode);
   std::string out;
-  out.resize(regular ? static_cast<size_t>(st.st_size) + 1 : 65536);
+  out.resize(static_cast<size_t>(st.st_size) + 1);
   size_t done = 0;
   for (;;) {
     const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
@@ -51,7 +41,7 @@ int ReadWhole(std::string_view relative, std::string& bytes, int& error) {
     if (n == 0) break;
     if (done == out.size()) {
       out.resize(out.size() * 2);
-    } else if (regular) {
+    } else {
       break;  // a short read of a regular file is its end
     }
   }
@@ -66,8 +56,7 @@ int ReadWhole(std::string_view relative, std::string& bytes, int& error) {
 std::string ReadFileBytes(std::string_view relative) {
   std::string bytes;
   int error = 0;
-  if (ReadWhole(relative, bytes, error) != 0)
-    throw FileAccessError(std::string(relative), std::generic_category().message(error));
+  if (ReadWhole(relative, bytes, error) != 0) ThrowFileError(relative, error);
   return bytes;
 }
 
@@ -75,7 +64,7 @@ bool TryReadFileBytes(std::string_view relative, std::string& bytes) {
   int error = 0;
   const int result = ReadWhole(relative, bytes, error);
   if (result == 1) return false;
-  if (result == 2) throw FileAccessError(std::string(relative), std::generic_category().message(error));
+  if (result == 2) ThrowFileError(relative, error);
   return true;
 }
 

@@ -1,16 +1,23 @@
 #include "service/download.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "platform/wait.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/silent_server.h"
+#include "tests/support/strange_files.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -62,6 +69,9 @@ class DownloadTest : public test::WorkDirTest {
         return true;
       });
     });
+    s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(kBigBytes, 'x'), "text/plain");
+    });
     host_ = "http://" + server_.Start();
     WriteBytes("previous.tmp", kPrevious);
   }
@@ -78,6 +88,7 @@ class DownloadTest : public test::WorkDirTest {
 
   static constexpr std::string_view kPrevious = "previous content, longer than the new body";
   static constexpr size_t kTrickleBytes = 20;
+  static constexpr size_t kBigBytes = 256 * 1024;
   test::ScopedEnv env_;
   test::HttpTestServer server_;
   std::string host_;
@@ -141,6 +152,79 @@ TEST_F(DownloadTest, TargetThatIsAFolderReturnsFalseAndKeepsIt) {
   EXPECT_FALSE(DownloadToFile(host_ + "/doc", "update.tmp"));
   EXPECT_TRUE(fs::is_directory("update.tmp/inside"));
   ExpectNoScratchFiles();
+}
+
+// A target that is a symbolic link stays one: the file it names gets the body
+// and keeps its mode, and the scratch file lay beside that file.
+TEST_F(DownloadTest, ALinkedTargetStaysALinkAndItsFileKeepsItsMode) {
+  fs::create_directories("synced");
+  WriteBytes("synced/real.tmp", kPrevious);
+  ASSERT_EQ(::chmod("synced/real.tmp", 0600), 0);
+  fs::create_symlink("synced/real.tmp", "linked.tmp");
+  EXPECT_TRUE(DownloadToFile(host_ + "/doc", "linked.tmp"));
+  EXPECT_TRUE(fs::is_symlink("linked.tmp"));
+  EXPECT_EQ(ReadBytes("synced/real.tmp"), "new");
+  EXPECT_EQ(fs::status("synced/real.tmp").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  ExpectNoScratchFiles();
+}
+
+// A FIFO, a device node, a socket or a folder in the target's place (or in
+// its scratch file's) is a failed download: nothing waits on it and nothing
+// replaces it.
+TEST_F(DownloadTest, ATargetOrScratchFileThatIsNoRegularFileIsAFailedDownloadAndStays) {
+  test::ScopedIgnorePipeSignal pipes;
+  const bool devices = test::DeviceNodesAllowed();
+  const fs::path top = fs::current_path();
+  int caseNumber = 0;
+  for (const char* place : {"players/pl_html.tmp", "players/pl_html.tmp.part"}) {
+    for (const test::StrangeFile& strange : test::StrangeFiles()) {
+      if (strange.device && !devices) continue;
+      // A stale link in the scratch file's place is removed, like a stale file.
+      if (std::string_view(place).ends_with(".part") && std::string_view(strange.name).starts_with("link")) continue;
+      SCOPED_TRACE(std::string(strange.name) + " as " + place);
+      const fs::path folder = top / ("case" + std::to_string(++caseNumber));
+      fs::create_directories(folder / "players");
+      fs::current_path(folder);
+      ASSERT_TRUE(strange.make(place));
+      const std::string before = test::Identity(place);
+      fs::path linked = place;
+      linked += ".linked";
+      bool ok = true;
+      const std::string outcome =
+          test::OutcomeOf([&] { ok = DownloadToFile(host_ + "/doc", "players/pl_html.tmp"); }, {place, linked});
+      EXPECT_EQ(outcome, "returned");
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(test::Identity(place), before);
+      fs::current_path(top);
+    }
+  }
+  if (!devices) GTEST_SKIP() << "the device node cases were skipped: mknod is not allowed here";
+}
+
+// Under a file size limit (ulimit -f), a body that grows past it is a failed
+// download, not the end of the program: in a fresh process with the signal's
+// default action, the big download fails, the target keeps its content, and a
+// small download after it succeeds.
+TEST_F(DownloadTest, AFileSizeLimitIsAFailedDownloadAndTheProgramGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &byDefault, nullptr);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kBigBytes / 4;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+        const bool big = DownloadToFile(host_ + "/big", "previous.tmp");
+        const bool kept = ReadBytes("previous.tmp") == kPrevious && !fs::exists("previous.tmp.part");
+        const bool small = DownloadToFile(host_ + "/doc", "previous.tmp");
+        const bool replaced = ReadBytes("previous.tmp") == "new";
+        std::fprintf(stderr, "big %d kept %d small %d replaced %d\n", big, kept, small, replaced);
+        std::_Exit(!big && kept && small && replaced ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "big 0 kept 1 small 1 replaced 1");
 }
 
 TEST_F(DownloadTest, StallingServerIsGivenUpAfterTheStallTimeOut) {

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "store/settings.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/strange_files.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -179,6 +180,27 @@ TEST_F(VersionTest, UpdateFileIsDeletedWhateverHappened) {
   setenv("BRONTAL_FORUM_HOST", "127.0.0.1:1", 1);
   EXPECT_EQ(CheckNewVersion(), "");
   EXPECT_FALSE(fs::exists("update.tmp"));
+}
+
+// What is not a file of the program's in update.tmp's place (a folder, a
+// FIFO, a socket) is neither waited on nor removed: the check finds no news.
+TEST_F(VersionTest, AnUpdateFileThatIsNoFileStaysAndTheCheckFindsNothing) {
+  test::ScopedIgnorePipeSignal pipes;
+  Page(PageWithTitleOnLine(1, "Бронтал 1.3 [01.05.2013]"));
+  const struct {
+    const char* name;
+    bool (*make)(const fs::path&);
+  } kinds[] = {{"folder", test::MakeFolder}, {"FIFO", test::MakeFifo}, {"socket", test::MakeSocket}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    fs::remove_all("update.tmp");
+    ASSERT_TRUE(kind.make("update.tmp"));
+    const std::string before = test::Identity("update.tmp");
+    std::string found = "?";
+    EXPECT_EQ(test::OutcomeOf([&] { found = CheckNewVersion(); }, {"update.tmp"}), "returned");
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(test::Identity("update.tmp"), before);
+  }
 }
 
 TEST_F(VersionTest, StrayBytesInTheTitleAreLeftOutOfTheShownText) {

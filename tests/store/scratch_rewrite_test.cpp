@@ -116,12 +116,14 @@ TEST_F(ScratchRewriteTest, ALinkStaysALinkAndItsFinalTargetGetsTheBytes) {
 }
 
 // A write that fails midway (the file size limit stands in for a full disk)
-// leaves the old file whole and removes its scratch file.
+// leaves the old file whole, removes its scratch file and tells the user why in
+// the program's words. The signal of the limit has its default action (it
+// would end the program): the writer itself must ignore it.
 TEST_F(ScratchRewriteTest, AFailedWriteRemovesItsScratchFile) {
-  struct sigaction ignore {
+  struct sigaction byDefault {
   }, previousAction{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+  byDefault.sa_handler = SIG_DFL;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &byDefault, &previousAction), 0);
   for (const Rewrite& r : Rewrites()) {
     SCOPED_TRACE(r.file);
     WriteBytes(r.file, r.before());
@@ -130,16 +132,17 @@ TEST_F(ScratchRewriteTest, AFailedWriteRemovesItsScratchFile) {
     rlimit small = previous;
     small.rlim_cur = 5;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool threw = false;
+    std::string message;
     try {
       r.run();
-    } catch (const FileAccessError&) {
-      threw = true;
+    } catch (const FileAccessError& error) {
+      message = error.what();
     }
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
-    EXPECT_TRUE(threw);
+    EXPECT_EQ(message, std::string("Ошибка доступа к файлу \"") + r.scratch + "\": файл слишком велик");
     EXPECT_EQ(ReadBytes(r.file), r.before());
     EXPECT_FALSE(fs::exists(r.scratch));
+    ::sigaction(SIGXFSZ, &byDefault, nullptr);
   }
   ::sigaction(SIGXFSZ, &previousAction, nullptr);
 }

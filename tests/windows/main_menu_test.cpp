@@ -26,6 +26,7 @@
 #include "store/settings.h"
 #include "support/statserver_process.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/strange_files.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/about_window.h"
 #include "windows/clan_window.h"
@@ -397,6 +398,40 @@ TEST_F(MainMenuTest, TheGuardShowsTheErrorBoxAndAbandonsTheHandler) {
   EXPECT_FALSE(after);
   EXPECT_NE(errorBoxes[0].find("players/1.pst"), std::string::npos);
   EXPECT_EQ(errorBoxes[1], "'x' is not a valid integer value");
+}
+
+// A settings file that is not a file (a FIFO, a socket, a folder) at start:
+// the first showing of the menu says so in the error box instead of hanging,
+// the menu stays, and the player button says so again; the thing stays.
+TEST_F(MainMenuTest, ASettingsFileThatIsNoFileIsAnErrorAtStartAndTheMenuGoesOn) {
+  test::ScopedIgnorePipeSignal pipes;
+  const struct {
+    const char* name;
+    bool (*make)(const std::filesystem::path&);
+    const char* words;
+  } kinds[] = {{"FIFO", test::MakeFifo, "на месте файла именованный канал"},
+               {"socket", test::MakeSocket, "на месте файла сокет"},
+               {"folder", test::MakeFolder, "на месте файла папка"}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    errorBoxes.clear();
+    std::filesystem::remove_all("setting.stg");
+    ASSERT_TRUE(kind.make("setting.stg"));
+    const std::string before = test::Identity("setting.stg");
+    test::FifoWatchdog watchdog({"setting.stg"});
+    menu->show();
+    Settle();
+    QTest::mouseClick(Find(menu.get(), "img7"), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(watchdog.Stop()) << "the menu hung on setting.stg";
+    const std::string expected = std::string("Ошибка доступа к файлу \"setting.stg\": ") + kind.words;
+    ASSERT_EQ(errorBoxes.size(), 2u);
+    EXPECT_EQ(errorBoxes[0], expected);
+    EXPECT_EQ(errorBoxes[1], expected);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(test::Identity("setting.stg"), before);
+    menu->hide();
+  }
 }
 
 }  // namespace
