@@ -9,11 +9,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResource>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWindow>
 #include <exception>
 #include <initializer_list>
 #include <stdexcept>
@@ -271,17 +273,71 @@ void FixClientSize(QWidget* window, const QSize& size) {
   window->resize(size);
 }
 
+QRect CentredFrame(const QSize& client, const QMargins& frame, const QRect& area) {
+  QRect placed(QPoint(0, 0), client.grownBy(frame));
+  placed.moveCenter(area.center());
+  return placed;
+}
+
+namespace {
+
+// The window manager's frame of a window. Before a window's first showing it
+// is not known (the manager frames a window once it is mapped); the
+// program's windows all wear the same, so a shown one tells it.
+QMargins FrameOf(const QWidget* window) {
+  if (const QWindow* handle = window->windowHandle(); handle && window->isVisible()) {
+    const QMargins own = handle->frameMargins();
+    if (!own.isNull()) return own;
+  }
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || !other->windowHandle()) continue;
+    const QMargins margins = other->windowHandle()->frameMargins();
+    if (!margins.isNull()) return margins;
+  }
+  return {};
+}
+
+// Centres the window again once the window manager has framed it, for the
+// first window of a run, centred while no frame was known yet.
+class RecentreWhenFramed : public QObject {
+ public:
+  RecentreWhenFramed(QWidget* window, const QWidget* over)
+      : QObject(window), window_(window), over_(over), hadOver_(over != nullptr) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Move && event->type() != QEvent::Show) return false;
+    const QWindow* handle = window_->windowHandle();
+    if (!handle || handle->frameMargins().isNull()) return false;
+    window_->removeEventFilter(this);
+    deleteLater();
+    if (!over_.isNull() || !hadOver_) CentreOver(window_, over_.data());
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QPointer<const QWidget> over_;
+  bool hadOver_;
+};
+
+}  // namespace
+
 void CentreOver(QWidget* window, const QWidget* over) {
   QRect area;
   if (over) {
-    area = over->frameGeometry();
+    area = over->geometry().marginsAdded(FrameOf(over));
   } else if (auto* screen = QGuiApplication::primaryScreen()) {
     area = screen->availableGeometry();
   }
   if (area.isNull()) return;
-  QRect frame = window->frameGeometry();
-  frame.moveCenter(area.center());
-  window->move(frame.topLeft());
+  const QMargins frame = FrameOf(window);
+  // A top-level window's position is its frame's.
+  window->move(CentredFrame(window->size(), frame, area).topLeft());
+  if (frame.isNull() && !window->findChild<RecentreWhenFramed*>(QString(), Qt::FindDirectChildrenOnly))
+    new RecentreWhenFramed(window, over);
 }
 
 void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }
