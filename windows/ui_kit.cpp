@@ -297,30 +297,54 @@ QMargins FrameOf(const QWidget* window) {
   return {};
 }
 
+constexpr const char* kRecentreProperty = "brontalRecentreWhenFramed";
+
 // Centres the window again once the window manager has framed it, for the
-// first window of a run, centred while no frame was known yet.
+// first window of a run, centred while no frame was known yet. The frame
+// becomes known some time after the window is mapped, and moves nothing by
+// itself: it is looked for on the turns after the showing, for a while.
 class RecentreWhenFramed : public QObject {
  public:
   RecentreWhenFramed(QWidget* window, const QWidget* over)
-      : QObject(window), window_(window), over_(over), hadOver_(over != nullptr) {
+      : QObject(window), window_(window), over_(over), hadOver_(over != nullptr), placed_(window->geometry()) {
     window->installEventFilter(this);
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
   }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Move && event->type() != QEvent::Show) return false;
-    const QWindow* handle = window_->windowHandle();
-    if (!handle || handle->frameMargins().isNull()) return false;
-    window_->removeEventFilter(this);
-    deleteLater();
-    if (!over_.isNull() || !hadOver_) CentreOver(window_, over_.data());
+    if (event->type() == QEvent::Show) {
+      looks_ = 0;
+      timer_.start();
+    } else if (event->type() == QEvent::Hide) {
+      timer_.stop();
+    }
     return false;
   }
 
  private:
+  void Look() {
+    const QWindow* handle = window_->windowHandle();
+    if (handle && !handle->frameMargins().isNull()) {
+      timer_.stop();
+      window_->removeEventFilter(this);
+      // Not when it was moved meanwhile: it stays where the user put it.
+      const bool unmoved = window_->geometry() == placed_;
+      if (unmoved && (!over_.isNull() || !hadOver_)) CentreOver(window_, over_.data());
+      deleteLater();
+      return;
+    }
+    // No window manager (a bare X server, offscreen): no frame will come.
+    if (++looks_ >= 100) timer_.stop();
+  }
+
   QWidget* window_;
   QPointer<const QWidget> over_;
   bool hadOver_;
+  QRect placed_;
+  QTimer timer_;
+  int looks_ = 0;
 };
 
 }  // namespace
@@ -334,10 +358,13 @@ void CentreOver(QWidget* window, const QWidget* over) {
   }
   if (area.isNull()) return;
   const QMargins frame = FrameOf(window);
-  // A top-level window's position is its frame's.
-  window->move(CentredFrame(window->size(), frame, area).topLeft());
-  if (frame.isNull() && !window->findChild<RecentreWhenFramed*>(QString(), Qt::FindDirectChildrenOnly))
+  // Placed by its client area: move() takes the frame's corner, but counts a
+  // frame that is not known yet (before the first showing) as none.
+  window->setGeometry(CentredFrame(window->size(), frame, area).marginsRemoved(frame));
+  if (frame.isNull() && !window->property(kRecentreProperty).toBool()) {
+    window->setProperty(kRecentreProperty, true);
     new RecentreWhenFramed(window, over);
+  }
 }
 
 void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }
