@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -206,6 +207,19 @@ TEST_F(WindowKeysTest, PlayerWindowWithKeysAlone) {
   EXPECT_EQ(Snapshots(id), 2u);
   EXPECT_EQ(messages, std::vector<std::string>{"Статистика игрока " + name + " обновлена и сохраненна!"});
   EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("cbb1"))->count(), 2);
+  // The period with the arrow keys on a focused date list: the end back to
+  // the first snapshot, so the battles of the period are none.
+  auto* end = window->findChild<QComboBox*>(QStringLiteral("cbb2"));
+  auto* battles = window->findChild<QLabel*>(QStringLiteral("lbl1"));
+  ASSERT_EQ(end->currentIndex(), 1);
+  EXPECT_TRUE(battles->text().endsWith(QStringLiteral(" +2"))) << battles->text().toStdString();
+  TabTo(window, "cbb2");
+  Press(window, Qt::Key_Up);
+  EXPECT_EQ(end->currentIndex(), 0);
+  EXPECT_TRUE(battles->text().endsWith(QStringLiteral(" +0"))) << battles->text().toStdString();
+  Press(window, Qt::Key_Down);
+  EXPECT_TRUE(battles->text().endsWith(QStringLiteral(" +2"))) << battles->text().toStdString();
+
   // And the refresh icon on Enter: nothing played, so nothing stored.
   messages.clear();
   TabTo(window, "key_img5");
