@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QShowEvent>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -26,6 +28,7 @@
 #include "windows/chart_content.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_activity_window.h"
+#include "windows/key_button.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
@@ -35,7 +38,8 @@
 namespace brontal {
 namespace {
 
-constexpr QSize kClientSize(750, 300);
+// 8 pixels taller than the design, so that the bottom row of icons is whole.
+constexpr QSize kClientSize(750, 308);
 // In the bottom row, left of the member's role (whose text is centred) and
 // the "Загрузка…" mark right of it.
 constexpr QRect kProgressPlace(200, 279, 150, 20);
@@ -49,7 +53,7 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 // The window's own controls, bottom to top; the statistics controls shared
 // with the player window follow them (BuildStatControls).
 const UiControl<Ui> kControls[] = {
-    {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 750, 300}, .picture = "clan_bg"}},
+    {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 750, 308}, .picture = "clan_bg"}},
     {&Ui::lblklan_name,
      {.kind = ControlKind::Label,
       .name = "lblklan_name",
@@ -229,7 +233,36 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
           Guarded([this](int) { panel_.StartDateChosen(Member()); }));
   connect(ui_.stat.panel.endList, &QComboBox::activated, this,
           Guarded([this](int) { panel_.EndDateChosen(Member()); }));
+  SetUpKeyboard();
   RunGuarded([this] { FormCreate(); });
+}
+
+// Every action has its key: Tab through the member column, then the tabs,
+// date lists and icons (Enter or Space presses), Ctrl+1..4 for the tabs, F5
+// refreshes the member on show and Shift+F5 all members, Escape goes back to
+// the main menu.
+void ClanWindow::SetUpKeyboard() {
+  const std::array<ClickablePicture*, 4>& tabs = ui_.stat.tabs;
+  const std::vector<KeyButton*> column = AddKeyButtons({ui_.img_chart_clan, ui_.img2, ui_.img3});
+  const std::vector<KeyButton*> top = AddKeyButtons(
+      {tabs[0], tabs[1], tabs[2], tabs[3], ui_.img_activity, ui_.img_chart, ui_.img9, ui_.img4, ui_.img10});
+  QComboBox* start = ui_.stat.panel.startList;
+  QComboBox* end = ui_.stat.panel.endList;
+  SetTabOrder({column[0], ui_.txt1, ui_.lst1, column[1]});
+  SetTabOrder({column[2], top[0]});
+  SetTabOrder({top[3], start, end, top[4]});
+  SetTabOrder({top.back(), column[0]});
+  new FocusMark(this, {ui_.txt1, ui_.lst1, start, end});
+  for (int i = 0; i < 4; ++i) {
+    const Tab tab = static_cast<Tab>(i + 1);
+    AddWindowKey(this, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)),
+                 Guarded([this, tab] { panel_.ShowTab(tab); }));
+  }
+  AddWindowKey(this, QKeySequence(Qt::Key_F5), Guarded([this] {
+                 if (ui_.lst1->currentItem()) lst1DblClick();
+               }));
+  AddWindowKey(this, QKeySequence(Qt::SHIFT | Qt::Key_F5), Guarded([this] { img4Click(); }));
+  AddWindowKey(this, QKeySequence(Qt::Key_Escape), Guarded([this] { img9Click(); }));
 }
 
 ClanWindow::~ClanWindow() = default;
@@ -252,6 +285,7 @@ void ClanWindow::FormCreate() {
 
 void ClanWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!event->spontaneous()) ui_.lst1->setFocus(Qt::OtherFocusReason);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 
@@ -262,6 +296,11 @@ void ClanWindow::closeEvent(QCloseEvent* event) {
 
 bool ClanWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_.txt1 && event->type() == QEvent::MouseButtonPress) RunGuarded([this] { txt1Click(); });
+  // Reached with Tab, the search box gives up its hint as a click does.
+  if (watched == ui_.txt1 && event->type() == QEvent::FocusIn) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) RunGuarded([this] { txt1Click(); });
+  }
   // A list box tells of a selection moved by the keyboard as of a click.
   if (watched == ui_.lst1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
     if (event->type() == QEvent::KeyPress) {
@@ -387,15 +426,22 @@ void ClanWindow::img4Click() {
   QListWidget* members = ui_.lst1;
   const int remembered = members->currentRow();
   int updated = 0;
+  int walked = 0;
+  bool stopped = false;
   {
     const ProgressRun run(progress_);
     // Escape stops the work after the member in progress.
     ClearStopRequest();
-    for (int i = 0; i < members->count() && !StopRequested(); ++i) {
+    for (int i = 0; i < members->count(); ++i) {
+      if (StopRequested()) {
+        stopped = true;
+        break;
+      }
       progress_->SetStep(i + 1, members->count());
       members->setCurrentRow(i);
       state.currentMember = RosterAccountId(Clan(), ToCp1251(members->item(i)->text()));
       if (RefreshPlayerStats(Member(), 0)) ++updated;
+      ++walked;
     }
     ClearStopRequest();
   }
@@ -404,7 +450,9 @@ void ClanWindow::img4Click() {
     lst1Click();
   }
   ShowRating();
-  ShowError(texts::ClanRefreshed(updated, members->count(), Cp1251ToUtf8(UpperClanName())));
+  const std::string clan = Cp1251ToUtf8(UpperClanName());
+  ShowError(stopped ? texts::ClanRefreshStopped(walked, members->count(), clan)
+                    : texts::ClanRefreshed(updated, members->count(), clan));
 }
 
 void ClanWindow::img9Click() {

@@ -87,6 +87,7 @@ class ClanWindow : public QWidget {
   void img10Click();
   void FillMemberList();
   void ShowRating();
+  void SetUpKeyboard();
 
   QWidget* mainMenu_;
   ClanWindowUi ui_;

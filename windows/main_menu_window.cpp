@@ -116,8 +116,9 @@ void MainMenuWindow::FormShow() {
   if (announcement.empty()) return;
   AboutWindow* about = AboutWindowNow();
   if (!about) return;
-  about->show();
+  // Placed before it shows, so that it opens where it stays.
   CentreOnDesktop(about);
+  about->show();
   about->SetText(QString::fromUtf8(announcement));
 }
 
@@ -174,8 +175,8 @@ void MainMenuWindow::img5Click() {
   AboutWindow* about = AboutWindowNow();
   if (!about) return;
   about->SetText(QString::fromUtf8(texts::kAboutText));
-  about->show();
   CentreOver(about, this);
+  about->show();
   about->raise();
 }
 

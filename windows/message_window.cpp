@@ -1,5 +1,6 @@
 #include "windows/message_window.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -34,6 +35,42 @@ const UiControl<Ui> kControls[] = {
       .text = "Закрыть",
       .fontPx = 16,
       .alignment = Qt::AlignLeft | Qt::AlignTop}},
+};
+
+// The release of the key that closed a message would reach the window under
+// it, which may act on it (the settings window searches on Enter's release):
+// it is swallowed, with the key's repeats, until that release or another key.
+class ReleaseSwallower : public QObject {
+ public:
+  static void Arm(int key) {
+    static ReleaseSwallower* swallower = new ReleaseSwallower(qApp);
+    swallower->key_ = key;
+    if (!swallower->armed_) qApp->installEventFilter(swallower);
+    swallower->armed_ = true;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() != key_ || (event->type() == QEvent::KeyPress && !key->isAutoRepeat())) {
+      Disarm();
+      return false;
+    }
+    // The window (QWindow) still sees it, so Qt's record of pressed keys stays right.
+    if (!watched->isWidgetType()) return false;
+    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) Disarm();
+    return true;
+  }
+
+ private:
+  using QObject::QObject;
+  void Disarm() {
+    qApp->removeEventFilter(this);
+    armed_ = false;
+  }
+  int key_ = 0;
+  bool armed_ = false;
 };
 
 }  // namespace
@@ -94,7 +131,10 @@ bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MessageWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+  const int key = event->key();
+  const bool closes = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+  if (closes && !event->isAutoRepeat()) ReleaseSwallower::Arm(key);
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     event->accept();
     lbl1Click();
     return;

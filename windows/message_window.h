@@ -39,7 +39,8 @@ class MessageWindow : public QDialog {
   void InstallAsPresenter();
 
  protected:
-  // Enter closes the window, as Escape does.
+  // Enter closes the window, as Escape does; the closing key's release is
+  // kept from the window under it.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

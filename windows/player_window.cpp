@@ -15,6 +15,7 @@
 #include "store/settings.h"
 #include "windows/chart_content.h"
 #include "windows/chart_opener.h"
+#include "windows/key_button.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
@@ -91,7 +92,30 @@ PlayerWindow::PlayerWindow(QWidget* mainMenu)
   // activated: the user's choice only, never the program's own selection.
   connect(ui_.stat.panel.startList, &QComboBox::activated, this, Guarded([this](int) { cbb1Change(); }));
   connect(ui_.stat.panel.endList, &QComboBox::activated, this, Guarded([this](int) { cbb2Change(); }));
+  SetUpKeyboard();
   RunGuarded([this] { FormCreate(); });
+}
+
+// Every action has its key: Tab through the tabs, the date lists and the
+// icons (Enter or Space presses), Ctrl+1..4 for the tabs, F5 refreshes,
+// Escape goes back to the main menu.
+void PlayerWindow::SetUpKeyboard() {
+  const std::array<ClickablePicture*, 4>& tabs = ui_.stat.tabs;
+  const std::vector<KeyButton*> tabKeys = AddKeyButtons({tabs[0], tabs[1], tabs[2], tabs[3]});
+  const std::vector<KeyButton*> iconKeys = AddKeyButtons({ui_.img_chart, ui_.img9, ui_.img5});
+  QComboBox* start = ui_.stat.panel.startList;
+  QComboBox* end = ui_.stat.panel.endList;
+  SetTabOrder({tabKeys.back(), start, end, iconKeys.front()});
+  SetTabOrder({iconKeys.back(), tabKeys.front()});
+  firstKey_ = tabKeys.front();
+  new FocusMark(this, {start, end});
+  for (int i = 0; i < 4; ++i) {
+    const Tab tab = static_cast<Tab>(i + 1);
+    AddWindowKey(this, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)),
+                 Guarded([this, tab] { panel_.ShowTab(tab); }));
+  }
+  AddWindowKey(this, QKeySequence(Qt::Key_F5), Guarded([this] { img5Click(); }));
+  AddWindowKey(this, QKeySequence(Qt::Key_Escape), Guarded([this] { img9Click(); }));
 }
 
 void PlayerWindow::FormCreate() {
@@ -108,6 +132,7 @@ void PlayerWindow::FormCreate() {
 
 void PlayerWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (!event->spontaneous()) firstKey_->setFocus(Qt::OtherFocusReason);
   QueueShowHandler(this, event, [this] { FormShow(); });
 }
 

@@ -52,8 +52,10 @@ class PlayerWindow : public QWidget {
   void FormCreate();
   void FormShow();
   void Refresh();
+  void SetUpKeyboard();
 
   QWidget* mainMenu_;
+  QWidget* firstKey_ = nullptr;  // the focus at every showing: the first tab's key
   PlayerWindowUi ui_;
   StatPanel panel_;  // set up once the controls exist
 };

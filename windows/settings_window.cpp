@@ -300,6 +300,9 @@ void SettingsWindow::FormCreate() {
 void SettingsWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
+  // Centred over the main menu by its frame at every opening (the dialog's
+  // own placement guesses the frame at the first one).
+  CentreOver(this, parentWidget());
   opened_ = false;
   RunGuarded([this] {
     FormShow();

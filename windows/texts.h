@@ -33,6 +33,11 @@ inline std::string ClanRefreshed(int updated, int members, const std::string& cl
   return "Статистика " + std::to_string(updated) + "\\" + std::to_string(members) + " игроков клана " + clanUtf8 +
          "\n\rобновлена и сохраненна!";
 }
+// A refresh of all members stopped by Escape: how many were done.
+inline std::string ClanRefreshStopped(int done, int members, const std::string& clanUtf8) {
+  return "Обновление остановлено: " + std::to_string(done) + " из " + std::to_string(members) + " игроков клана " +
+         clanUtf8;
+}
 
 // The clan window.
 inline constexpr const char* kMemberCount = "Игроков: ";

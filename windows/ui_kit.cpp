@@ -9,11 +9,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QResource>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWindow>
 #include <exception>
 #include <initializer_list>
 #include <stdexcept>
@@ -271,17 +273,98 @@ void FixClientSize(QWidget* window, const QSize& size) {
   window->resize(size);
 }
 
+QRect CentredFrame(const QSize& client, const QMargins& frame, const QRect& area) {
+  QRect placed(QPoint(0, 0), client.grownBy(frame));
+  placed.moveCenter(area.center());
+  return placed;
+}
+
+namespace {
+
+// The window manager's frame of a window. Before a window's first showing it
+// is not known (the manager frames a window once it is mapped); the
+// program's windows all wear the same, so a shown one tells it.
+QMargins FrameOf(const QWidget* window) {
+  if (const QWindow* handle = window->windowHandle(); handle && window->isVisible()) {
+    const QMargins own = handle->frameMargins();
+    if (!own.isNull()) return own;
+  }
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || !other->windowHandle()) continue;
+    const QMargins margins = other->windowHandle()->frameMargins();
+    if (!margins.isNull()) return margins;
+  }
+  return {};
+}
+
+constexpr const char* kRecentreProperty = "brontalRecentreWhenFramed";
+
+// Centres the window again once the window manager has framed it, for the
+// first window of a run, centred while no frame was known yet. The frame
+// becomes known some time after the window is mapped, and moves nothing by
+// itself: it is looked for on the turns after the showing, for a while.
+class RecentreWhenFramed : public QObject {
+ public:
+  RecentreWhenFramed(QWidget* window, const QWidget* over)
+      : QObject(window), window_(window), over_(over), hadOver_(over != nullptr), placed_(window->geometry()) {
+    window->installEventFilter(this);
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      looks_ = 0;
+      timer_.start();
+    } else if (event->type() == QEvent::Hide) {
+      timer_.stop();
+    }
+    return false;
+  }
+
+ private:
+  void Look() {
+    const QWindow* handle = window_->windowHandle();
+    if (handle && !handle->frameMargins().isNull()) {
+      timer_.stop();
+      window_->removeEventFilter(this);
+      // Not when it was moved meanwhile: it stays where the user put it.
+      const bool unmoved = window_->geometry() == placed_;
+      if (unmoved && (!over_.isNull() || !hadOver_)) CentreOver(window_, over_.data());
+      deleteLater();
+      return;
+    }
+    // No window manager (a bare X server, offscreen): no frame will come.
+    if (++looks_ >= 100) timer_.stop();
+  }
+
+  QWidget* window_;
+  QPointer<const QWidget> over_;
+  bool hadOver_;
+  QRect placed_;
+  QTimer timer_;
+  int looks_ = 0;
+};
+
+}  // namespace
+
 void CentreOver(QWidget* window, const QWidget* over) {
   QRect area;
   if (over) {
-    area = over->frameGeometry();
+    area = over->geometry().marginsAdded(FrameOf(over));
   } else if (auto* screen = QGuiApplication::primaryScreen()) {
     area = screen->availableGeometry();
   }
   if (area.isNull()) return;
-  QRect frame = window->frameGeometry();
-  frame.moveCenter(area.center());
-  window->move(frame.topLeft());
+  const QMargins frame = FrameOf(window);
+  // Placed by its client area: move() takes the frame's corner, but counts a
+  // frame that is not known yet (before the first showing) as none.
+  window->setGeometry(CentredFrame(window->size(), frame, area).marginsRemoved(frame));
+  if (frame.isNull() && !window->property(kRecentreProperty).toBool()) {
+    window->setProperty(kRecentreProperty, true);
+    new RecentreWhenFramed(window, over);
+  }
 }
 
 void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QMargins>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -150,8 +151,12 @@ void SetPicture(QLabel* control, const QString& name);
 
 // A window that is not resizable and whose client area is its background's size.
 void FixClientSize(QWidget* window, const QSize& size);
-// Centres a top-level window over another one (or the primary screen when null).
+// Centres a top-level window's frame over another one's (or the primary
+// screen when null), also before its first showing.
 void CentreOver(QWidget* window, const QWidget* over);
+// Where a frame of that many pixels around a client area of that size lies,
+// centred on area.
+QRect CentredFrame(const QSize& client, const QMargins& frame, const QRect& area);
 void CentreOnDesktop(QWidget* window);
 
 // The standard error box. The default presenter is QMessageBox::critical;

@@ -57,6 +57,9 @@ class InputSwallower : public QObject {
       const auto* key = static_cast<const QKeyEvent*>(event);
       if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) StopFlag() = true;
     }
+    // Taken by the focused widget, a key is no shortcut of the window (Escape
+    // and F5 are) and comes as the key press swallowed here.
+    if (event->type() == QEvent::ShortcutOverride) event->accept();
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:

@@ -132,7 +132,9 @@ TEST_F(ClanProgressTest, OpeningAndRefreshAllShowEveryStepInOrderAndEscapeStopsA
   });
   QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("img4")), Qt::LeftButton);
   EXPECT_EQ(shown, Steps(1, 10, 45));
-  EXPECT_EQ(messages, std::vector<std::string>{"Статистика 10\\45 игроков клана IRONW\n\rобновлена и сохраненна!"});
+  EXPECT_EQ(messages, std::vector<std::string>{"Обновление остановлено: 10 из 45 игроков клана IRONW"})
+      << "a stopped refresh says so, not that the clan was refreshed";
+  EXPECT_TRUE(window->isVisible()) << "the Escape that stops the work does not leave the window";
   EXPECT_FALSE(Progress()->isVisible());
   for (int row = 0; row < 45; ++row) {
     const std::string after = SnapshotBytes(row);

@@ -152,7 +152,11 @@ json* ClanWindowTest::world_ = nullptr;
 
 TEST_F(ClanWindowTest, CarriesEveryControlTheRoutinesLookUp) {
   window = std::make_unique<ClanWindow>(nullptr);
-  EXPECT_EQ(window->size(), QSize(750, 300));
+  EXPECT_EQ(window->size(), QSize(750, 308));
+  EXPECT_EQ(Control<QLabel>("img1")->pixmap().size(), window->size()) << "the background fills the window";
+  // Every control lies whole inside the window (the bottom icons were cut off).
+  for (const QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(window->rect().contains(control->geometry())) << control->objectName().toStdString();
   QStringList names = StatControlNames();
   for (const char* own : {"img1", "lblklan_name", "lblallpl", "lbl_re", "txt1", "lst1", "img2", "lbl111", "lbl9",
                           "img3", "lbl7", "img10", "img4", "img9", "lbl8", "img_activity"})

@@ -62,6 +62,7 @@ class KeyboardTest : public test::WorkDirTest {
     SetQuitter([this] { ++quits; });
     env.Set("XDG_CONFIG_HOME", (fs::current_path() / "xdg").string());
     env.Set("BRONTAL_API_HOST", "127.0.0.1:1");
+    SetKeyboardInUse(false);
   }
   // A key as the window system gives it: to the window's focused control.
   static void Press(QWidget* window, Qt::Key key) { QTest::keyClick(window->windowHandle(), key); }
@@ -131,7 +132,9 @@ TEST_F(KeyboardTest, MainMenuTabOrderAndEnterOpensThePlayerWindow) {
   EXPECT_TRUE(errorBoxes.empty());
 }
 
-TEST_F(KeyboardTest, TheFocusMarkIsDrawnOnlyOnTheFocusedControl) {
+// The menu shows with the focus on the player button but without its frame;
+// a key shows the frame on the focused control only, a mouse press hides it.
+TEST_F(KeyboardTest, TheFocusMarkIsDrawnOnlyAfterAKeyAndOnlyOnTheFocusedControl) {
   MainMenuWindow menu;
   menu.show();
   QApplication::processEvents();
@@ -148,18 +151,29 @@ TEST_F(KeyboardTest, TheFocusMarkIsDrawnOnlyOnTheFocusedControl) {
         if (qAlpha(image.pixel(x, y)) != 0) ++marked;
     return marked;
   };
-  EXPECT_GT(drawn(player), 0);
+  EXPECT_EQ(Focused(&menu), "key_img2");
+  EXPECT_EQ(drawn(player), 0) << "no frame before a key was used";
   EXPECT_EQ(drawn(clan), 0);
   Press(&menu, Qt::Key_Tab);
   EXPECT_EQ(drawn(player), 0);
   EXPECT_GT(drawn(clan), 0);
+  QTest::mouseMove(menu.findChild<QWidget*>(QStringLiteral("img1")), QPoint(20, 200));
+  QTest::mousePress(menu.findChild<QWidget*>(QStringLiteral("img1")), Qt::LeftButton, {}, QPoint(20, 200));
+  EXPECT_EQ(Focused(&menu), "key_img3");
+  EXPECT_EQ(drawn(clan), 0) << "a mouse press hides the frame";
+  // Hidden and shown again by the mouse user: still none.
+  menu.hide();
+  menu.show();
+  QApplication::processEvents();
+  EXPECT_EQ(drawn(player), 0);
 }
 
 class SettingsKeyboardTest : public KeyboardTest {
  protected:
   void SetUp() override {
     KeyboardTest::SetUp();
-    server_.server().Get("/community/accounts/api/1.1/", [](const httplib::Request&, httplib::Response& res) {
+    server_.server().Get("/community/accounts/api/1.1/", [this](const httplib::Request& req, httplib::Response& res) {
+      playerSearches.push_back(req.get_param_value("search"));
       res.set_content(
           "{\n  \"status\": \"ok\", \n  \"data\": {\n    \"items\": [\n      {\n"
           "        \"name\": \"xnickx\", \n        \"id\": 5001\n      }\n    ]\n  }\n}\n",
@@ -171,6 +185,7 @@ class SettingsKeyboardTest : public KeyboardTest {
     });
     env.Set("BRONTAL_API_HOST", server_.Start());
   }
+  std::vector<std::string> playerSearches;  // the server's thread writes, the test reads between requests
 
  private:
   test::HttpTestServer server_;
@@ -244,6 +259,57 @@ TEST_F(KeyboardTest, EnterClosesTheMessageWindowAsEscapeDoes) {
     EXPECT_FALSE(window.isVisible()) << key;
   }
   EXPECT_EQ(mouse.events, 0);
+}
+
+}  // namespace
+}  // namespace brontal
+
+namespace brontal {
+namespace {
+
+// A message closed by a key: the key's release goes where the focus is after
+// the message, the settings window's search field, which searches on Enter's
+// release. It must not search again there (with the text cleared by the add).
+TEST_F(SettingsKeyboardTest, TheReleaseOfTheKeyThatClosedAMessageIsNotASearch) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    test::WriteBytes(kPlayerListFile, "");
+    playerSearches.clear();
+    SettingsWindow settings(nullptr);
+    MessageWindow message(&settings);
+    message.InstallAsPresenter();
+    settings.show();
+    QApplication::processEvents();
+    auto* edit = settings.findChild<QLineEdit*>(QStringLiteral("txt1"));
+    edit->setFocus();
+    Type(&settings, "nick");
+    Press(&settings, Qt::Key_Return);
+    ASSERT_EQ(playerSearches, std::vector<std::string>{"NICK"});
+
+    // Добавить with the mouse (the focus stays in the field); the message
+    // that reports it is closed by the key's press.
+    bool shown = false;
+    QTimer::singleShot(0, &message, [&] {
+      shown = message.isVisible();
+      QTest::keyPress(message.windowHandle(), key);
+      if (message.isVisible()) message.reject();  // keeps the test from hanging
+    });
+    QTest::mouseClick(settings.findChild<QWidget*>(QStringLiteral("lbl3")), Qt::LeftButton);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(message.isVisible());
+    EXPECT_EQ(ReadListRecords(kPlayerListFile), (std::vector<TListRecord>{{"XNICKX", "5001"}}));
+    ASSERT_EQ(Focused(&settings), "txt1");
+    QTest::keyRelease(settings.windowHandle(), key);
+    QApplication::processEvents();
+    EXPECT_EQ(playerSearches, std::vector<std::string>{"NICK"}) << "the release reached the search field";
+
+    // The next Enter in the field is a search again.
+    Type(&settings, "x");
+    Press(&settings, Qt::Key_Return);
+    EXPECT_EQ(playerSearches, (std::vector<std::string>{"NICK", "X"}));
+    settings.hide();
+  }
+  EXPECT_TRUE(errorBoxes.empty());
 }
 
 }  // namespace

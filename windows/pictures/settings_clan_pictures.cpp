@@ -1,6 +1,6 @@
 // Pictures of the settings window (background 460 x 370 with its section
 // headings, the ticked and unticked 13 x 13 boxes) and of the clan window
-// (background 750 x 300, previous / next, profile and refresh-all icons).
+// (background 750 x 308, previous / next, profile and refresh-all icons).
 #include <QPainter>
 
 #include "windows/pictures/picturegen.h"
@@ -63,14 +63,15 @@ BRONTAL_PICTURE(box_on) { return Box(true); }
 BRONTAL_PICTURE(box_off) { return Box(false); }
 
 BRONTAL_PICTURE(clan_bg) {
-  QImage image = StripedBackground({750, 300});
+  // Tall enough for the bottom row's 32-pixel icons (at y 274) to be whole.
+  QImage image = StripedBackground({750, 308});
   QPainter p(&image);
   // The darker band behind the tabs and date lists, right of the member column.
   const QRect band(190, 0, 560, 68);
   p.fillRect(band, QColor(16, 16, 16, 225));
   p.setPen(QColor(58, 58, 58));
   p.drawLine(band.left(), band.bottom() + 1, band.right(), band.bottom() + 1);
-  p.drawLine(band.left() - 1, 0, band.left() - 1, 299);
+  p.drawLine(band.left() - 1, 0, band.left() - 1, image.height() - 1);
   // The member column's frame.
   p.drawRect(QRect(6, 110, 172, 164));
   return image;
