@@ -367,9 +367,10 @@ TEST_F(WindowKeysTest, ClanWindowWithKeysAlone) {
   // The clan's activity on its icon.
   TabTo(window, "key_img_activity");
   Press(window, Qt::Key_Return);
-  ASSERT_NE(window->activityWindow(), nullptr);
-  EXPECT_EQ(window->activityWindow()->windowTitle(), QStringLiteral("Бронтал  |  Активность клана: OWLS"));
-  window->activityWindow()->close();
+  ClanActivityWindow* activity = static_cast<ClanWindow*>(window)->activityWindow();
+  ASSERT_NE(activity, nullptr);
+  EXPECT_EQ(activity->windowTitle(), QStringLiteral("Бронтал  |  Активность клана: OWLS"));
+  activity->close();
   QApplication::processEvents();
   Activate(window);
 
