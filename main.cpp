@@ -5,19 +5,23 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/build_config.h"
+#include "platform/command_line.h"
 #include "platform/instance_lock.h"
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "platform/texts.h"
-#include "platform/version_option.h"
 #include "windows/about_window.h"
+#include "windows/bring_forward.h"
 #include "windows/first_paint.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
@@ -27,9 +31,28 @@
 #include "windows/wait_loop.h"
 
 int main(int argc, char** argv) {
-  // Before the application object, so it needs no display.
-  if (brontal::PrintVersionIfAsked(argc, argv, "brontal")) return 0;
+  // Before the application object, so these need no display and touch no
+  // folder.
+  using Action = brontal::ProgramCommand::Action;
+  const brontal::ProgramCommand command = brontal::ParseProgramCommand(argc, argv);
+  switch (command.action) {
+    case Action::Help:
+      std::fputs(brontal::ProgramUsage().c_str(), stdout);
+      return 0;
+    case Action::Version:
+      std::printf("brontal %s\n", BRONTAL_VERSION);
+      return 0;
+    case Action::Error:
+      std::fprintf(stderr, "brontal: %s (see brontal --help)\n", command.text.c_str());
+      return 2;
+    case Action::Raise:
+      return brontal::AskRunningCopyToRaise(brontal::RaiseSocketPath()) ? 0 : 1;
+    default:
+      break;
+  }
   QApplication app(argc, argv);
+  // Wayland matches the windows to the menu entry by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.brontal.Brontal"));
   // The task bar title. Not the application display name: Qt would append
   // that to every window caption.
   QApplication::setApplicationName(QString::fromUtf8(brontal::texts::kProgramTitle));
@@ -42,18 +65,36 @@ int main(int argc, char** argv) {
   brontal::SetUrlOpener(
       [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
 
+  if (command.action == Action::Message) {
+    brontal::MessageWindow messages(nullptr);
+    messages.ShowMessage(QString::fromStdString(command.text));
+    return 0;
+  }
+
   // Before any window touches the folder: a second copy here would overwrite
-  // the first one's settings. It says so and ends, writing nothing.
+  // the first one's settings. It brings the first one forward and ends,
+  // writing nothing; it speaks only when that copy does not answer or the
+  // lock cannot be made at all.
   QLockFile folderLock(brontal::WorkingFolderLockPath());
-  if (!brontal::LockWorkingFolder(folderLock)) {
+  const brontal::FolderLockResult locked = brontal::LockWorkingFolder(folderLock);
+  if (locked != brontal::FolderLockResult::Taken) {
+    if (locked == brontal::FolderLockResult::HeldByAnother &&
+        brontal::AskRunningCopyToRaise(brontal::RaiseSocketPath())) {
+      return 0;
+    }
     brontal::MessageWindow messages(nullptr);
     messages.InstallAsPresenter();
-    brontal::ShowError(brontal::texts::kAlreadyRunning);
+    brontal::ShowError(locked == brontal::FolderLockResult::HeldByAnother
+                           ? std::string(brontal::texts::kAlreadyRunning)
+                           : brontal::LockFailedText(QDir::currentPath(), folderLock.error()));
     brontal::SetMessagePresenter(nullptr);
     return 1;
   }
 
   brontal::MainMenuWindow mainMenu;
+  brontal::RaiseListener raiseListener([&mainMenu] { brontal::BringForward(&mainMenu); });
+  // Without the socket a second start says "already running" instead.
+  raiseListener.Listen(brontal::RaiseSocketPath());
   // The message, about and settings windows live to the end like the menu
   // but are made right after its first paint, so the menu appears sooner;
   // the message and about windows sooner still if something needs them first.

@@ -138,7 +138,7 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::ClickLabel,
       .name = "lblch4",
       .geometry = {32, 308, 260, 21},
-      .text = "Запускать при загрузке Windows",
+      .text = "Запускать при входе в систему",
       .fontPx = 16}},
     {&Ui::imgch5, {.kind = ControlKind::Picture, .name = "imgch5", .geometry = {8, 344, 13, 13}, .picture = "box_off"}},
     {&Ui::lbl5,

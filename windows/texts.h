@@ -24,7 +24,7 @@ inline constexpr const char* kRefreshFailed =
 // The site's address goes in the middle.
 inline std::string ClanLoadFailed(const std::string& siteAddress) {
   return "Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + siteAddress +
-         "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE";
+         "\n\r2. Нет соединения с интернетом\n\r3. Не отвечает локальный сервер статистики";
 }
 inline std::string PlayerRefreshed(const std::string& nameUtf8) {
   return "Статистика игрока " + nameUtf8 + " обновлена и сохраненна!";
