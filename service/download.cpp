@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "platform/build_values.h"
 #include "platform/wait.h"
+#include "service/server_cause.h"
 #include "store/paths.h"
 
 namespace brontal {
@@ -66,7 +68,9 @@ struct EasyHandle {
 };
 
 // The transfer into an open scratch file; true for a complete 2xx body.
-bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& timeouts, std::FILE* scratch) {
+// `status` gets the answer's HTTP status when one came whole.
+bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& timeouts, std::FILE* scratch,
+           long& status) {
   EasyHandle easy{api};
   if (!easy.curl) return false;
   CURL* c = easy.curl;
@@ -89,22 +93,32 @@ bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& time
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, scratch);
   if (api.easy_perform(c) != CURLE_OK) return false;
-  long status = 0;
   if (api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return false;
   return status >= 200 && status < 300;
 }
 
 // The whole download, on the worker thread: the scratch file, the transfer and
 // the rename over the target.
-bool Transfer(const std::string& url, const std::filesystem::path& target, const DownloadTimeouts& timeouts) {
+// An error answer's body is read back for the cause it names.
+bool Transfer(const std::string& url, const std::filesystem::path& target, const DownloadTimeouts& timeouts,
+              std::optional<ServerFailure>& failure) {
   try {
     const Curl* api = LoadCurl();
     if (!api) return false;
     std::filesystem::path scratch = target;
     scratch += ".part";
-    std::FILE* file = std::fopen(scratch.c_str(), "wbe");
+    std::FILE* file = std::fopen(scratch.c_str(), "w+be");
     if (!file) return false;  // e.g. the target folder does not exist
-    bool ok = Fetch(*api, url, timeouts, file);
+    long status = 0;
+    bool ok = Fetch(*api, url, timeouts, file, status);
+    if (!ok && status >= 400) {
+      // The server's error documents are small: the first few kilobytes hold
+      // the whole cause.
+      char head[4096];
+      std::rewind(file);
+      const size_t got = std::fread(head, 1, sizeof head, file);
+      failure = ParseServerFailure(status, std::string_view(head, got));
+    }
     ok = (std::fclose(file) == 0) && ok;
     std::error_code ec;
     if (ok) {
@@ -121,13 +135,16 @@ bool Transfer(const std::string& url, const std::filesystem::path& target, const
 }  // namespace
 
 bool DownloadToFile(const std::string& url, std::string_view relativePath) {
+  SetLastServerFailure(std::nullopt);
   try {
     // The working folder and the limits are taken on the calling thread, as
     // they stand when the download is asked for.
     const std::filesystem::path target = WorkPath(relativePath);
     const DownloadTimeouts timeouts = CurrentDownloadTimeouts();
     bool ok = false;
-    RunAndWait([&] { ok = Transfer(url, target, timeouts); });
+    std::optional<ServerFailure> failure;
+    RunAndWait([&] { ok = Transfer(url, target, timeouts, failure); });
+    SetLastServerFailure(std::move(failure));
     return ok;
   } catch (...) {
     return false;

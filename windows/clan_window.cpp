@@ -15,6 +15,7 @@
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "presentation/period.h"
+#include "service/server_cause.h"
 #include "service/clan.h"
 #include "service/download.h"
 #include "service/refresh.h"
@@ -276,7 +277,8 @@ void ClanWindow::FormShow() {
   setWindowTitle(QString::fromUtf8(texts::kClanTitlePrefix) + upper);
   // An id that could name another address fails like a download.
   if (!state.clanId || !FetchClanDocument(*state.clanId)) {
-    ShowError(texts::ClanLoadFailed(SiteAddress()));
+    const std::string guessed = texts::ClanLoadFailed(SiteAddress());
+    ShowError(state.clanId ? WithServerCause(guessed) : guessed);
     return;
   }
   state.memberCount = ClanMemberCount();
@@ -329,7 +331,7 @@ void ClanWindow::lst1DblClick() {
   const AccountId member = Member();
   // An error reply counts as a failed download, as in the player window.
   if (!FetchAccountDocument(member)) {
-    ShowError(texts::kRefreshFailed);
+    ShowError(WithServerCause(texts::kRefreshFailed));
     return;
   }
   RefreshPlayerStats(member, 0);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/message.h"
+#include "service/server_cause.h"
 #include "service/clan.h"
 #include "service/saved_choice.h"
 #include "service/state.h"
@@ -157,7 +158,8 @@ void MainMenuWindow::img8Click() {
   const std::optional<ClanId> id = ClanId::Parse(CurrentClan().Id);
   // An id that could name another address fails like a download.
   if (!id || !FetchClanDocument(*id)) {
-    ShowError(texts::ClanLoadFailed(SiteAddress()));
+    const std::string guessed = texts::ClanLoadFailed(SiteAddress());
+    ShowError(id ? WithServerCause(guessed) : guessed);
     return;
   }
   OpenWindow(std::make_unique<ClanWindow>(this));

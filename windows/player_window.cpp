@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "presentation/period.h"
+#include "service/server_cause.h"
 #include "service/refresh.h"
 #include "service/saved_choice.h"
 #include "store/paths.h"
@@ -144,7 +145,7 @@ void PlayerWindow::Refresh() {
   const AccountId id = ChosenPlayer();
   // An error reply counts as a failed download: the service gave no statistics.
   if (!FetchAccountDocument(id)) {
-    ShowError(texts::kRefreshFailed);
+    ShowError(WithServerCause(texts::kRefreshFailed));
     img9Click();
     return;
   }

@@ -13,6 +13,8 @@
 
 #include "platform/codepage.h"
 #include "platform/logon_start.h"
+#include "platform/message.h"
+#include "service/server_cause.h"
 #include "service/search.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
@@ -399,6 +401,8 @@ void SettingsWindow::Search(const Side& side) {
     found->setEnabled(false);
   }
   found->setCurrentIndex(0);
+  // "Not found" is no answer when the server said why it found nothing.
+  if (LastServerFailure()) ShowError(WithServerCause(texts::kSearchFailed));
 }
 
 void SettingsWindow::Add(const Side& side) {
