@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
 #include "windows/settings_window.h"
+#include "windows/setup_window.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
 #include "windows/wait_loop.h"
@@ -69,6 +71,11 @@ int main(int argc, char** argv) {
     brontal::MessageWindow messages(nullptr);
     messages.ShowMessage(QString::fromStdString(command.text));
     return 0;
+  }
+  // brontal-launch --setup: the set-up window alone, in no data folder.
+  if (command.action == Action::Setup) {
+    brontal::SetupWindow setup(nullptr);
+    return setup.exec() == QDialog::Accepted ? brontal::kRestartOnNewSettings : 0;
   }
 
   // Before any window touches the folder: a second copy here would overwrite
@@ -123,6 +130,13 @@ int main(int argc, char** argv) {
     aboutWindow();
     settings = std::make_unique<brontal::SettingsWindow>(&mainMenu);
     mainMenu.SetSettingsWindow(settings.get());
+    if (command.welcome) {
+      // After this paint: the menu stands behind the welcome window.
+      QTimer::singleShot(0, &mainMenu, [&mainMenu] {
+        brontal::WelcomeWindow welcome(&mainMenu);
+        if (welcome.exec() == QDialog::Accepted) brontal::OpenSetupWindow(&mainMenu);
+      });
+    }
   });
   mainMenu.show();
   const int result = QApplication::exec();

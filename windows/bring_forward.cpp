@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace brontal {
 
@@ -22,7 +23,14 @@ void BringForward(QWidget* mainMenu) {
   if (window->isMinimized()) window->showNormal();
   if (!window->isVisible()) window->show();
   window->raise();
-  window->activateWindow();
+  // Straight to the window system: QWidget::activateWindow asks nothing when
+  // Qt still takes the window for the active one, which after the focus went
+  // elsewhere it may.
+  if (QWindow* handle = window->windowHandle()) {
+    handle->requestActivate();
+  } else {
+    window->activateWindow();
+  }
 }
 
 }  // namespace brontal

@@ -20,6 +20,7 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "windows/key_button.h"
+#include "windows/setup_window.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
 
@@ -148,6 +149,13 @@ const UiControl<Ui> kControls[] = {
       .name = "lbl5",
       .geometry = {32, 340, 280, 21},
       .text = "Проверять обновления при загрузке",
+      .fontPx = 16}},
+    // In the free space at the lower right.
+    {&Ui::lblsetup,
+     {.kind = ControlKind::ClickLabel,
+      .name = "lblsetup",
+      .geometry = {324, 308, 128, 21},
+      .text = "Моя статистика",
       .fontPx = 16}},
 };
 
@@ -282,6 +290,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     connect(o.box, &ClickablePicture::clicked, this, toggle);
     connect(o.label, &ClickablePicture::clicked, this, toggle);
   }
+  connect(ui_.lblsetup, &ClickablePicture::clicked, this, Guarded([this] { OpenSetupWindow(this); }));
   RunGuarded([this] { FormCreate(); });
 }
 

@@ -56,6 +56,7 @@ struct SettingsWindowUi {
   ClickablePicture* lblch4 = nullptr;
   ClickablePicture* imgch5 = nullptr;
   ClickablePicture* lbl5 = nullptr;
+  ClickablePicture* lblsetup = nullptr;  // the link to the set-up of one's own statistics
   std::array<QWidget*, 6> frames{};  // shp1..shp6
 };
 

@@ -66,6 +66,32 @@ inline constexpr const char* kChartSaved = "График сохранен в ф�
 // %1: the number of bytes.
 inline constexpr const char* kShortWrite = "не удалось записать все %1 байт";
 
+// Getting to one's own statistics: the first-start and set-up windows.
+inline constexpr const char* kWelcomeText =
+    "Это смоделированный мир: его игроки, кланы и их бои придуманы, чтобы показать программу.\n\n"
+    "Чтобы следить за своей статистикой, нажмите «Моя статистика».";
+inline constexpr const char* kWelcomeMine = "Моя статистика";
+inline constexpr const char* kSetupTitle = "Бронтал  |  Моя статистика";
+inline constexpr const char* kSetupIntro =
+    "Своя статистика берется из игрового API вашего региона. Для него нужен идентификатор приложения.";
+inline constexpr const char* kSetupRealm = "Регион:";
+inline constexpr const char* kSetupId = "Идентификатор приложения:";
+inline constexpr const char* kSetupWhere =
+    "Идентификатор выдается бесплатно в комнате разработчиков издателя игры: войдите в нее со своей учетной "
+    "записью и создайте приложение.";
+inline constexpr const char* kSetupWhereSu =
+    "Для региона su идентификатор выдает комната разработчиков этого кластера (своя, не та, что у eu, na и asia).";
+inline constexpr const char* kSetupCheck = "Проверить";
+inline constexpr const char* kSetupSave = "Сохранить";
+inline constexpr const char* kSetupClose = "Закрыть";
+inline constexpr const char* kSetupChecking = "Проверка…";
+inline constexpr const char* kSetupAccepted = "Идентификатор принят: API отвечает.";
+inline constexpr const char* kSetupRefused = "API не принял идентификатор: ";  // the API's code follows
+inline constexpr const char* kSetupNoAnswer = "API не ответил: ";               // the launcher's words follow
+inline constexpr const char* kSetupNoId = "Введите идентификатор приложения (латинские буквы и цифры).";
+inline constexpr const char* kSetupNoLauncher = "Не найден brontal-launch: проверка невозможна.";
+inline constexpr const char* kSetupLink = "Моя статистика";
+
 // Long work and waits.
 // %1 of %2 members.
 inline constexpr const char* kProgress = "Обновление: %1 из %2";

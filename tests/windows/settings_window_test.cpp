@@ -82,7 +82,7 @@ TEST_F(SettingsWindowTest, ControlsAndCaption) {
   for (const char* name :
        {"img1",   "imgon",  "imgoff", "txtklan", "lbl1",   "cbb3",   "lbl2",   "cbb1",   "lbl6",   "txt1",   "lbl4",
         "cbb4",   "lbl3",   "cbb2",   "lbl7",    "imgch1", "imgch2", "imgch3", "imgch4", "imgch5", "lblch1", "lblch2",
-        "lblch3", "lblch4", "lbl5",   "shp1",    "shp2",   "shp3",   "shp4",   "shp5",   "shp6"}) {
+        "lblch3", "lblch4", "lbl5", "lblsetup",   "shp1",    "shp2",   "shp3",   "shp4",   "shp5",   "shp6"}) {
     Control(name);
   }
   EXPECT_FALSE(Control("imgon")->isVisible());
