@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -131,8 +130,9 @@ int main(int argc, char** argv) {
     settings = std::make_unique<brontal::SettingsWindow>(&mainMenu);
     mainMenu.SetSettingsWindow(settings.get());
     if (command.welcome) {
-      // After this paint: the menu stands behind the welcome window.
-      QTimer::singleShot(0, &mainMenu, [&mainMenu] {
+      // After this paint, and never inside a download's wait (the version
+      // check's): that wait takes no input, the welcome window would get none.
+      brontal::RunWhenIdle(&mainMenu, [&mainMenu] {
         brontal::WelcomeWindow welcome(&mainMenu);
         if (welcome.exec() == QDialog::Accepted) brontal::OpenSetupWindow(&mainMenu);
       });

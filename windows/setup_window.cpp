@@ -243,7 +243,7 @@ WelcomeWindow::WelcomeWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("WelcomeWindow"));
   setWindowTitle(U(texts::kProgramTitle));
   setStyleSheet(QString::fromLatin1(kStyle));
-  setFixedWidth(360);
+  setFixedSize(360, 170);
   auto* layout = new QVBoxLayout(this);
   auto* text = new QLabel(U(texts::kWelcomeText), this);
   text->setObjectName(QStringLiteral("lbltext"));
