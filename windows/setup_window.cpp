@@ -203,6 +203,8 @@ void SetupWindow::btncheckClick() {
   const QStringList serverArgs = ServerArguments();
   if (!serverArgs.isEmpty()) args << QStringLiteral("--") << serverArgs;
   ui_.lblcheck->setText(U(texts::kSetupChecking));
+  // Disabling the window takes the focus away: it comes back where it was.
+  QWidget* focused = focusWidget();
   setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The window keeps painting while the gateway starts and asks the API.
@@ -218,6 +220,7 @@ void SetupWindow::btncheckClick() {
   }
   QApplication::restoreOverrideCursor();
   setEnabled(true);
+  if (focused) focused->setFocus();
   const QString said = QString::fromUtf8(check.readAll()).trimmed().section(QLatin1Char('\n'), -1);
   const bool ran = check.error() != QProcess::FailedToStart && check.exitStatus() == QProcess::NormalExit;
   if (ran && check.exitCode() == 0) {
