@@ -123,6 +123,48 @@ start_offscreen() {
   check "the server answers at $address" curl -fsS -o /dev/null "http://$address/_sim/world"
 }
 
+# Xvfb for the cases that drive the real program, and xdotool helpers.
+start_xvfb() {
+  for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (Debian packages xvfb and xdotool); the program is driven through both"
+      exit 77
+    fi
+  done
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  # A sanitizer build ends with a leak report on libdbus's own allocations.
+  suppressions="$(dirname "$0")/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  exec 3>"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.05
+  done
+  display=$(head -1 "$scratch/display")
+  [ -n "$display" ] || die "Xvfb did not start"
+  export DISPLAY=":$display"
+}
+pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$|()+?{}]/\\&/g')"; }
+find_window() {  # caption [size [tries of 50 ms]]
+  local id
+  for _ in $(seq "${3:-200}"); do
+    for id in $(xdotool search --onlyvisible --name "$(pattern "$1")" 2>/dev/null); do
+      if [ -z "${2:-}" ] || xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $2\$"; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.05
+  done
+  return 1
+}
+click() {  # window x y
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.15
+}
+
 case $case_name in
   offscreen)
     # First run: a new data folder; the program ends (here by a signal).
@@ -189,50 +231,13 @@ case $case_name in
     ;;
 
   xvfb)
-    for tool in Xvfb xdotool; do
-      if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (Debian packages xvfb and xdotool); the program is driven through both"
-        exit 77
-      fi
-    done
-    export LANG=C.UTF-8 LC_ALL=C.UTF-8
-    # A sanitizer build ends with a leak report on libdbus's own allocations.
-    suppressions="$(dirname "$0")/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-    exec 3>"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-      [ -s "$scratch/display" ] && break
-      sleep 0.05
-    done
-    display=$(head -1 "$scratch/display")
-    [ -n "$display" ] || die "Xvfb did not start"
-    export DISPLAY=":$display"
+    start_xvfb
 
     env -u QT_QPA_PLATFORM "${clean_env[@]}" DISPLAY="$DISPLAY" "$launcher" >"$scratch/launch.log" 2>&1 &
     launcher_pid=$!
     pids+=("$launcher_pid")
     server_pid=$(child "$launcher_pid" brontal-statser) || die "the launcher started no server"
 
-    pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$|()+?{}]/\\&/g')"; }
-    find_window() {  # caption [size [tries of 50 ms]]
-      local id
-      for _ in $(seq "${3:-200}"); do
-        for id in $(xdotool search --onlyvisible --name "$(pattern "$1")" 2>/dev/null); do
-          if [ -z "${2:-}" ] || xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $2\$"; then
-            echo "$id"
-            return 0
-          fi
-        done
-        sleep 0.05
-      done
-      return 1
-    }
-    click() {  # window x y
-      xdotool mousemove --window "$1" "$2" "$3" click 1
-      sleep 0.15
-    }
 
     menu=$(find_window "Бронтал" 231x329) || die "the main menu did not show"
     # A new folder's first start says that the world is simulated.
@@ -268,6 +273,110 @@ case $case_name in
     wait "$launcher_pid"
     check "the launcher ends with status 0 after the exit button" test $? = 0
     check "no server is left (pid $server_pid)" wait_gone "$server_pid"
+    finish
+    ;;
+  xvfb-first-hour)
+    # A new user's first hour, from the menu (standard error to a file) and
+    # with the real program and server: the window of a failure, a second
+    # start, and the set-up of one's own statistics against a stand-in API.
+    start_xvfb
+    command -v python3 >/dev/null || { echo "SKIP: python3 runs the stand-in API"; exit 77; }
+    run_real=(env -u QT_QPA_PLATFORM "${clean_env[@]}" DISPLAY="$DISPLAY" "$launcher")
+
+    # No id: a window says what to do; the launcher ends when it is closed.
+    "${run_real[@]}" --live eu >"$scratch/noid.log" 2>&1 &
+    noid=$!
+    pids+=("$noid")
+    message=$(find_window "Бронтал") || die "no window for the live world without an id"
+    check "no id: the launcher waits for its window" alive "$noid"
+    xdotool windowfocus --sync "$message" key Return
+    wait "$noid"
+    check "no id: status 2 once the window is closed" test $? = 2
+    check "no id: standard error says it too" grep -q "needs an application id" "$scratch/noid.log"
+    check "no id: no data folder" test ! -e "$base"
+
+    # A second start brings the first one's main menu forward and ends.
+    "${run_real[@]}" >"$scratch/first.log" 2>&1 &
+    first=$!
+    pids+=("$first")
+    server_pid=$(child "$first" brontal-statser) || die "the first launcher started no server"
+    menu=$(find_window "Бронтал" 231x329) || die "the main menu did not show"
+    welcome=$(find_window "Бронтал" 360x170) || die "no welcome window in a new folder"
+    click "$welcome" 309 146
+    # The focus elsewhere, then an event of a later time for the program.
+    xdotool windowfocus 0 2>/dev/null
+    sleep 0.2
+    xdotool mousemove --window "$menu" 20 300 sleep 0.1 mousemove --window "$menu" 30 310
+    check "the menu had not the focus before the second start" test "$(xdotool getwindowfocus 2>/dev/null)" != "$menu"
+    log_before=$(md5sum <"$data/statserver.log")
+    "${run_real[@]}" >"$scratch/second.log" 2>&1
+    check "a second start: status 0" test $? = 0
+    check "a second start says nothing" test ! -s "$scratch/second.log"
+    focused=''
+    for _ in $(seq 40); do
+      focused=$(xdotool getwindowfocus 2>/dev/null)
+      [ "$focused" = "$menu" ] && break
+      sleep 0.05
+    done
+    check "a second start makes the first one's main menu the active window" test "$focused" = "$menu"
+    check "a second start starts no second server" test "$(md5sum <"$data/statserver.log")" = "$log_before"
+    check "the first server goes on" alive "$server_pid"
+    kill -TERM "$first"
+    wait "$first"
+
+    # brontal-launch --setup: realm and id typed, Проверить, Сохранить; then
+    # Brontal on the live world in its own empty folder.
+    python3 "$(dirname "$0")/fake_api.py" good-id-1234 "$scratch/api.port" >"$scratch/api.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+      [ -s "$scratch/api.port" ] && break
+      sleep 0.05
+    done
+    upstream=http://127.0.0.1:$(cat "$scratch/api.port")
+    "${run_real[@]}" --setup -- --upstream "$upstream" >"$scratch/setup.log" 2>&1 &
+    setup=$!
+    pids+=("$setup")
+    setup_window=$(find_window "Бронтал  |  Моя статистика") || die "the set-up window did not show"
+    program_pid=$(child "$setup" brontal) || die "the set-up window's program"
+    xdotool windowfocus --sync "$setup_window" key Tab
+    xdotool type --delay 20 good-id-1234
+    xdotool key Tab space
+    # The check's own launcher and gateway come and go.
+    sleep 0.3
+    for _ in $(seq 400); do
+      [ -z "$(ps -o pid= --ppid "$program_pid")" ] && break
+      sleep 0.05
+    done
+    xdotool key Tab space
+    live_folder=$base/live-eu
+    program_pid=''
+    for _ in $(seq 400); do
+      pid=$(ps -o pid=,comm= --ppid "$setup" 2>/dev/null | awk '$2 == "brontal" {print $1; exit}')
+      if [ -n "$pid" ] && [ "$(readlink /proc/"$pid"/cwd)" = "$live_folder" ]; then
+        program_pid=$pid
+        break
+      fi
+      sleep 0.05
+    done
+    [ -n "$program_pid" ] || die "Brontal did not come back on the live world"
+    config=$home/.config/brontal/launch.conf
+    check "launch.conf names the live world, the realm and the id" \
+      test "$(cat "$config")" = "$(printf 'world = live\nrealm = eu\napplication_id = good-id-1234')"
+    check "launch.conf is the user's alone" test "$(stat -c %a "$config")" = 600
+    gateway=$(child "$setup" brontal-statser) || die "no gateway after the set-up"
+    check "the gateway of the realm, before the stand-in API" \
+      grep -qF -- "--live eu --upstream $upstream" <(cmdline "$gateway")
+    check "the program is pointed at the gateway" test "$(environ_value "$program_pid" BRONTAL_API_HOST)" = "$(address_of "$live_folder")"
+    find_window "Бронтал" 231x329 >/dev/null || die "the main menu did not show on the live world"
+    # The program makes its empty settings and snapshot folder; no demo
+    # player, clan or snapshot is in them.
+    check "the live folder has no demo entries" \
+      test -z "$(cd "$live_folder" && ls pl_list.lst kl_list.lst players/* 2>/dev/null)"
+    check "the live folder's settings name no player" test ! -s "$live_folder/setting.stg"
+    check "the id never printed" bash -c "! grep -rq good-id-1234 '$scratch/setup.log' '$live_folder'"
+    kill -TERM "$setup"
+    wait "$setup"
+    check "no gateway left" wait_gone "$gateway"
     finish
     ;;
 esac
