@@ -637,6 +637,16 @@ case $case_name in
     check "a second run moves nothing" test "$(tree "$data")" = "$before"
     check "a second run says nothing of a move" bash -c "! grep -q 'moved the data folder' '$scratch/out.log'"
     check "no simulated/ inside simulated/" test ! -e "$data/simulated"
+    # The logon-start entry names a world's folder only: that folder's world
+    # wins over launch.conf's.
+    printf 'world = simulated\n' >"$config"
+    run BRONTAL_APPLICATION_ID=from-env -- --folder "$base/live-su"
+    check "a live folder given alone runs its world" test "$(args_of_server)" = "--port 0 --live su "
+    printf 'world = live\nrealm = eu\n' >"$config"
+    run BRONTAL_APPLICATION_ID=from-env -- --folder "$data/"
+    check "the simulated folder given alone runs the simulated world" \
+      test "$(args_of_server)" = "--port 0 --state $data/world-state "
+    rm -f "$config"
     # A new folder: made empty, and its first start is welcomed.
     rm -rf "$base"
     run
