@@ -9,8 +9,9 @@ namespace {
 // Qt's options that take a value and those that do not (QGuiApplication,
 // QApplication and the X11 platform's).
 constexpr std::array<std::string_view, 14> kQtValueOptions = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon", "-qwindowtitle",
-    "-session",  "-style",              "-stylesheet",    "-display", "-geometry",      "-name",        "-title"};
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-session",       "-style",  "-stylesheet",
+    "-display",     "-geometry",           "-name",          "-title"};
 constexpr std::array<std::string_view, 8> kQtFlags = {"-reverse", "-widgetcount", "-nograb", "-dograb",
                                                       "-sync",    "-visual",      "-ncols",  "-cmap"};
 

@@ -7,9 +7,9 @@
 #include <array>
 
 #include "platform/message.h"
-#include "service/server_cause.h"
 #include "service/clan.h"
 #include "service/saved_choice.h"
+#include "service/server_cause.h"
 #include "service/state.h"
 #include "service/urls.h"
 #include "service/version.h"

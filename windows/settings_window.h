@@ -57,7 +57,7 @@ struct SettingsWindowUi {
   ClickablePicture* imgch5 = nullptr;
   ClickablePicture* lbl5 = nullptr;
   ClickablePicture* lblsetup = nullptr;  // the link to the set-up of one's own statistics
-  std::array<QWidget*, 6> frames{};  // shp1..shp6
+  std::array<QWidget*, 6> frames{};      // shp1..shp6
 };
 
 class SettingsWindow : public QDialog {

@@ -165,8 +165,8 @@ SetupWindow::SetupWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void SetupWindow::RealmChange() {
-  ui_.lblwhere->setText(U(ui_.cbbrealm->currentText() == QStringLiteral("su") ? texts::kSetupWhereSu
-                                                                                 : texts::kSetupWhere));
+  ui_.lblwhere->setText(
+      U(ui_.cbbrealm->currentText() == QStringLiteral("su") ? texts::kSetupWhereSu : texts::kSetupWhere));
   ui_.lblcheck->clear();
 }
 

@@ -87,10 +87,9 @@ inline constexpr const char* kSetupClose = "Закрыть";
 inline constexpr const char* kSetupChecking = "Проверка…";
 inline constexpr const char* kSetupAccepted = "Идентификатор принят: API отвечает.";
 inline constexpr const char* kSetupRefused = "API не принял идентификатор: ";  // the API's code follows
-inline constexpr const char* kSetupNoAnswer = "API не ответил: ";               // the launcher's words follow
+inline constexpr const char* kSetupNoAnswer = "API не ответил: ";              // the launcher's words follow
 inline constexpr const char* kSetupNoId = "Введите идентификатор приложения (латинские буквы и цифры).";
 inline constexpr const char* kSetupNoLauncher = "Не найден brontal-launch: проверка невозможна.";
-inline constexpr const char* kSetupLink = "Моя статистика";
 
 // Long work and waits.
 // %1 of %2 members.

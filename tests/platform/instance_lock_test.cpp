@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "platform/texts.h"
-
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -111,7 +110,8 @@ TEST_F(InstanceLockTest, TheFailureTextsNameTheFolderAndTheReason) {
   const struct {
     QLockFile::LockError error;
     const char* reason;
-  } cases[] = {{QLockFile::PermissionError, texts::kLockNoPermission}, {QLockFile::UnknownError, texts::kLockCannotWrite}};
+  } cases[] = {{QLockFile::PermissionError, texts::kLockNoPermission},
+               {QLockFile::UnknownError, texts::kLockCannotWrite}};
   for (const auto& c : cases) {
     const std::string text = LockFailedText(QStringLiteral("/home/u/данные"), c.error);
     EXPECT_EQ(text, std::string(texts::kLockFailedBefore) + "/home/u/данные\n\r" + c.reason);

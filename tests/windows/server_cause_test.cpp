@@ -24,8 +24,9 @@ namespace {
 
 // An error document laid out as the local server writes it.
 std::string Body(const char* code, int status, const char* message) {
-  return std::string("{\n  \"status\": \"error\",\n  \"status_code\": \"") + code + "\",\n  \"error\": {\n    \"code\": " +
-         std::to_string(status) + ",\n    \"message\": \"" + message + "\"\n  }\n}\n";
+  return std::string("{\n  \"status\": \"error\",\n  \"status_code\": \"") + code +
+         "\",\n  \"error\": {\n    \"code\": " + std::to_string(status) + ",\n    \"message\": \"" + message +
+         "\"\n  }\n}\n";
 }
 
 constexpr const char* kRefreshFirstLine = "Не удалось обновить статистику!";
@@ -104,7 +105,8 @@ TEST_F(ServerCauseTest, EachCauseTheServerNamesReplacesTheGuessedReasons) {
        texts::kCauseUpstreamUnreachable},
       // A cause the program has no words for: the server's own, with its code.
       {502, Body("UPSTREAM_MALFORMED", 502, "account/info: the reply is not the API's JSON"),
-       std::string(texts::kCauseOtherBefore) + "502 (UPSTREAM_MALFORMED):\n\raccount/info: the reply is not the API's JSON"},
+       std::string(texts::kCauseOtherBefore) +
+           "502 (UPSTREAM_MALFORMED):\n\raccount/info: the reply is not the API's JSON"},
       // Bodies that name no cause keep the guessed reasons.
       {404, Body("NOT_FOUND", 404, "not found"), ""},
       {500, "<html>Internal Server Error</html>", ""},

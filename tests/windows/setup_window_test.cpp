@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr const char* kAppId = "0f0f0f0f1e1e1e1e2d2d2d2d3c3c3c3c";
 
 unsigned Mode(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -110,7 +110,8 @@ TEST_F(SetupCheckTest, CheckShowsWhatTheApiSaidOfTheId) {
     QString answer;
   } cases[] = {
       {kAppId, QString::fromUtf8(texts::kSetupAccepted)},
-      {"ffffffff00000000ffffffff00000000", QString::fromUtf8(texts::kSetupRefused) + QStringLiteral("INVALID_APPLICATION_ID")},
+      {"ffffffff00000000ffffffff00000000",
+       QString::fromUtf8(texts::kSetupRefused) + QStringLiteral("INVALID_APPLICATION_ID")},
       {"", QString::fromUtf8(texts::kSetupNoId)},
       // Nothing that could break a launch.conf line.
       {"abc def", QString::fromUtf8(texts::kSetupNoId)},
