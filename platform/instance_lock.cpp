@@ -46,7 +46,7 @@ std::string LockFailedText(const QString& folder, QLockFile::LockError error) {
 }
 
 std::string RaiseSocketPath() {
-  const std::string beside = QDir::current().absoluteFilePath(QStringLiteral(".brontal.socket")).toStdString();
+  std::string beside = QDir::current().absoluteFilePath(QStringLiteral(".brontal.socket")).toStdString();
   sockaddr_un probe{};
   if (beside.size() < sizeof probe.sun_path) return beside;
   // FNV-1a of the folder: the same folder gives the same name in both copies.

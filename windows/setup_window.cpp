@@ -48,7 +48,7 @@ void ThrowErrno(const fs::path& path) { throw FileAccessError(path.string(), std
 
 // The launcher the program was started by, else the one installed beside it.
 QString LauncherPath() {
-  const QString given = qEnvironmentVariable("BRONTAL_LAUNCHER");
+  QString given = qEnvironmentVariable("BRONTAL_LAUNCHER");
   if (!given.isEmpty()) return given;
   return QString::fromStdString(InstalledLauncher(RunningExecutable()).string());
 }
