@@ -391,6 +391,7 @@ record=$scratch/server
 printf '%s\n' "\$@" >"\$record.args"
 env >"\$record.env"
 echo \$\$ >"\$record.pid"
+echo \$\$ >>"\$record.pids"
 [ -n "\${FAKE_SERVER_FAILS:-}" ] && { echo "brontal-statserver: bad --live realm"; exit 2; }
 echo "listening on 127.0.0.1:1"
 exec sleep 60
@@ -404,6 +405,14 @@ case \${1:-} in
   --raise) pwd >"\$record.raise"; exit \${FAKE_RAISE_STATUS:-0} ;;
 esac
 printf '%s\n' "\$@" >"\$record.args"
+pwd >>"\$record.cwds"
+# The set-up window's Сохранить, once: the live world in launch.conf, then
+# the status that has the launcher start again.
+if [ -n "\${FAKE_PROGRAM_SAVES:-}" ] && [ ! -e "$scratch/saved" ]; then
+  touch "$scratch/saved"
+  (umask 077 && printf 'world = live\nrealm = su\napplication_id = from-setup\n' >"\$BRONTAL_LAUNCH_CONFIG")
+  exit 75
+fi
 env >"\$record.env"
 pwd >"\$record.cwd"
 echo \$\$ >"\$record.pid"
@@ -421,7 +430,7 @@ run() {  # [NAME=VALUE...] [-- LAUNCHER ARGS...]: the installed launcher in the 
   done
   [ $# -gt 0 ] && shift
   rm -f "$scratch"/server.* "$scratch"/program.*
-  "${clean_env[@]}" "${vars[@]}" "$bin/brontal-launch" "$@" >"$scratch/out.log" 2>&1
+  "${clean_env[@]}" "${vars[@]}" "$bin/brontal-launch" "$@" >"$scratch/out.log" 2>&1 </dev/null
 }
 args_of_server() { tr '\n' ' ' <"$scratch/server.args"; }
 secret=ap9d0c3f57e2b1a4secret7788
@@ -646,6 +655,21 @@ case $case_name in
     run BRONTAL_APPLICATION_ID=from-env -- --folder "$data/"
     check "the simulated folder given alone runs the simulated world" \
       test "$(args_of_server)" = "--port 0 --state $data/world-state "
+    rm -f "$config"
+    # Сохранить in the set-up window of a running Brontal: the launcher
+    # stops its server and starts again on the live world, in its folder.
+    rm -f "$scratch/saved" "$config"
+    run FAKE_PROGRAM_SAVES=1
+    check "after the set-up: the live program's status" test $? = 0
+    check "after the set-up: the simulated folder, then the live one" \
+      test "$(tr '\n' ' ' <"$scratch/program.cwds")" = "$data $base/live-su "
+    check "after the set-up: the gateway of the saved realm" test "$(args_of_server)" = "--port 0 --live su "
+    check "after the set-up: the saved id in the gateway's environment" \
+      grep -qx "BRONTAL_APPLICATION_ID=from-setup" "$scratch/server.env"
+    for pid in $(cat "$scratch/server.pids"); do
+      check "after the set-up: no server left (pid $pid)" wait_gone "$pid"
+    done
+    check "after the set-up: two servers, one after the other" test "$(grep -c . "$scratch/server.pids")" = 2
     rm -f "$config"
     # A new folder: made empty, and its first start is welcomed.
     rm -rf "$base"
