@@ -604,6 +604,14 @@ case $case_name in
     run DISPLAY=:99 FAKE_SERVER_FAILS=1
     check "a server that does not start: in a window with its words" grep -q "bad --live realm" "$scratch/program.message"
     check "a server that does not start: no program" test ! -e "$scratch/program.args"
+    # In a terminal (script(1) gives it one), standard error only.
+    if command -v script >/dev/null 2>&1; then
+      rm -f "$scratch/program.message"
+      printf 'world = live\n' >"$config"
+      "${clean_env[@]}" DISPLAY=:99 script -qec "$bin/brontal-launch" /dev/null >"$scratch/out.log" 2>&1 </dev/null
+      check "in a terminal: no window" test ! -e "$scratch/program.message"
+      check "in a terminal: the text there" grep -q "needs an application id" "$scratch/out.log"
+    fi
     # With no display, standard error only.
     rm -f "$scratch/program.message"
     printf 'world = live\n' >"$config"
