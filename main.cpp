@@ -62,10 +62,7 @@ int main(int argc, char** argv) {
   // end the program; the exit button and the close boxes do.
   QApplication::setQuitOnLastWindowClosed(false);
   brontal::LoadApplicationFonts();
-  brontal::InstallWaitLoop();
-  brontal::SetUrlOpener(
-      [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
-
+  // The launcher's windows: they download nothing and open no page.
   if (command.action == Action::Message) {
     brontal::MessageWindow messages(nullptr);
     messages.ShowMessage(QString::fromStdString(command.text));
@@ -76,6 +73,9 @@ int main(int argc, char** argv) {
     brontal::SetupWindow setup(nullptr);
     return setup.exec() == QDialog::Accepted ? brontal::kRestartOnNewSettings : 0;
   }
+  brontal::InstallWaitLoop();
+  brontal::SetUrlOpener(
+      [](const std::string& url) { QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url))); });
 
   // Before any window touches the folder: a second copy here would overwrite
   // the first one's settings. It brings the first one forward and ends,
