@@ -65,7 +65,7 @@ if [ -f "$desktop" ]; then
   for line in "Name=Бронтал" "Exec=brontal-launch" "Icon=$id" "Categories=Game;ActionGame;" "Type=Application"; do
     grep -qxF "$line" "$desktop" || fail "the menu entry has no line $line"
   done
-  # One main category of the menu specification, or menus list it twice.
+  # One of the desktop menus' main categories only, or menus list it twice.
   main=$(sed -n 's/^Categories=//p' "$desktop" | tr ';' '\n' |
     grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
   [ "$main" = 1 ] || fail "the menu entry names $main main categories, not one"
