@@ -99,6 +99,9 @@ std::string LogonStartEntryText(const std::filesystem::path& executable, const s
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
   text += "Name=Brontal\n";
+  // A session skips an entry whose program is gone (the package removed)
+  // instead of failing to start it at every logon.
+  text += "TryExec=" + EscapeDesktopValue((launcher.empty() ? executable : launcher).string()) + "\n";
   if (launcher.empty()) {
     text += "Exec=" + EscapeDesktopValue(QuoteExecArgument(executable.string())) + "\n";
     text += "Path=" + EscapeDesktopValue(workingFolder.string()) + "\n";

@@ -6,6 +6,10 @@ inline constexpr const char* kNotANumber = "\" не является число�
 inline constexpr const char* kNotAnInteger = "\" не является целым числом";
 // What a second copy in the same working folder tells its user before it ends.
 inline constexpr const char* kAlreadyRunning = "Программа уже запущена в этой папке!";
+// When the lock file cannot be made at all: the folder goes between the halves.
+inline constexpr const char* kLockFailedBefore = "Не удалось занять рабочую папку ";
+inline constexpr const char* kLockNoPermission = "Нет права на запись в эту папку.";
+inline constexpr const char* kLockCannotWrite = "Не удалось записать в нее файл блокировки (нет места на диске?).";
 
 // Why a file could not be read or written, in the user's words; the system's
 // own text goes to the log only.

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include "platform/build_values.h"
 #include "platform/file_errors.h"
 #include "platform/wait.h"
+#include "service/server_cause.h"
 #include "store/file_io.h"
 
 namespace brontal {
@@ -85,7 +87,8 @@ struct EasyHandle {
 };
 
 // The transfer into an open scratch file; true for a complete 2xx body.
-bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& timeouts, Sink& sink) {
+// `status` gets the answer's HTTP status when one came whole.
+bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& timeouts, Sink& sink, long& status) {
   EasyHandle easy{api};
   if (!easy.curl) return false;
   CURL* c = easy.curl;
@@ -108,19 +111,28 @@ bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& time
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
   if (api.easy_perform(c) != CURLE_OK) return false;
-  long status = 0;
   if (api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return false;
   return status >= 200 && status < 300;
 }
 
 // The transfer, on the worker thread, into the scratch file made beforehand.
-bool Transfer(const std::string& url, int scratch, const DownloadTimeouts& timeouts, std::string_view relativePath) {
+// An error answer's body is read back for the cause it names.
+bool Transfer(const std::string& url, int scratch, const DownloadTimeouts& timeouts, std::string_view relativePath,
+              std::optional<ServerFailure>& failure) {
   try {
     const Curl* api = LoadCurl();
     if (!api) return false;
     Sink sink{scratch};
-    const bool ok = Fetch(*api, url, timeouts, sink);
+    long status = 0;
+    const bool ok = Fetch(*api, url, timeouts, sink, status);
     if (sink.error != 0) LogFileError(relativePath, std::generic_category().message(sink.error));
+    if (!ok && status >= 400 && sink.error == 0) {
+      // The server's error documents are small: the first few kilobytes hold
+      // the whole cause.
+      char head[4096];
+      const ssize_t got = ::pread(scratch, head, sizeof head, 0);
+      if (got > 0) failure = ParseServerFailure(status, std::string_view(head, static_cast<size_t>(got)));
+    }
     return ok && sink.error == 0;
   } catch (...) {
     return false;
@@ -130,6 +142,7 @@ bool Transfer(const std::string& url, int scratch, const DownloadTimeouts& timeo
 }  // namespace
 
 bool DownloadToFile(const std::string& url, std::string_view relativePath) {
+  SetLastServerFailure(std::nullopt);
   try {
     // The scratch file beside the target is made on the calling thread, in
     // the working folder as it stands when the download is asked for, and
@@ -138,7 +151,9 @@ bool DownloadToFile(const std::string& url, std::string_view relativePath) {
     ScratchFile scratch(relativePath, std::string(relativePath) + ".part");
     const DownloadTimeouts timeouts = CurrentDownloadTimeouts();
     bool ok = false;
-    RunAndWait([&] { ok = Transfer(url, scratch.fd(), timeouts, relativePath); });
+    std::optional<ServerFailure> failure;
+    RunAndWait([&] { ok = Transfer(url, scratch.fd(), timeouts, relativePath, failure); });
+    SetLastServerFailure(std::move(failure));
     // A document is fetched again when it is needed, so it is not flushed.
     return ok && scratch.MoveOverTarget(false, false);
   } catch (...) {

@@ -199,7 +199,8 @@ ScratchFile::ScratchFile(std::string_view target, std::string_view scratch) : sc
     ::unlink(scratch_.c_str());
   }
   IgnoreFileSizeSignal();
-  fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  // Open for reading too: a download reads an error answer's cause back.
+  fd_ = ::open(scratch_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd_ < 0) Fail(scratch, errno);
   // The old file's permissions stay (a private 0600 file is not widened).
   if (hadFile && ::fchmod(fd_, old.st_mode & 07777) != 0) {

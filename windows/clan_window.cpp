@@ -21,6 +21,7 @@
 #include "service/download.h"
 #include "service/refresh.h"
 #include "service/saved_choice.h"
+#include "service/server_cause.h"
 #include "service/urls.h"
 #include "store/paths.h"
 #include "store/roster.h"
@@ -323,7 +324,8 @@ void ClanWindow::FormShow() {
   setWindowTitle(QString::fromUtf8(texts::kClanTitlePrefix) + upper);
   // An id that could name another address fails like a download.
   if (!state.clanId || !FetchClanDocument(*state.clanId)) {
-    ShowError(texts::ClanLoadFailed(SiteAddress()));
+    const std::string guessed = texts::ClanLoadFailed(SiteAddress());
+    ShowError(state.clanId ? WithServerCause(guessed) : guessed);
     return;
   }
   state.memberCount = ClanMemberCount();
@@ -376,7 +378,7 @@ void ClanWindow::lst1DblClick() {
   const AccountId member = Member();
   // An error reply counts as a failed download, as in the player window.
   if (!FetchAccountDocument(member)) {
-    ShowError(texts::kRefreshFailed);
+    ShowError(WithServerCause(texts::kRefreshFailed));
     return;
   }
   RefreshPlayerStats(member, 0);

@@ -9,6 +9,7 @@
 #include "platform/message.h"
 #include "service/clan.h"
 #include "service/saved_choice.h"
+#include "service/server_cause.h"
 #include "service/state.h"
 #include "service/urls.h"
 #include "service/version.h"
@@ -158,7 +159,8 @@ void MainMenuWindow::img8Click() {
   const std::optional<ClanId> id = ClanId::Parse(CurrentClan().Id);
   // An id that could name another address fails like a download.
   if (!id || !FetchClanDocument(*id)) {
-    ShowError(texts::ClanLoadFailed(SiteAddress()));
+    const std::string guessed = texts::ClanLoadFailed(SiteAddress());
+    ShowError(id ? WithServerCause(guessed) : guessed);
     return;
   }
   OpenWindow(std::make_unique<ClanWindow>(this));

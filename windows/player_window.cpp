@@ -11,6 +11,7 @@
 #include "presentation/period.h"
 #include "service/refresh.h"
 #include "service/saved_choice.h"
+#include "service/server_cause.h"
 #include "store/paths.h"
 #include "store/settings.h"
 #include "windows/chart_content.h"
@@ -169,7 +170,7 @@ void PlayerWindow::Refresh() {
   const AccountId id = ChosenPlayer();
   // An error reply counts as a failed download: the service gave no statistics.
   if (!FetchAccountDocument(id)) {
-    ShowError(texts::kRefreshFailed);
+    ShowError(WithServerCause(texts::kRefreshFailed));
     img9Click();
     return;
   }

@@ -13,11 +13,14 @@
 
 #include "platform/codepage.h"
 #include "platform/logon_start.h"
+#include "platform/message.h"
 #include "service/search.h"
+#include "service/server_cause.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "windows/key_button.h"
+#include "windows/setup_window.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
 
@@ -138,7 +141,7 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::ClickLabel,
       .name = "lblch4",
       .geometry = {32, 308, 260, 21},
-      .text = "Запускать при загрузке Windows",
+      .text = "Запускать при входе в систему",
       .fontPx = 16}},
     {&Ui::imgch5, {.kind = ControlKind::Picture, .name = "imgch5", .geometry = {8, 344, 13, 13}, .picture = "box_off"}},
     {&Ui::lbl5,
@@ -146,6 +149,13 @@ const UiControl<Ui> kControls[] = {
       .name = "lbl5",
       .geometry = {32, 340, 280, 21},
       .text = "Проверять обновления при загрузке",
+      .fontPx = 16}},
+    // In the free space at the lower right.
+    {&Ui::lblsetup,
+     {.kind = ControlKind::ClickLabel,
+      .name = "lblsetup",
+      .geometry = {324, 308, 128, 21},
+      .text = "Моя статистика",
       .fontPx = 16}},
 };
 
@@ -280,6 +290,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     connect(o.box, &ClickablePicture::clicked, this, toggle);
     connect(o.label, &ClickablePicture::clicked, this, toggle);
   }
+  connect(ui_.lblsetup, &ClickablePicture::clicked, this, Guarded([this] { OpenSetupWindow(this); }));
   RunGuarded([this] { FormCreate(); });
 }
 
@@ -402,6 +413,8 @@ void SettingsWindow::Search(const Side& side) {
     found->setEnabled(false);
   }
   found->setCurrentIndex(0);
+  // "Not found" is no answer when the server said why it found nothing.
+  if (LastServerFailure()) ShowError(WithServerCause(texts::kSearchFailed));
 }
 
 void SettingsWindow::Add(const Side& side) {

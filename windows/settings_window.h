@@ -56,7 +56,8 @@ struct SettingsWindowUi {
   ClickablePicture* lblch4 = nullptr;
   ClickablePicture* imgch5 = nullptr;
   ClickablePicture* lbl5 = nullptr;
-  std::array<QWidget*, 6> frames{};  // shp1..shp6
+  ClickablePicture* lblsetup = nullptr;  // the link to the set-up of one's own statistics
+  std::array<QWidget*, 6> frames{};      // shp1..shp6
 };
 
 class SettingsWindow : public QDialog {

@@ -24,7 +24,7 @@ inline constexpr const char* kRefreshFailed =
 // The site's address goes in the middle.
 inline std::string ClanLoadFailed(const std::string& siteAddress) {
   return "Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт " + siteAddress +
-         "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE";
+         "\n\r2. Нет соединения с интернетом\n\r3. Не отвечает локальный сервер статистики";
 }
 inline std::string PlayerRefreshed(const std::string& nameUtf8) {
   return "Статистика игрока " + nameUtf8 + " обновлена и сохраненна!";
@@ -84,6 +84,31 @@ inline constexpr const char* kRosterChangesTitle = "Изменения сост�
 inline constexpr const char* kNoRosterChanges = "Изменений состава пока не было.";
 inline constexpr const char* kMemberJoined = "вступил: ";
 inline constexpr const char* kMemberLeft = "покинул: ";
+
+// Getting to one's own statistics: the first-start and set-up windows.
+inline constexpr const char* kWelcomeText =
+    "Это смоделированный мир: его игроки, кланы и их бои придуманы, чтобы показать программу.\n\n"
+    "Чтобы следить за своей статистикой, нажмите «Моя статистика».";
+inline constexpr const char* kWelcomeMine = "Моя статистика";
+inline constexpr const char* kSetupTitle = "Бронтал  |  Моя статистика";
+inline constexpr const char* kSetupIntro =
+    "Своя статистика берется из игрового API вашего региона. Для него нужен идентификатор приложения.";
+inline constexpr const char* kSetupRealm = "Регион:";
+inline constexpr const char* kSetupId = "Идентификатор приложения:";
+inline constexpr const char* kSetupWhere =
+    "Идентификатор выдается бесплатно в комнате разработчиков издателя игры: войдите в нее со своей учетной "
+    "записью и создайте приложение.";
+inline constexpr const char* kSetupWhereSu =
+    "Для региона su идентификатор выдает комната разработчиков этого кластера (своя, не та, что у eu, na и asia).";
+inline constexpr const char* kSetupCheck = "Проверить";
+inline constexpr const char* kSetupSave = "Сохранить";
+inline constexpr const char* kSetupClose = "Закрыть";
+inline constexpr const char* kSetupChecking = "Проверка…";
+inline constexpr const char* kSetupAccepted = "Идентификатор принят: API отвечает.";
+inline constexpr const char* kSetupRefused = "API не принял идентификатор: ";  // the API's code follows
+inline constexpr const char* kSetupNoAnswer = "API не ответил: ";              // the launcher's words follow
+inline constexpr const char* kSetupNoId = "Введите идентификатор приложения (латинские буквы и цифры).";
+inline constexpr const char* kSetupNoLauncher = "Не найден brontal-launch: проверка невозможна.";
 
 // Long work and waits.
 // %1 of %2 members.

@@ -62,9 +62,13 @@ desktop=$usr/share/applications/$id.desktop
 if [ -f "$desktop" ]; then
   out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
   [ -n "$out" ] && echo "desktop-file-validate: $out"
-  for line in "Name=Бронтал" "Exec=brontal-launch" "Icon=$id" "Categories=Game;Utility;" "Type=Application"; do
+  for line in "Name=Бронтал" "Exec=brontal-launch" "Icon=$id" "Categories=Game;ActionGame;" "Type=Application"; do
     grep -qxF "$line" "$desktop" || fail "the menu entry has no line $line"
   done
+  # One of the desktop menus' main categories only, or menus list it twice.
+  main=$(sed -n 's/^Categories=//p' "$desktop" | tr ';' '\n' |
+    grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
+  [ "$main" = 1 ] || fail "the menu entry names $main main categories, not one"
   grep -q '^Comment=.' "$desktop" || fail "the menu entry has no Comment"
 else
   fail "no share/applications/$id.desktop"
@@ -79,6 +83,12 @@ if [ -f "$metainfo" ]; then
     '<description>' '<caption>'; do
     grep -qF "$want" "$metainfo" || fail "the metainfo has no $want"
   done
+  # The release is dated as the changelog's entry of that version.
+  changelog=$usr/share/doc/brontal/changelog.gz
+  released=$(zcat "$changelog" | sed -n 's/^ -- .*>  *\(.*\)$/\1/p' | head -n 1)
+  want_date=$(date -u -d "$released" +%F 2>/dev/null)
+  grep -qF "<release version=\"$version\" date=\"$want_date\"" "$metainfo" ||
+    fail "the metainfo's release $version is not dated $want_date as the changelog ($released)"
 else
   fail "no share/metainfo/$id.metainfo.xml"
 fi

@@ -54,8 +54,10 @@ finish() {
 
 # A clean environment: the user's own variables must not leak in.
 clean_env=(env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u BRONTAL_APPLICATION_ID -u BRONTAL_API_HOST
-  -u BRONTAL_SITE_HOST -u BRONTAL_FORUM_HOST HOME="$home" XDG_RUNTIME_DIR="$scratch/run")
-data=$home/.local/share/brontal
+  -u BRONTAL_SITE_HOST -u BRONTAL_FORUM_HOST -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$scratch/run")
+# One data folder per world.
+base=$home/.local/share/brontal
+data=$base/simulated
 
 # Running (not a zombie) process?
 alive() {
@@ -121,6 +123,48 @@ start_offscreen() {
   check "the server answers at $address" curl -fsS -o /dev/null "http://$address/_sim/world"
 }
 
+# Xvfb for the cases that drive the real program, and xdotool helpers.
+start_xvfb() {
+  for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (Debian packages xvfb and xdotool); the program is driven through both"
+      exit 77
+    fi
+  done
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  # A sanitizer build ends with a leak report on libdbus's own allocations.
+  suppressions="$(dirname "$0")/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  exec 3>"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.05
+  done
+  display=$(head -1 "$scratch/display")
+  [ -n "$display" ] || die "Xvfb did not start"
+  export DISPLAY=":$display"
+}
+pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$|()+?{}]/\\&/g')"; }
+find_window() {  # caption [size [tries of 50 ms]]
+  local id
+  for _ in $(seq "${3:-200}"); do
+    for id in $(xdotool search --onlyvisible --name "$(pattern "$1")" 2>/dev/null); do
+      if [ -z "${2:-}" ] || xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $2\$"; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.05
+  done
+  return 1
+}
+click() {  # window x y
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.15
+}
+
 case $case_name in
   offscreen)
     # First run: a new data folder; the program ends (here by a signal).
@@ -167,8 +211,12 @@ case $case_name in
     pids+=("$launcher_pid")
     program_pid=$(child "$launcher_pid" brontal) || die "the launcher started no program"
     server_pid=$(child "$launcher_pid" brontal-statser) || die "the launcher started no server"
+    data=$base/live-su
     address=$(address_of "$data")
     check "the gateway printed its address" test -n "$address"
+    check "the live world has a folder of its own" test "$(readlink /proc/"$program_pid"/cwd)" = "$data"
+    check "an API that does not answer is said, and Brontal starts all the same" \
+      grep -q "the API gave no answer.*Brontal starts all the same" "$scratch/launch.log"
     check "the gateway of the realm" grep -qF -- "--port 0 --live su --upstream http://127.0.0.1:9" <(cmdline "$server_pid")
     check "the id in the gateway's environment" test "$(environ_value "$server_pid" BRONTAL_APPLICATION_ID)" = "$secret"
     check "the id not on the gateway's command line" bash -c "! grep -q '$secret' <(tr '\\0' ' ' </proc/$server_pid/cmdline)"
@@ -183,52 +231,22 @@ case $case_name in
     ;;
 
   xvfb)
-    for tool in Xvfb xdotool; do
-      if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (Debian packages xvfb and xdotool); the program is driven through both"
-        exit 77
-      fi
-    done
-    export LANG=C.UTF-8 LC_ALL=C.UTF-8
-    # A sanitizer build ends with a leak report on libdbus's own allocations.
-    suppressions="$(dirname "$0")/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-    exec 3>"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-      [ -s "$scratch/display" ] && break
-      sleep 0.05
-    done
-    display=$(head -1 "$scratch/display")
-    [ -n "$display" ] || die "Xvfb did not start"
-    export DISPLAY=":$display"
+    start_xvfb
 
-    env -u QT_QPA_PLATFORM "${clean_env[@]}" "$launcher" >"$scratch/launch.log" 2>&1 &
+    env -u QT_QPA_PLATFORM "${clean_env[@]}" DISPLAY="$DISPLAY" "$launcher" >"$scratch/launch.log" 2>&1 &
     launcher_pid=$!
     pids+=("$launcher_pid")
     server_pid=$(child "$launcher_pid" brontal-statser) || die "the launcher started no server"
 
-    pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$|()+?{}]/\\&/g')"; }
-    find_window() {  # caption [size [tries of 50 ms]]
-      local id
-      for _ in $(seq "${3:-200}"); do
-        for id in $(xdotool search --onlyvisible --name "$(pattern "$1")" 2>/dev/null); do
-          if [ -z "${2:-}" ] || xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $2\$"; then
-            echo "$id"
-            return 0
-          fi
-        done
-        sleep 0.05
-      done
-      return 1
-    }
-    click() {  # window x y
-      xdotool mousemove --window "$1" "$2" "$3" click 1
-      sleep 0.15
-    }
 
     menu=$(find_window "Бронтал" 231x329) || die "the main menu did not show"
+    # A new folder's first start says that the world is simulated.
+    welcome=$(find_window "Бронтал" 360x170) || die "the first start of a new folder showed no welcome window"
+    xdotool windowfocus --sync "$welcome" key Escape
+    for _ in $(seq 40); do
+      xdotool search --onlyvisible --name "$(pattern "Бронтал")" 2>/dev/null | grep -qx "$welcome" || break
+      sleep 0.05
+    done
     player=$(setting 5)
     [ -n "$player" ] || die "the launcher chose no player"
     # The player window's first opening refreshes the player (an empty
@@ -257,6 +275,110 @@ case $case_name in
     check "no server is left (pid $server_pid)" wait_gone "$server_pid"
     finish
     ;;
+  xvfb-first-hour)
+    # A new user's first hour, from the menu (standard error to a file) and
+    # with the real program and server: the window of a failure, a second
+    # start, and the set-up of one's own statistics against a stand-in API.
+    start_xvfb
+    command -v python3 >/dev/null || { echo "SKIP: python3 runs the stand-in API"; exit 77; }
+    run_real=(env -u QT_QPA_PLATFORM "${clean_env[@]}" DISPLAY="$DISPLAY" "$launcher")
+
+    # No id: a window says what to do; the launcher ends when it is closed.
+    "${run_real[@]}" --live eu >"$scratch/noid.log" 2>&1 &
+    noid=$!
+    pids+=("$noid")
+    message=$(find_window "Бронтал") || die "no window for the live world without an id"
+    check "no id: the launcher waits for its window" alive "$noid"
+    xdotool windowfocus --sync "$message" key Return
+    wait "$noid"
+    check "no id: status 2 once the window is closed" test $? = 2
+    check "no id: standard error says it too" grep -q "needs an application id" "$scratch/noid.log"
+    check "no id: no data folder" test ! -e "$base"
+
+    # A second start brings the first one's main menu forward and ends.
+    "${run_real[@]}" >"$scratch/first.log" 2>&1 &
+    first=$!
+    pids+=("$first")
+    server_pid=$(child "$first" brontal-statser) || die "the first launcher started no server"
+    menu=$(find_window "Бронтал" 231x329) || die "the main menu did not show"
+    welcome=$(find_window "Бронтал" 360x170) || die "no welcome window in a new folder"
+    click "$welcome" 309 146
+    # The focus elsewhere, then an event of a later time for the program.
+    xdotool windowfocus 0 2>/dev/null
+    sleep 0.2
+    xdotool mousemove --window "$menu" 20 300 sleep 0.1 mousemove --window "$menu" 30 310
+    check "the menu had not the focus before the second start" test "$(xdotool getwindowfocus 2>/dev/null)" != "$menu"
+    log_before=$(md5sum <"$data/statserver.log")
+    "${run_real[@]}" >"$scratch/second.log" 2>&1
+    check "a second start: status 0" test $? = 0
+    check "a second start says nothing" test ! -s "$scratch/second.log"
+    focused=''
+    for _ in $(seq 40); do
+      focused=$(xdotool getwindowfocus 2>/dev/null)
+      [ "$focused" = "$menu" ] && break
+      sleep 0.05
+    done
+    check "a second start makes the first one's main menu the active window" test "$focused" = "$menu"
+    check "a second start starts no second server" test "$(md5sum <"$data/statserver.log")" = "$log_before"
+    check "the first server goes on" alive "$server_pid"
+    kill -TERM "$first"
+    wait "$first"
+
+    # brontal-launch --setup: realm and id typed, Проверить, Сохранить; then
+    # Brontal on the live world in its own empty folder.
+    python3 "$(dirname "$0")/fake_api.py" good-id-1234 "$scratch/api.port" >"$scratch/api.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+      [ -s "$scratch/api.port" ] && break
+      sleep 0.05
+    done
+    upstream=http://127.0.0.1:$(cat "$scratch/api.port")
+    "${run_real[@]}" --setup -- --upstream "$upstream" >"$scratch/setup.log" 2>&1 &
+    setup=$!
+    pids+=("$setup")
+    setup_window=$(find_window "Бронтал  |  Моя статистика") || die "the set-up window did not show"
+    program_pid=$(child "$setup" brontal) || die "the set-up window's program"
+    xdotool windowfocus --sync "$setup_window" key Tab
+    xdotool type --delay 20 good-id-1234
+    xdotool key Tab space
+    # The check's own launcher and gateway come and go.
+    sleep 0.3
+    for _ in $(seq 400); do
+      [ -z "$(ps -o pid= --ppid "$program_pid")" ] && break
+      sleep 0.05
+    done
+    xdotool key Tab space
+    live_folder=$base/live-eu
+    program_pid=''
+    for _ in $(seq 400); do
+      pid=$(ps -o pid=,comm= --ppid "$setup" 2>/dev/null | awk '$2 == "brontal" {print $1; exit}')
+      if [ -n "$pid" ] && [ "$(readlink /proc/"$pid"/cwd)" = "$live_folder" ]; then
+        program_pid=$pid
+        break
+      fi
+      sleep 0.05
+    done
+    [ -n "$program_pid" ] || die "Brontal did not come back on the live world"
+    config=$home/.config/brontal/launch.conf
+    check "launch.conf names the live world, the realm and the id" \
+      test "$(cat "$config")" = "$(printf 'world = live\nrealm = eu\napplication_id = good-id-1234')"
+    check "launch.conf is the user's alone" test "$(stat -c %a "$config")" = 600
+    gateway=$(child "$setup" brontal-statser) || die "no gateway after the set-up"
+    check "the gateway of the realm, before the stand-in API" \
+      grep -qF -- "--live eu --upstream $upstream" <(cmdline "$gateway")
+    check "the program is pointed at the gateway" test "$(environ_value "$program_pid" BRONTAL_API_HOST)" = "$(address_of "$live_folder")"
+    find_window "Бронтал" 231x329 >/dev/null || die "the main menu did not show on the live world"
+    # The program makes its empty settings and snapshot folder; no demo
+    # player, clan or snapshot is in them.
+    check "the live folder has no demo entries" \
+      test -z "$(cd "$live_folder" && ls pl_list.lst kl_list.lst players/* 2>/dev/null)"
+    check "the live folder's settings name no player" test ! -s "$live_folder/setting.stg"
+    check "the id never printed" bash -c "! grep -rq good-id-1234 '$scratch/setup.log' '$live_folder'"
+    kill -TERM "$setup"
+    wait "$setup"
+    check "no gateway left" wait_gone "$gateway"
+    finish
+    ;;
 esac
 
 # The installed launcher beside stand-ins that record their start.
@@ -269,6 +391,7 @@ record=$scratch/server
 printf '%s\n' "\$@" >"\$record.args"
 env >"\$record.env"
 echo \$\$ >"\$record.pid"
+echo \$\$ >>"\$record.pids"
 [ -n "\${FAKE_SERVER_FAILS:-}" ] && { echo "brontal-statserver: bad --live realm"; exit 2; }
 echo "listening on 127.0.0.1:1"
 exec sleep 60
@@ -276,6 +399,20 @@ EOF
 cat >"$bin/brontal" <<EOF
 #!/bin/bash
 record=$scratch/program
+# The launcher's windows and its bringing forward are calls of their own.
+case \${1:-} in
+  --message) printf '%s\n' "\$2" >>"\$record.message"; exit 0 ;;
+  --raise) pwd >"\$record.raise"; exit \${FAKE_RAISE_STATUS:-0} ;;
+esac
+printf '%s\n' "\$@" >"\$record.args"
+pwd >>"\$record.cwds"
+# The set-up window's Сохранить, once: the live world in launch.conf, then
+# the status that has the launcher start again.
+if [ -n "\${FAKE_PROGRAM_SAVES:-}" ] && [ ! -e "$scratch/saved" ]; then
+  touch "$scratch/saved"
+  (umask 077 && printf 'world = live\nrealm = su\napplication_id = from-setup\n' >"\$BRONTAL_LAUNCH_CONFIG")
+  exit 75
+fi
 env >"\$record.env"
 pwd >"\$record.cwd"
 echo \$\$ >"\$record.pid"
@@ -293,7 +430,7 @@ run() {  # [NAME=VALUE...] [-- LAUNCHER ARGS...]: the installed launcher in the 
   done
   [ $# -gt 0 ] && shift
   rm -f "$scratch"/server.* "$scratch"/program.*
-  "${clean_env[@]}" "${vars[@]}" "$bin/brontal-launch" "$@" >"$scratch/out.log" 2>&1
+  "${clean_env[@]}" "${vars[@]}" "$bin/brontal-launch" "$@" >"$scratch/out.log" 2>&1 </dev/null
 }
 args_of_server() { tr '\n' ' ' <"$scratch/server.args"; }
 secret=ap9d0c3f57e2b1a4secret7788
@@ -310,7 +447,7 @@ case $case_name in
 
     # XDG folders count when absolute only.
     run XDG_DATA_HOME="$scratch/xdg data" XDG_CONFIG_HOME=relative/config
-    check "XDG_DATA_HOME holds the data folder" test "$(cat "$scratch/program.cwd")" = "$scratch/xdg data/brontal"
+    check "XDG_DATA_HOME holds the data folder" test "$(cat "$scratch/program.cwd")" = "$scratch/xdg data/brontal/simulated"
     run XDG_DATA_HOME=relative/data
     check "a relative XDG_DATA_HOME is ignored" test "$(cat "$scratch/program.cwd")" = "$data"
 
@@ -352,7 +489,7 @@ case $case_name in
     check "live without an id says what is missing" grep -q "needs an application id" "$scratch/out.log"
     check "live without an id starts no server" test ! -e "$scratch/server.args"
     check "live without an id starts no program" test ! -e "$scratch/program.env"
-    check "live without an id makes no data folder" test ! -e "$data"
+    check "live without an id makes no data folder" test ! -e "$base"
 
     run -- --no-config --live eu
     check "live without settings or id: status 2" test $? = 2
@@ -375,9 +512,11 @@ case $case_name in
     check "live: the id in the server's environment" grep -qx "BRONTAL_APPLICATION_ID=$secret" "$scratch/server.env"
     check "live: the id not in the program's environment" bash -c "! grep -q '$secret' '$scratch/program.env'"
     check "live: the id not on the server's command line" bash -c "! grep -q '$secret' '$scratch/server.args'"
-    check "live: the id never printed" bash -c "! grep -q '$secret' '$scratch/out.log' '$data/statserver.log'"
+    check "live: the id never printed" bash -c "! grep -q '$secret' '$scratch/out.log' '$base/live-su/statserver.log'"
     check "live: no state file for the live world" bash -c "! grep -q -- --state '$scratch/server.args'"
-    check "live: nothing chosen in a new folder" test ! -e "$data/setting.stg"
+    check "live: a folder of the realm's own" test "$(cat "$scratch/program.cwd")" = "$base/live-su"
+    check "live: nothing chosen in a new folder" test ! -e "$base/live-su/setting.stg"
+    check "live: no welcome to a simulated world" bash -c "! grep -q -- --welcome '$scratch/program.args'"
 
     # The environment's id wins; --live overrides the settings' realm.
     run BRONTAL_APPLICATION_ID=from-env -- --live eu
@@ -410,15 +549,193 @@ case $case_name in
     done
     [ -e "$scratch/program.pid" ] || die "the first launcher started no program"
     server=$(cat "$scratch/server.pid") program=$(cat "$scratch/program.pid")
+    rm -f "$scratch/server.args"
+    # The second start brings the first forward and ends, saying nothing.
     "${clean_env[@]}" "$bin/brontal-launch" >"$scratch/second.log" 2>&1
-    check "a second launcher: status 1" test $? = 1
-    check "a second launcher says why" grep -q "already running" "$scratch/second.log"
+    check "a second launcher: status 0" test $? = 0
+    check "a second launcher asks the running program in its folder to come forward" \
+      test "$(cat "$scratch/program.raise" 2>/dev/null)" = "$data"
+    check "a second launcher says nothing" test ! -s "$scratch/second.log"
+    check "a second launcher starts no server" test ! -e "$scratch/server.args"
+    # When nothing answers (the first program not up yet), it says so.
+    "${clean_env[@]}" FAKE_RAISE_STATUS=1 "$bin/brontal-launch" >"$scratch/second.log" 2>&1
+    check "a second launcher nobody answers: status 1" test $? = 1
+    check "a second launcher nobody answers says why" grep -q "already running" "$scratch/second.log"
     check "the first server goes on" alive "$server"
     kill -TERM "$first"
     wait "$first"
     check "a stopped launcher: status 143" test $? = 143
     check "the stopped launcher's program is gone" wait_gone "$program"
     check "the stopped launcher's server is gone" wait_gone "$server"
+    finish
+    ;;
+esac
+case $case_name in
+  windows)
+    # Started from the menu: no terminal, a display. Each failure that stops
+    # the start is shown in the program's message window, and on standard
+    # error; nothing is started.
+    window_case() {  # what the window must say, then run's arguments
+      local says=$1
+      shift
+      rm -f "$scratch/program.message"
+      run DISPLAY=:99 "$@"
+      local status=$?
+      check "$says: status 2 (not $status)" test "$status" = 2
+      check "$says: in a window" grep -qF -- "$says" "$scratch/program.message"
+      check "$says: on standard error too" test -s "$scratch/out.log"
+      check "$says: no server" test ! -e "$scratch/server.args"
+      check "$says: no program" test ! -e "$scratch/program.args"
+    }
+    printf 'world = live\nrealm = su\n' >"$config"
+    window_case "Для живого мира нужен идентификатор приложения"
+    check "the window says what to do" grep -q -- "brontal-launch --setup" "$scratch/program.message"
+    printf 'world = live\napplication_id = %s\n' "$secret" >"$config"
+    chmod 644 "$config"
+    window_case "chmod 600 $config"
+    check "the id is never in a window" bash -c "! grep -q '$secret' '$scratch/program.message' '$scratch/out.log'"
+    rm -f "$config"
+    mkdir "$config"
+    window_case "Не удалось прочитать файл настроек запуска $config"
+    rmdir "$config"
+    window_case "Неизвестный регион «../x»" -- --live ../x
+    check "a realm that is no realm makes no folder" test ! -e "$base/live-../x"
+    rm -f "$scratch/program.message"
+    run DISPLAY=:99 FAKE_SERVER_FAILS=1
+    check "a server that does not start: in a window with its words" grep -q "bad --live realm" "$scratch/program.message"
+    check "a server that does not start: no program" test ! -e "$scratch/program.args"
+    # In a terminal (script(1) gives it one), standard error only.
+    if command -v script >/dev/null 2>&1; then
+      rm -f "$scratch/program.message"
+      printf 'world = live\n' >"$config"
+      "${clean_env[@]}" DISPLAY=:99 script -qec "$bin/brontal-launch" /dev/null >"$scratch/out.log" 2>&1 </dev/null
+      check "in a terminal: no window" test ! -e "$scratch/program.message"
+      check "in a terminal: the text there" grep -q "needs an application id" "$scratch/out.log"
+    fi
+    # With no display, standard error only.
+    rm -f "$scratch/program.message"
+    printf 'world = live\n' >"$config"
+    run
+    check "no display: status 2" test $? = 2
+    check "no display: no window" test ! -e "$scratch/program.message"
+    check "no display: standard error" grep -q "needs an application id" "$scratch/out.log"
+    finish
+    ;;
+
+  folders)
+    # A data folder from before (the simulated world's files in the base
+    # folder itself) moves whole into simulated/: every byte, mode and link,
+    # also the hidden files; a live folder beside it stays.
+    mkdir -p "$base/players" "$base/klans" "$base/live-eu"
+    printf '0\r\n0\r\n0\r\n0\r\nKEEP\r\nME\r\n1\r\n' >"$base/setting.stg"
+    head -c 98 /dev/urandom >"$base/pl_list.lst"
+    head -c 4000 /dev/urandom >"$base/players/100.pst"
+    chmod 640 "$base/players/100.pst"
+    echo state >"$base/world-state"
+    echo mine >"$base/.hidden notes"
+    ln -s players/100.pst "$base/last link"
+    echo live >"$base/live-eu/setting.stg"
+    tree() {  # folder: every entry with its bytes' hash, mode and link target
+      (cd "$1" && find . -mindepth 1 ! -name statserver.log ! -name .brontal-launch.lock ! -path './live-*' \
+        -printf '%P %y %m %l\n' | sort && find . -type f ! -name statserver.log ! -name .brontal-launch.lock \
+        ! -path './live-*' -exec md5sum {} + | sort -k 2)
+    }
+    before=$(tree "$base")
+    run
+    check "the old folder's files are in simulated/, byte for byte" test "$(tree "$data")" = "$before"
+    check "the program runs in simulated/" test "$(cat "$scratch/program.cwd")" = "$data"
+    check "the base folder holds the world folders only" \
+      test "$(cd "$base" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | sort | tr '\n' ' ')" = "live-eu simulated "
+    check "the live folder stays" test "$(cat "$base/live-eu/setting.stg")" = live
+    check "the move is said" grep -q "moved the data folder from before" "$scratch/out.log"
+    check "an old folder is not new: no welcome" bash -c "! grep -q -- --welcome '$scratch/program.args'"
+    # Twice run: nothing moves again.
+    run
+    check "a second run moves nothing" test "$(tree "$data")" = "$before"
+    check "a second run says nothing of a move" bash -c "! grep -q 'moved the data folder' '$scratch/out.log'"
+    check "no simulated/ inside simulated/" test ! -e "$data/simulated"
+    # The logon-start entry names a world's folder only: that folder's world
+    # wins over launch.conf's.
+    printf 'world = simulated\n' >"$config"
+    run BRONTAL_APPLICATION_ID=from-env -- --folder "$base/live-su"
+    check "a live folder given alone runs its world" test "$(args_of_server)" = "--port 0 --live su "
+    printf 'world = live\nrealm = eu\n' >"$config"
+    run BRONTAL_APPLICATION_ID=from-env -- --folder "$data/"
+    check "the simulated folder given alone runs the simulated world" \
+      test "$(args_of_server)" = "--port 0 --state $data/world-state "
+    rm -f "$config"
+    # Сохранить in the set-up window of a running Brontal: the launcher
+    # stops its server and starts again on the live world, in its folder.
+    rm -f "$scratch/saved" "$config"
+    run FAKE_PROGRAM_SAVES=1
+    check "after the set-up: the live program's status" test $? = 0
+    check "after the set-up: the simulated folder, then the live one" \
+      test "$(tr '\n' ' ' <"$scratch/program.cwds")" = "$data $base/live-su "
+    check "after the set-up: the gateway of the saved realm" test "$(args_of_server)" = "--port 0 --live su "
+    check "after the set-up: the saved id in the gateway's environment" \
+      grep -qx "BRONTAL_APPLICATION_ID=from-setup" "$scratch/server.env"
+    for pid in $(cat "$scratch/server.pids"); do
+      check "after the set-up: no server left (pid $pid)" wait_gone "$pid"
+    done
+    check "after the set-up: two servers, one after the other" test "$(grep -c . "$scratch/server.pids")" = 2
+    rm -f "$config"
+    # A new folder: made empty, and its first start is welcomed.
+    rm -rf "$base"
+    run
+    check "a new folder is simulated/" test -d "$data"
+    check "a new simulated folder: welcome" grep -qx -- --welcome "$scratch/program.args"
+    check "no old folder, no move" bash -c "! grep -q 'moved the data folder' '$scratch/out.log'"
+    finish
+    ;;
+
+  refusal)
+    # The real gateway before a stand-in of the public API; the stand-in
+    # program records its windows. The id is checked once at start.
+    realbin=$scratch/realbin
+    mkdir -p "$realbin"
+    cp "$installed" "$realbin/brontal-launch"
+    cp "$bin/brontal" "$realbin/brontal"
+    # The build tree's launcher names the built server.
+    ln -s "$(sed -n "s/^statserver='\(.*\)'\$/\1/p" "$launcher")" "$realbin/brontal-statserver"
+    [ -x "$realbin/brontal-statserver" ] || die "the build tree's launcher names no brontal-statserver"
+    command -v python3 >/dev/null || { echo "SKIP: python3 runs the stand-in API"; exit 77; }
+    python3 "$(dirname "$0")/fake_api.py" good-id-1234 "$scratch/api.port" >"$scratch/api.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+      [ -s "$scratch/api.port" ] && break
+      sleep 0.05
+    done
+    upstream=http://127.0.0.1:$(cat "$scratch/api.port")
+    live() {  # id [launcher arguments]
+      local id=$1
+      shift
+      rm -f "$scratch"/program.*
+      "${clean_env[@]}" DISPLAY=:99 BRONTAL_APPLICATION_ID="$id" "$realbin/brontal-launch" --live eu "$@" \
+        -- --upstream "$upstream" >"$scratch/out.log" 2>&1
+    }
+    live refused-id-5678
+    check "a refused id: status 2" test $? = 2
+    check "a refused id: standard error names the refusal" grep -q "refuses the application id (INVALID_APPLICATION_ID)" "$scratch/out.log"
+    check "a refused id: the window names the refusal" grep -q "INVALID_APPLICATION_ID" "$scratch/program.message"
+    check "a refused id: the window says what to do" grep -q -- "brontal-launch --setup" "$scratch/program.message"
+    check "a refused id: no program" test ! -e "$scratch/program.args"
+    check "a refused id is never printed" bash -c "! grep -q refused-id-5678 '$scratch/out.log' '$scratch/program.message' '$base/live-eu/statserver.log'"
+    live good-id-1234
+    check "an accepted id: the program's status" test $? = 0
+    check "an accepted id: no window" test ! -e "$scratch/program.message"
+    check "an accepted id: the program in the live folder" test "$(cat "$scratch/program.cwd")" = "$base/live-eu"
+    # The set-up window's check: one call, its answer and status.
+    live good-id-1234 --check-id
+    check "--check-id of a good id: status 0" test $? = 0
+    check "--check-id of a good id says so" grep -q "accepts the application id" "$scratch/out.log"
+    live refused-id-5678 --check-id
+    check "--check-id of a refused id: status 3" test $? = 3
+    check "--check-id of a refused id names the refusal" grep -q "(INVALID_APPLICATION_ID)" "$scratch/out.log"
+    check "--check-id starts no program" test ! -e "$scratch/program.args"
+    check "--check-id makes no data folder" test ! -e "$base/live-eu/.check"
+    upstream=http://127.0.0.1:9
+    live good-id-1234 --check-id
+    check "--check-id with no API: status 1" test $? = 1
     finish
     ;;
 esac

@@ -119,20 +119,32 @@ wait_file() {
 
 menu=$(find_window "Бронтал" 231x329) || fail "the main menu did not show"
 
-# A second copy in the same folder says the program runs there and ends,
-# touching no file.
+# A second copy in the same folder brings the first one's main menu to the
+# front and ends with status 0, saying nothing and touching no file.
 listing() { find "$work" -printf '%P %s %T@\n' | sort; }
 before=$(listing)
+# With no window manager nothing has given the menu the focus yet.
+[ "$(xdotool getwindowfocus 2>/dev/null)" != "$menu" ] || fail "the menu had the focus before the second start"
 (cd "$work" && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$scratch/xdg" XDG_RUNTIME_DIR="$scratch/run" \
   "$brontal") >"$scratch/second.log" 2>&1 &
 second_pid=$!
 pids+=($second_pid)
-close_message "starting a second copy in the folder"
 for _ in $(seq 100); do
   kill -0 "$second_pid" 2>/dev/null || break
   sleep 0.05
 done
 kill -0 "$second_pid" 2>/dev/null && fail "the second copy did not end"
+wait "$second_pid"
+[ $? = 0 ] || fail "the second copy did not end with status 0"
+others=$(xdotool search --onlyvisible --name "$(pattern "Бронтал")" 2>/dev/null | grep -vx "$menu")
+[ -z "$others" ] || fail "the second copy showed a window"
+focused=''
+for _ in $(seq 40); do
+  focused=$(xdotool getwindowfocus 2>&1)
+  [ "$focused" = "$menu" ] && break
+  sleep 0.05
+done
+[ "$focused" = "$menu" ] || fail "the second start did not bring the main menu forward (focus: $focused)"
 [ "$(listing)" = "$before" ] || fail "the second copy changed the folder: $(diff <(echo "$before") <(listing))"
 
 # Settings: search the player by Enter, add it, choose it.

@@ -229,6 +229,9 @@ TEST_F(LogonStartTest, InstalledProgramStartsThroughTheLauncherBesideIt) {
     const std::string text = test::ReadBytes(entry());
     const auto exec = EntryValue(text, "Exec");
     ASSERT_TRUE(exec);
+    const auto tryExec = EntryValue(text, "TryExec");
+    ASSERT_TRUE(tryExec);
+    EXPECT_EQ(UnescapeValue(*tryExec), (c.throughLauncher ? launcher : exe).string());
     if (c.throughLauncher) {
       EXPECT_EQ(SplitExec(UnescapeValue(*exec)),
                 (std::vector<std::string>{launcher.string(), "--folder", data.string()}));

@@ -393,11 +393,11 @@ TEST_F(ClanWindowTest, ProfileBackAndClose) {
 }
 
 TEST_F(ClanWindowTest, FailedClanDownloadIsReported) {
+  // The server says the clan does not exist: that, not the guessed reasons.
   ChooseClan("GONE", 99999999, false);
   Open();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт http://" +
-                             server_->hostPort() + "\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE");
+  EXPECT_EQ(messages[0], "Не удалось загрузить состав клана!\n\r\n\rПричина: клан не найден.");
   EXPECT_EQ(Text("lblallpl"), QStringLiteral("PL_NUM"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Бронтал  |  Клан: GONE"));
 }

@@ -156,7 +156,8 @@ TEST_F(MainMenuTest, AClanDocumentThatCannotBeFetchedKeepsTheMenu) {
                 "Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт http://", 0),
             0u)
       << messages[0];
-  EXPECT_NE(messages[0].find("\n\r2. Нет соединения с интернетом\n\r3. Неполадки с IE"), std::string::npos);
+  EXPECT_NE(messages[0].find("\n\r2. Нет соединения с интернетом\n\r3. Не отвечает локальный сервер статистики"),
+            std::string::npos);
   EXPECT_TRUE(menu->OpenedWindows().empty());
   EXPECT_FALSE(menu->isHidden());
 }

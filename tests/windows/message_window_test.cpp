@@ -23,7 +23,7 @@ const std::string kRefreshFailed =
     "указан URL игрока\n\r3. Нет доступа к сайту WOT";
 const std::string kClanFetchFailed =
     "Не удалось загрузить состав клана!\n\rВозможные причины:\n\r\n\r1. Недоступен сайт http://127.0.0.1:8480\n\r2. "
-    "Нет соединения с интернетом\n\r3. Неполадки с IE";
+    "Нет соединения с интернетом\n\r3. Не отвечает локальный сервер статистики";
 
 // Every fixed text the program shows through its message window, with the
 // variable parts (names, counts, the site's address) at their usual sizes.

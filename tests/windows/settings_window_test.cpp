@@ -80,9 +80,9 @@ TEST_F(SettingsWindowTest, ControlsAndCaption) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Бронтал  |  Настройки"));
   EXPECT_EQ(window->size(), QSize(460, 370));
   for (const char* name :
-       {"img1",   "imgon",  "imgoff", "txtklan", "lbl1",   "cbb3",   "lbl2",   "cbb1",   "lbl6",   "txt1",   "lbl4",
-        "cbb4",   "lbl3",   "cbb2",   "lbl7",    "imgch1", "imgch2", "imgch3", "imgch4", "imgch5", "lblch1", "lblch2",
-        "lblch3", "lblch4", "lbl5",   "shp1",    "shp2",   "shp3",   "shp4",   "shp5",   "shp6"}) {
+       {"img1",   "imgon",  "imgoff", "txtklan",  "lbl1",   "cbb3",   "lbl2",   "cbb1",   "lbl6",   "txt1",   "lbl4",
+        "cbb4",   "lbl3",   "cbb2",   "lbl7",     "imgch1", "imgch2", "imgch3", "imgch4", "imgch5", "lblch1", "lblch2",
+        "lblch3", "lblch4", "lbl5",   "lblsetup", "shp1",   "shp2",   "shp3",   "shp4",   "shp5",   "shp6"}) {
     Control(name);
   }
   EXPECT_FALSE(Control("imgon")->isVisible());
