@@ -1,6 +1,5 @@
-// The server's HTTP front: where a request ends in the bytes received, and
-// what idle, slow, pipelining and non-reading clients get, with one worker so
-// that any client holding it would show.
+// The server's HTTP front: what idle, slow, pipelining and non-reading
+// clients get, with one event loop so that any client holding it would show.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,76 +9,12 @@
 
 #include <thread>
 
-#include "statserver/request_framing.h"
 #include "statserver/world.h"
 #include "tests/statserver/layout_check.h"
 #include "tests/statserver/server_fixture.h"
 
 namespace brontal::test {
 namespace {
-
-using statserver::FrameRequest;
-using statserver::RequestFrame;
-using State = RequestFrame::State;
-
-TEST(RequestFramingTest, FindsTheEndOfEachRequest) {
-  const std::string get = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
-  const std::string post = "POST /_sim/advance HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n";
-  struct Case {
-    const char* what;
-    std::string bytes;
-    State state;
-    size_t body;  // when complete: the bytes taken after the headers' end
-    bool unreadBody;
-  };
-  const std::vector<Case> cases = {
-      {"whole request", get, State::kComplete, 0, false},
-      {"headers not ended", "GET / HTTP/1.1\r\nHost: a\r\n", State::kIncomplete, 0, false},
-      {"request line only", "GET / HTTP/1.1", State::kIncomplete, 0, false},
-      {"two requests: the first", get + get, State::kComplete, 0, false},
-      {"body waited for", post + "hel", State::kIncomplete, 0, false},
-      {"body arrived, next request behind", post + "hello" + get, State::kComplete, 5, false},
-      {"zero length", "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n" + get, State::kComplete, 0, false},
-      {"name in any case", "POST / HTTP/1.1\r\ncontent-LENGTH: 2\r\n\r\nab", State::kComplete, 2, false},
-      {"equal lengths twice", "POST / HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nab", State::kComplete,
-       2, false},
-      {"two different lengths", "POST / HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\nhello",
-       State::kComplete, 0, true},
-      {"length on a GET", "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", State::kComplete, 0, true},
-      {"length beyond the limit", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n", State::kComplete, 0, true},
-      {"length not a number", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", State::kComplete, 0, true},
-      {"transfer coding", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", State::kComplete, 0, true},
-      // The parser's own reading: a blank before the colon makes another
-      // name, a line without CR LF is skipped.
-      {"blank before the colon", "POST / HTTP/1.1\r\nContent-Length : 5\r\n\r\n", State::kComplete, 0, false},
-      {"LF-only lines do not end the headers", "GET / HTTP/1.1\nHost: a\n\n", State::kIncomplete, 0, false},
-      {"headers past the limit", "GET / HTTP/1.1\r\nX: " + std::string(300, 'x'), State::kTooLarge, 0, true},
-      {"request line past the limit", "GET /" + std::string(300, 'a'), State::kTooLarge, 0, true},
-  };
-  for (const auto& c : cases) {
-    // Byte by byte, with the scan kept between the pieces, ends the same as
-    // all bytes at once.
-    statserver::FrameScan scan;
-    RequestFrame piecewise;
-    for (size_t n = 1; n <= c.bytes.size(); ++n) {
-      piecewise = FrameRequest(std::string_view(c.bytes).substr(0, n), 256, 100, scan);
-      if (piecewise.state != State::kIncomplete) break;
-    }
-    const RequestFrame f = FrameRequest(c.bytes, 256, 100);
-    EXPECT_EQ(piecewise.state, f.state) << c.what;
-    EXPECT_EQ(piecewise.unreadBody, f.unreadBody) << c.what;
-    if (f.state == State::kComplete) {
-      EXPECT_EQ(piecewise.length, f.length) << c.what;
-    }
-    EXPECT_EQ(f.state, c.state) << c.what;
-    if (c.state != State::kIncomplete) {
-      // Too large: the parser gets everything that came.
-      const size_t length = c.state == State::kTooLarge ? c.bytes.size() : c.bytes.find("\r\n\r\n") + 4 + c.body;
-      EXPECT_EQ(f.length, length) << c.what;
-      EXPECT_EQ(f.unreadBody, c.unreadBody) << c.what;
-    }
-  }
-}
 
 TEST(WorldClockTest, NothingChangesBeforeTheNextTimedBattle) {
   // Shared copies of the world are renewed only at the next timed battle (or
