@@ -145,6 +145,7 @@ class HttpFront::Impl {
     int fd = -1;
     Phase phase = Phase::Idle;
     FrontClock::time_point since{};
+    bool endLookedFor = false;  // in this idle time
   };
 
   // One request, from its request line to its answer's last byte.
@@ -236,9 +237,10 @@ class HttpFront::Impl {
  private:
   static void Log(void*, const char*, va_list) {}
 
-  // Before a new connection is taken: at the cap, the connection idle
-  // longest makes room, then the slowest sender, then the client that left
-  // its answer unread longest; never one whose request waits on a handler.
+  // Before a new connection is taken: at the cap, the connection that has
+  // waited longest for the client makes room (idle, or its answer left
+  // unread: both wait on the client alone), then the slowest sender; never
+  // one whose request waits on a handler.
   static MHD_Result Admit(void* cls, const sockaddr*, socklen_t) {
     auto& self = *static_cast<Impl*>(cls);
     std::lock_guard lock(self.connsMutex_);
@@ -247,11 +249,10 @@ class HttpFront::Impl {
     auto rank = [](Conn::Phase p) {
       switch (p) {
         case Conn::Phase::Idle:
+        case Conn::Phase::Answering:
           return 0;
         case Conn::Phase::Receiving:
           return 1;
-        case Conn::Phase::Answering:
-          return 2;
         default:
           return 3;
       }
@@ -305,6 +306,7 @@ class HttpFront::Impl {
     if (c->phase == Conn::Phase::Closing) return;
     c->phase = phase;
     c->since = FrontClock::now();
+    c->endLookedFor = false;
   }
 
   static Conn* ConnOf(MHD_Connection* connection) {
@@ -459,9 +461,16 @@ class HttpFront::Impl {
     std::lock_guard lock(connsMutex_);
     for (Conn* c : conns_) {
       const auto age = now - c->since;
-      const bool over = (c->phase == Conn::Phase::Idle && age > limits_.idleTime) ||
-                        (c->phase == Conn::Phase::Receiving && age > limits_.requestTime) ||
-                        (c->phase == Conn::Phase::Answering && age > limits_.writeTime);
+      bool over = (c->phase == Conn::Phase::Idle && age > limits_.idleTime) ||
+                  (c->phase == Conn::Phase::Receiving && age > limits_.requestTime) ||
+                  (c->phase == Conn::Phase::Answering && age > limits_.writeTime);
+      if (!over && c->phase == Conn::Phase::Idle && !c->endLookedFor && age > kSweepEvery) {
+        // A client that has sent its last request and shut its side waits
+        // for the connection's end: it comes now, not after the idle time.
+        c->endLookedFor = true;
+        char byte = 0;
+        over = ::recv(c->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+      }
       if (!over) continue;
       // The library is reading headers, not writing: the bytes go out alone.
       if (c->phase == Conn::Phase::Receiving && !limits_.lateRequestAnswer.empty()) {

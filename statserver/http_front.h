@@ -58,7 +58,9 @@ struct HttpOutcome {
 };
 
 struct FrontLimits {
-  size_t maxHeaderBytes = 32 * 1024;  // request line and headers
+  // Request line and headers; the library answers 414 or 431 past it. Each
+  // connection holds a buffer of about this size, so it is kept small.
+  size_t maxHeaderBytes = 12 * 1024;
   size_t maxBodyBytes = 64 * 1024;
   std::chrono::milliseconds requestTime{10000};  // from a request's first byte to its last
   std::chrono::milliseconds idleTime{5000};      // before the first request and between two

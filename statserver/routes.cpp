@@ -18,7 +18,7 @@ constexpr size_t kMaxSearchText = 100;
 constexpr size_t kMaxLimit = 100;
 constexpr size_t kMaxPayload = 64 * 1024;
 constexpr size_t kMaxHeaders = 64;
-constexpr size_t kMaxHeaderBytes = 32 * 1024;
+constexpr size_t kMaxHeaderBytes = 12 * 1024;
 constexpr std::string_view kJson = "application/json; charset=utf-8";
 constexpr std::string_view kHtml = "text/html; charset=utf-8";
 

@@ -27,9 +27,12 @@ FrontLimits LimitsOf(const ServerOptions& o, bool waitingSource) {
   limits.maxConnections = static_cast<size_t>(o.maxConnections);
   limits.threads = o.threads;
   // The simulated world answers at once. Another source may wait on its own
-  // upstream service: a few threads of their own call it, while the waiting
-  // connections are suspended and hold none.
-  limits.waitingThreads = waitingSource ? 2 : 0;
+  // upstream service: one thread of its own calls it (the source batches and
+  // rate-limits its calls, so more would mostly wait on each other), while
+  // the waiting connections are suspended and hold none. With the loops,
+  // the main thread, the front's timer thread and the source's own, the
+  // server stays within the processors + 4 threads.
+  limits.waitingThreads = waitingSource ? 1 : 0;
   const std::string late = ErrorDocument(400, "BAD_REQUEST", "the request did not arrive whole in time");
   limits.lateRequestAnswer =
       "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json; charset=utf-8\r\n"

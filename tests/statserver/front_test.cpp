@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <limits>
 #include <thread>
 
 #include "statserver/world.h"
@@ -219,6 +222,114 @@ TEST(FrontTest, AtTheConnectionCapTheLongestIdleConnectionMakesRoom) {
   EXPECT_EQ(StatusOf(ReadToEnd(slow, std::chrono::seconds(5))), 404);
   close(slow);
   for (const int fd : idle) close(fd);
+}
+
+// A field of the server's /proc/PID/status in KiB (VmRSS, VmHWM, Threads
+// as a count); 0 when absent.
+long StatusOf(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long value = 0;
+  while (in >> key) {
+    if (key == field + ":" && in >> value) return value;
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return 0;
+}
+
+size_t CountOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST(FrontTest, RangeAndIfRangeAreIgnoredAndTheWholeDocumentIsAnswered) {
+  StatServerProcess server;
+  const Reply whole = HttpGet(server.port(), "/_sim/world");
+  ASSERT_EQ(whole.status, 200);
+  ASSERT_GT(whole.body.size(), 10000u);
+  // 790 overlapping ranges, each nearly the whole document: a multi-range
+  // answer built in memory would be hundreds of times the document.
+  std::string ranges = "bytes=0-0";
+  for (int i = 1; i < 790; ++i) ranges += "," + std::to_string(i) + "-" + std::to_string(whole.body.size());
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"790 ranges", "Range: " + ranges + "\r\n"},
+      {"one range", "Range: bytes=10-20\r\n"},
+      {"a range with If-Range", "Range: bytes=10-20\r\nIf-Range: \"some-tag\"\r\n"},
+      {"If-Range alone", "If-Range: Wed, 21 Oct 2015 07:28:00 GMT\r\n"},
+  };
+  for (const auto& [what, headers] : cases) {
+    const int fd = Connect(server.port());
+    ASSERT_GE(fd, 0);
+    SendText(fd, "GET /_sim/world HTTP/1.1\r\n" + std::string(kHost) + headers + "Connection: close\r\n\r\n");
+    const std::string reply = ReadToEnd(fd, std::chrono::seconds(10));
+    close(fd);
+    EXPECT_EQ(StatusOf(reply), 200) << what;
+    EXPECT_EQ(reply.find("Content-Range"), std::string::npos) << what;
+    EXPECT_EQ(reply.find("multipart"), std::string::npos) << what;
+    const auto bodyAt = reply.find("\r\n\r\n");
+    ASSERT_NE(bodyAt, std::string::npos) << what;
+    EXPECT_EQ(reply.substr(bodyAt + 4), whole.body) << what;
+  }
+  EXPECT_LT(StatusOf(server.pid(), "VmHWM"), 200L * 1024) << "the server's peak memory";
+}
+
+TEST(FrontTest, PipelinedRequestsBeforeAHalfCloseAreAllAnswered) {
+  StatServerProcess server;
+  const int fd = Connect(server.port());
+  ASSERT_GE(fd, 0);
+  std::string requests;
+  for (int i = 0; i < 10; ++i) {
+    const std::string path = i % 2 ? "/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB" : "/nothing/" + std::to_string(i);
+    requests += "GET " + path + " HTTP/1.1\r\n" + kHost + "\r\n";
+  }
+  SendText(fd, requests);
+  shutdown(fd, SHUT_WR);  // the client sends no more, and waits for its answers
+  bool closed = false;
+  const std::string replies = ReadToEnd(fd, std::chrono::seconds(10), &closed);
+  close(fd);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(CountOf(replies, "HTTP/1.1 404"), 5u) << replies;
+  EXPECT_EQ(CountOf(replies, "HTTP/1.1 200"), 5u) << replies;
+}
+
+TEST(FrontTest, ThousandsOfPipeliningClientsThatNeverReadLockNobodyOut) {
+  // Each asks for the world dump many times over and reads nothing: their
+  // answers fill the sockets and wait. Newcomers must still be served, the
+  // stuck connections closed (by the cap, oldest first, or by the write
+  // time-out), and the server's memory must stay bounded.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_max < 6000) GTEST_SKIP() << "the open-file limit allows fewer than 6,000 descriptors";
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, 6000);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+
+  StatServerProcess server;
+  std::string flood;
+  for (int i = 0; i < 20; ++i) flood += "GET /_sim/world HTTP/1.1\r\n" + std::string(kHost) + "\r\n";
+  std::vector<int> greedy;
+  int unanswered = 0, asked = 0;
+  long peakRss = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const int fd = Connect(server.port());
+    if (fd < 0) continue;
+    [[maybe_unused]] const auto n = send(fd, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    greedy.push_back(fd);
+    if (i % 250 == 249) {
+      ++asked;
+      if (HttpGet(server.port(), "/nothing").status != 404) ++unanswered;
+      peakRss = std::max(peakRss, StatusOf(server.pid(), "VmRSS"));
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    ++asked;
+    if (HttpGet(server.port(), "/nothing").status != 404) ++unanswered;
+  }
+  peakRss = std::max(peakRss, StatusOf(server.pid(), "VmRSS"));
+  EXPECT_EQ(unanswered, 0) << "of " << asked << " ordinary requests";
+  EXPECT_LT(peakRss, 200L * 1024) << "KiB resident while the clients held their connections";
+  for (const int fd : greedy) close(fd);
+  EXPECT_TRUE(server.Alive());
 }
 
 std::int64_t BattlesIn(const std::string& doc) {
