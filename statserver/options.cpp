@@ -41,6 +41,8 @@ std::string UsageText() {
          "  --idle-timeout-ms N      close a connection idle for N ms (default 5000)\n"
          "  --max-connections N      at most N connections; idle ones are closed first (default 4096)\n"
          "  --state FILE             resume the world where the last run with FILE left it, and keep it there\n"
+         "  --version                print the name and version, and end\n"
+         "  --help                   print these options, and end\n"
          "Prints \"listening on HOST:PORT\" once ready; SIGINT or SIGTERM stops it.\n" +
          LiveUsageText();
 }
