@@ -1,10 +1,15 @@
-// The live gateway (brontal-statserver --live, a fresh process) while 50
-// requests wait on an upstream that takes 2 s a call (the fake of the public
-// game API): a document it has cached is timed on new connections, as the
-// program makes them, beside its floor, the same request while nothing
-// waits, in the same run. Also the gateway's thread count (from /proc) while
-// they wait. Prints each budget beside its figure; exit status 1 only when
-// the gateway could not be set up.
+// Requests that wait on a slow upstream beside one that need not: while 50
+// requests wait on an upstream that takes 2 s a call, a document the source
+// has cached is timed on new connections, as the program makes them, beside
+// its floor, the same request while nothing waits, in the same run; with
+// the thread count (from /proc) while they wait. Two sources:
+//  1. the live gateway (brontal-statserver --live, a fresh process) against
+//     the fake of the public game API;
+//  2. the server's front in this process with a small source of its own
+//     that answers its cached document at once and sleeps 2 s for the rest
+//     (the front's part alone, whatever the gateway's cache does).
+// Prints each budget beside its figure; exit status 1 only when a server
+// could not be set up.
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -21,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "statserver/server.h"
 #include "support/fake_game_api.h"
 #include "support/statserver_process.h"
 
@@ -63,14 +69,17 @@ int Processors() {
   return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-// One request on a new connection: its time in ms, or 5,000 when it failed.
+constexpr int kGiveUpMs = 3000;
+
+// One request on a new connection: its time in ms, or kGiveUpMs when no
+// answer came by then.
 double Timed(int port, const std::string& path) {
   httplib::Client client("127.0.0.1", port);
-  client.set_connection_timeout(5);
-  client.set_read_timeout(5);
+  client.set_connection_timeout(0, kGiveUpMs * 1000);
+  client.set_read_timeout(0, kGiveUpMs * 1000);
   const auto t = Clock::now();
   const auto r = client.Get(path.c_str());
-  return r && r->status == 200 ? Ms(Clock::now() - t) : 5000.0;
+  return r && r->status == 200 ? Ms(Clock::now() - t) : kGiveUpMs;
 }
 
 // Requests sent and left waiting; closed at the end without being read.
@@ -91,6 +100,67 @@ std::vector<int> SendWaiting(int port, std::int64_t firstId) {
   }
   return fds;
 }
+
+struct Figures {
+  std::vector<double> floor, waiting;
+  long mostThreads = 0;
+};
+
+// The rounds against one server: the floor, then the same while 50
+// requests wait. `threads` reads the server's thread count.
+template <typename Threads>
+Figures Measure(int port, std::int64_t cached, std::int64_t firstWaiting, Threads threads) {
+  Figures f;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int i = 0; i < kTimed; ++i) f.floor.push_back(Timed(port, AccountPath(cached)));
+    const auto held = SendWaiting(port, firstWaiting + round * kWaiting);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all of them taken and waiting
+    for (int i = 0; i < kTimed; ++i) {
+      f.waiting.push_back(Timed(port, AccountPath(cached)));
+      if (f.waiting.back() >= kGiveUpMs) break;  // it waits behind them: more would only wait too
+    }
+    f.mostThreads = std::max(f.mostThreads, threads());
+    for (const int fd : held) close(fd);
+    // The call under way ends; the queued requests, whose clients left, go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  }
+  return f;
+}
+
+void Print(const char* name, const Figures& figures, long threadLimit) {
+  const Spread f = SpreadOf(figures.floor), w = SpreadOf(figures.waiting);
+  std::printf("%s: cached account document on a new connection, ms min / median / max, %d rounds:\n", name, kRounds);
+  std::printf("  floor (nothing waiting)         %.2f / %.2f / %.2f (%zu requests)\n", f.min, f.median, f.max,
+              figures.floor.size());
+  std::printf("  with %d requests waiting 2 s   %.2f / %.2f / %.2f (%zu requests; %d: no answer within %d ms)\n",
+              kWaiting, w.min, w.median, w.max, figures.waiting.size(), kGiveUpMs, kGiveUpMs);
+  std::printf("budget: %s, a cached document answered under 10 ms while %d requests wait: max %.2f ms  %s\n", name,
+              kWaiting, w.max, w.max < 10 ? "within budget" : "OVER BUDGET");
+  std::printf("budget: %s, threads at most processors + 4 = %ld: most seen %ld  %s\n", name, threadLimit,
+              figures.mostThreads, figures.mostThreads <= threadLimit ? "within budget" : "OVER BUDGET");
+}
+
+// Account 1 at once; every other one after 2 s, as a slow upstream.
+class SlowSource : public brontal::statserver::WorldSource {
+ public:
+  using Reply = brontal::statserver::SourceReply;
+  std::optional<Reply> AnswerAtOnce(const brontal::statserver::SourceRequest& request) override {
+    if (request.kind == brontal::statserver::SourceRequest::Kind::AccountDocument && request.id == 1)
+      return Reply{200, "application/json; charset=utf-8", "{\"cached\": 1}", {}};
+    return std::nullopt;
+  }
+  Reply AccountDocument(std::int64_t id) override { return Slow("{\"account\": " + std::to_string(id) + "}"); }
+  Reply ClanDocument(std::int64_t) override { return Slow("{}"); }
+  Reply AccountSearch(std::string_view, size_t, size_t) override { return Slow("[]"); }
+  Reply ClanSearch(std::string_view, size_t, size_t) override { return Slow("[]"); }
+  Reply ProfilePage(std::int64_t) override { return Slow("page"); }
+
+ private:
+  static Reply Slow(std::string body) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return Reply{200, "application/json; charset=utf-8", std::move(body), {}};
+  }
+};
 
 }  // namespace
 
@@ -116,28 +186,26 @@ int main() {
     return 1;
   }
 
-  std::vector<double> floor, waiting;
-  long mostThreads = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    for (int i = 0; i < kTimed; ++i) floor.push_back(Timed(gateway.port(), AccountPath(kCached)));
-    const auto held = SendWaiting(gateway.port(), kCached + 1 + round * kWaiting);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all of them taken and waiting
-    for (int i = 0; i < kTimed; ++i) waiting.push_back(Timed(gateway.port(), AccountPath(kCached)));
-    mostThreads = std::max(mostThreads, ThreadsOf(gateway.pid()));
-    for (const int fd : held) close(fd);
-    // The call under way ends; the queued requests, whose clients left, go.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  }
+  const long limit = Processors() + 4;
+  const Figures live = Measure(gateway.port(), kCached, kCached + 1, [&] { return ThreadsOf(gateway.pid()); });
+  Print("live gateway", live, limit);
 
-  const Spread f = SpreadOf(floor), w = SpreadOf(waiting);
-  std::printf("cached account document on a new connection, ms min / median / max over %d rounds of %d:\n", kRounds,
-              kTimed);
-  std::printf("  floor (nothing waiting)         %.2f / %.2f / %.2f\n", f.min, f.median, f.max);
-  std::printf("  with %d requests waiting 2 s   %.2f / %.2f / %.2f\n", kWaiting, w.min, w.median, w.max);
-  std::printf("budget: a cached document answered under 10 ms while %d requests wait: max %.2f ms  %s\n", kWaiting,
-              w.max, w.max < 10 ? "within budget" : "OVER BUDGET");
-  const int cores = Processors();
-  std::printf("budget: the gateway's threads at most processors + 4 = %d: most seen %ld  %s\n", cores + 4, mostThreads,
-              mostThreads <= cores + 4 ? "within budget" : "OVER BUDGET");
+  // The front alone, in this process: its threads are those that came with
+  // it (this benchmark's own stay the same meanwhile).
+  const long before = ThreadsOf(getpid());
+  brontal::statserver::ServerOptions options;
+  options.port = 0;
+  options.token = kToken;
+  brontal::statserver::StatServer front(std::make_unique<SlowSource>(), options);
+  const int port = front.Bind();
+  if (port <= 0 || !front.Start()) {
+    std::fprintf(stderr, "the front did not start\n");
+    return 1;
+  }
+  // Its main thread is this one's; the signal-waiting main of the real
+  // program is counted as one more.
+  const Figures alone = Measure(port, 1, 2, [&] { return ThreadsOf(getpid()) - before + 1; });
+  front.Stop();
+  Print("front with a test source", alone, limit);
   return gateway.Alive() ? 0 : 1;
 }
