@@ -359,9 +359,8 @@ class HttpFront::Impl {
       // Refused from the headers alone, before any body is read: the
       // connection ends, as an unread body may still follow.
       if (auto refusal = self.check_(r)) {
-        x->answer = std::move(*refusal);
-        x->answer->close = true;
-        return self.Queue(*x);
+        refusal->close = true;
+        return self.Answer(*x, std::move(*refusal));
       }
       // An answer queued in this first call would end the connection (the
       // library cannot know yet whether a body follows): the next call has
@@ -376,17 +375,7 @@ class HttpFront::Impl {
       return MHD_YES;
     }
     HttpOutcome outcome = self.handler_(x->request);
-    if (outcome.now) {
-      x->answer = std::move(outcome.now);
-      const auto due = x->request.arrived + self.limits_.answerDelay;
-      if (self.limits_.answerDelay.count() > 0 && FrontClock::now() < due) {
-        self.SetPhase(x->conn, Conn::Phase::Waiting);
-        MHD_suspend_connection(connection);
-        self.Hold(x, due);
-        return MHD_YES;
-      }
-      return self.Queue(*x);
-    }
+    if (outcome.now) return self.Answer(*x, std::move(*outcome.now));
     if (outcome.later && !self.workers_.empty()) {
       self.SetPhase(x->conn, Conn::Phase::Waiting);
       MHD_suspend_connection(connection);
@@ -395,8 +384,21 @@ class HttpFront::Impl {
       self.jobsChanged_.notify_one();
       return MHD_YES;
     }
-    x->answer = outcome.later ? outcome.later() : MakeAnswer(500, "text/plain; charset=utf-8", "no answer");
-    return self.Queue(*x);
+    return self.Answer(*x, outcome.later ? outcome.later() : MakeAnswer(500, "text/plain; charset=utf-8", "no answer"));
+  }
+
+  // Sends the answer, or holds it until the answer delay after its request
+  // is over (error answers too).
+  MHD_Result Answer(Exchange& x, HttpAnswer answer) {
+    x.answer = std::move(answer);
+    const auto due = x.request.arrived + limits_.answerDelay;
+    if (limits_.answerDelay.count() > 0 && FrontClock::now() < due) {
+      SetPhase(x.conn, Conn::Phase::Waiting);
+      MHD_suspend_connection(x.connection);
+      Hold(&x, due);
+      return MHD_YES;
+    }
+    return Queue(x);
   }
 
   MHD_Result Queue(Exchange& x) {

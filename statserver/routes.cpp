@@ -194,19 +194,15 @@ HttpOutcome StatServer::WorldDump(const HttpRequest& req, const Segments&) {
   if (only && !world.FindPlayer(*only)) return Now(Error(404, "ACCOUNT_NOT_FOUND", "no such account"));
   if (only) return Now(JsonAnswer(200, LayoutJson(world.ToJsonWithPlaces(vehicles, only))));
   HttpAnswer answer = MakeAnswer(200, std::string(kJson), {});
-  {
-    std::lock_guard lock(dumpMutex_);
-    if (dumpOf_ == snapshot && dumpVehicles_ == vehicles) {
-      answer.body = dump_;
-      return Now(std::move(answer));
-    }
-  }
-  auto body = std::make_shared<const std::string>(LayoutJson(world.ToJsonWithPlaces(vehicles, only)));
+  // One thread builds the dump of a world; the others asking meanwhile wait
+  // for it instead of each building their own copy.
   std::lock_guard lock(dumpMutex_);
-  dumpOf_ = snapshot;
-  dumpVehicles_ = vehicles;
-  dump_ = body;
-  answer.body = std::move(body);
+  Dump& dump = dumps_[vehicles ? 1 : 0];
+  if (dump.of != snapshot) {
+    dump.body = std::make_shared<const std::string>(LayoutJson(world.ToJsonWithPlaces(vehicles, only)));
+    dump.of = snapshot;
+  }
+  answer.body = dump.body;
   return Now(std::move(answer));
 }
 

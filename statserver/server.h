@@ -2,6 +2,7 @@
 // brontal-statserver's HTTP side: the four API requests, the forum topic,
 // the profile pages and the loopback control requests (the route table in
 // routes.cpp), served by the front in http_front.h.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -86,12 +87,14 @@ class StatServer {
   std::mutex currentMutex_;  // held only to copy or swap the pointer below
   std::shared_ptr<const WorldSnapshot> current_;
   double currentNextBattle_ = 0;
-  // The last whole world dump, shared by every client that asks for it
-  // while the world has not moved.
+  // The last whole world dumps (without and with vehicles), each shared by
+  // every client that asks for it while the world has not moved.
+  struct Dump {
+    std::shared_ptr<const WorldSnapshot> of;
+    std::shared_ptr<const std::string> body;
+  };
   std::mutex dumpMutex_;
-  std::shared_ptr<const WorldSnapshot> dumpOf_;
-  bool dumpVehicles_ = true;
-  std::shared_ptr<const std::string> dump_;
+  std::array<Dump, 2> dumps_;
   std::unique_ptr<WorldSource> source_;
   std::chrono::steady_clock::time_point start_;
 };
