@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <thread>
@@ -304,7 +305,22 @@ TEST(FrontTest, ThousandsOfPipeliningClientsThatNeverReadLockNobodyOut) {
   files.rlim_cur = std::max<rlim_t>(files.rlim_cur, 6000);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
 
+#if defined(__SANITIZE_ADDRESS__)
+  // The bound is on the server's own memory: the sanitizer's quarantine of
+  // freed blocks (256 MiB by default) is kept small for this server.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::optional<std::string> previous = given ? std::optional<std::string>(given) : std::nullopt;
+  const std::string asanOptions = previous.value_or("") + ":quarantine_size_mb=8";
+  setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
   StatServerProcess server;
+  if (previous) {
+    setenv("ASAN_OPTIONS", previous->c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+#else
+  StatServerProcess server;
+#endif
   std::string flood;
   for (int i = 0; i < 20; ++i) flood += "GET /_sim/world HTTP/1.1\r\n" + std::string(kHost) + "\r\n";
   std::vector<int> greedy;
