@@ -295,8 +295,9 @@ TEST(FrontTest, PipelinedRequestsBeforeAHalfCloseAreAllAnswered) {
 }
 
 TEST(FrontTest, ThousandsOfPipeliningClientsThatNeverReadLockNobodyOut) {
-  // Each asks for the world dump many times over and reads nothing: their
-  // answers fill the sockets and wait. Newcomers must still be served, the
+  // Each asks for the world dump (370 KB without vehicles; 4,096 copies
+  // would be 1.5 GB) many times over and reads nothing: their answers fill
+  // the sockets and wait. Newcomers must still be served, the
   // stuck connections closed (by the cap, oldest first, or by the write
   // time-out), and the server's memory must stay bounded.
   rlimit files{};
@@ -322,7 +323,7 @@ TEST(FrontTest, ThousandsOfPipeliningClientsThatNeverReadLockNobodyOut) {
   StatServerProcess server;
 #endif
   std::string flood;
-  for (int i = 0; i < 20; ++i) flood += "GET /_sim/world HTTP/1.1\r\n" + std::string(kHost) + "\r\n";
+  for (int i = 0; i < 20; ++i) flood += "GET /_sim/world?vehicles=0 HTTP/1.1\r\n" + std::string(kHost) + "\r\n";
   std::vector<int> greedy;
   int unanswered = 0, asked = 0;
   long peakRss = 0;
@@ -342,6 +343,7 @@ TEST(FrontTest, ThousandsOfPipeliningClientsThatNeverReadLockNobodyOut) {
     if (HttpGet(server.port(), "/nothing").status != 404) ++unanswered;
   }
   peakRss = std::max(peakRss, StatusOf(server.pid(), "VmRSS"));
+  EXPECT_EQ(greedy.size(), 5000u) << "connections opened";
   EXPECT_EQ(unanswered, 0) << "of " << asked << " ordinary requests";
   EXPECT_LT(peakRss, 200L * 1024) << "KiB resident while the clients held their connections";
   for (const int fd : greedy) close(fd);
