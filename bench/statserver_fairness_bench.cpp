@@ -1,12 +1,14 @@
 // brontal-statserver under load beside its floor, the bare HTTP library
 // answering one fixed body of the same size (http-floor-server), in
 // alternating rounds: 1, 8, 64 and 200 keep-alive clients asking for account
-// documents (throughput, each client's first answer, latency percentiles),
-// then the adversarial loads: 1,000 idle connections, 100 slow senders (a
-// header line every 3 s), both at once, and 64 clients that reconnect for
-// every request, each while ordinary requests are
-// timed on new connections, as the program makes them, with the servers'
-// memory. Every loop is bounded in count and time; only loopback is used.
+// documents (throughput, each client's first answer, latency percentiles);
+// at 64 clients nginx serving the same body as a static file joins them
+// (started and stopped here on a free loopback port, when installed). Then
+// the adversarial loads: 1,000 idle connections, 100 slow senders (a header
+// line every 3 s), both at once, 64 clients that reconnect for every
+// request, and 5,000 connections opened at once (past the server's cap of
+// 4,096), each while ordinary requests are timed on new connections, as the
+// program makes them, with the servers' memory. Every loop is bounded in count and time; only loopback is used.
 // Prints each budget beside its figure. Exit status 1 on errors or wrong
 // bodies, not on a missed budget (the lines say so).
 #include <fcntl.h>
@@ -14,15 +16,20 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <latch>
 #include <nlohmann/json.hpp>
@@ -33,6 +40,7 @@
 #include <vector>
 
 #include "support/statserver_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -221,6 +229,79 @@ std::vector<double> Ordinary(int port, const std::string& path, int count, int t
   return out;
 }
 
+// A free loopback port (bound and released: nginx takes it a moment later).
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(addr);
+  int port = -1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  close(fd);
+  return port;
+}
+
+// nginx serving `body` as a static file on a free loopback port, with a
+// worker per processor; stopped (and its folder removed) at the end.
+class Nginx {
+ public:
+  explicit Nginx(const std::string& body) {
+    const char* binary = "/usr/sbin/nginx";
+    if (access(binary, X_OK) != 0) return;
+    const std::string dir = folder_.path().string();
+    // Its workers run as another user: they must be able to read the file.
+    chmod(dir.c_str(), 0755);
+    std::ofstream(dir + "/doc.json", std::ios::binary) << body;
+    chmod((dir + "/doc.json").c_str(), 0644);
+    port_ = FreePort();
+    std::ofstream conf(dir + "/nginx.conf");
+    conf << "worker_processes auto;\npid " << dir << "/nginx.pid;\nerror_log " << dir << "/error.log;\n"
+         << "events { worker_connections 4096; }\n"
+         << "http { access_log off; keepalive_requests 1000000; default_type application/json;\n"
+         << "  client_body_temp_path " << dir << "/body; proxy_temp_path " << dir << "/proxy;\n"
+         << "  server { listen 127.0.0.1:" << port_ << "; root " << dir << "; } }\n";
+    conf.close();
+    std::vector<std::string> args = {binary, "-e",         dir + "/error.log", "-p", dir, "-c", dir + "/nginx.conf",
+                                     "-g",   "daemon off;"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, binary, nullptr, nullptr, argv.data(), environ) != 0) {
+      pid_ = -1;
+      return;
+    }
+    for (int i = 0; i < 200; ++i) {
+      httplib::Client probe("127.0.0.1", port_);
+      const auto r = probe.Get("/doc.json");
+      if (r && r->status == 200) {
+        ready_ = r->body == body;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~Nginx() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  Nginx(const Nginx&) = delete;
+  Nginx& operator=(const Nginx&) = delete;
+
+  bool ready() const { return ready_; }
+  int port() const { return port_; }
+
+ private:
+  brontal::test::TempWorkDir folder_;
+  pid_t pid_ = -1;
+  int port_ = -1;
+  bool ready_ = false;
+};
+
 const char* Verdict(bool ok) { return ok ? "within budget" : "OVER BUDGET"; }
 
 }  // namespace
@@ -228,7 +309,7 @@ const char* Verdict(bool ok) { return ok ? "within budget" : "OVER BUDGET"; }
 int main(int argc, char** argv) {
   int rounds = 3;
   double seconds = 1.0;
-  std::string serverThreads = "64";
+  std::string serverThreads;  // empty: the server's default
   int ordinaryCount = 30;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--server-threads") == 0) serverThreads = argv[i + 1];
@@ -236,22 +317,23 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::clamp(std::atof(argv[i + 1]), 0.2, 30.0);
   }
-  // 1,100 held connections need more descriptors than the usual soft limit.
+  // 5,000 held connections need more descriptors than the usual soft limit.
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);
-  if (files.rlim_cur < 4096) {
-    files.rlim_cur = std::min<rlim_t>(4096, files.rlim_max);
+  if (files.rlim_cur < 8192) {
+    files.rlim_cur = std::min<rlim_t>(8192, files.rlim_max);
     setrlimit(RLIMIT_NOFILE, &files);
   }
-  if (files.rlim_cur < 2400) {
-    std::fprintf(stderr, "open-file limit %lu is too low for the adversarial loads (ulimit -n 4096)\n",
+  if (files.rlim_cur < 5600) {
+    std::fprintf(stderr, "open-file limit %lu is too low for the adversarial loads (ulimit -n 8192)\n",
                  static_cast<unsigned long>(files.rlim_cur));
     return 1;
   }
   signal(SIGPIPE, SIG_IGN);
 
   const std::string bin = BRONTAL_BINARY_DIR;
-  brontal::test::StatServerProcess real({"--threads", serverThreads});
+  brontal::test::StatServerProcess real(serverThreads.empty() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{"--threads", serverThreads});
   httplib::Client reference("127.0.0.1", real.port());
   const auto worldReply = reference.Get("/_sim/world?vehicles=0");
   if (!worldReply || worldReply->status != 200) {
@@ -275,6 +357,8 @@ int main(int argc, char** argv) {
   const auto bareBody = bareReference.Get("/");
   if (!bareBody) return 1;
   const std::vector<std::string> bareBodies = {bareBody->body};
+  Nginx nginx(bareBody->body);
+  if (!nginx.ready()) std::printf("nginx (/usr/sbin/nginx, Debian nginx-light) did not start: no nginx figures\n");
 
   std::printf("account documents of %zu players (mean %zu bytes); the floor answers %zu bytes; %d rounds of %.1f s\n",
               paths.size(), bodyBytes, bareBody->body.size(), rounds, seconds);
@@ -283,7 +367,7 @@ int main(int argc, char** argv) {
     std::vector<double> perSecond, firstMax, p50, p99;
   };
   std::vector<Figures> ours(clientCounts.size()), floor(clientCounts.size());
-  std::vector<double> ratio64;
+  std::vector<double> ratio64, nginx64, ratioNginx64;
   long errors = 0, wrong = 0;
   const auto length = std::chrono::milliseconds(static_cast<int>(seconds * 1000));
   for (int round = 0; round < rounds; ++round) {
@@ -304,7 +388,16 @@ int main(int argc, char** argv) {
         f->p50.push_back(r.p50);
         f->p99.push_back(r.p99);
       }
-      if (clientCounts[i] == 64) ratio64.push_back(b.perSecond / a.perSecond);
+      if (clientCounts[i] == 64) {
+        ratio64.push_back(b.perSecond / a.perSecond);
+        if (nginx.ready()) {
+          const Round n = LoadRound(nginx.port(), 64, length, {"/doc.json"}, bareBodies);
+          errors += n.errors;
+          wrong += n.wrong;
+          nginx64.push_back(n.perSecond);
+          ratioNginx64.push_back(b.perSecond / n.perSecond);
+        }
+      }
     }
   }
   std::printf("%-8s %-12s %-30s %-26s %-20s %-20s\n", "clients", "server", "requests/s min/median/max",
@@ -316,15 +409,23 @@ int main(int argc, char** argv) {
                   Text(SpreadOf(f->p50), "%.2f").c_str(), Text(SpreadOf(f->p99), "%.2f").c_str());
     }
   }
+  if (!nginx64.empty()) {
+    std::printf("%-8d %-12s %-30s\n", 64, "nginx", Text(SpreadOf(nginx64), "%.0f").c_str());
+  }
   const Spread r64 = SpreadOf(ratio64);
   const Spread first200 = SpreadOf(ours[3].firstMax);
   const Spread p99at200 = SpreadOf(ours[3].p99);
-  std::printf("budget: 64 clients, statserver at least 0.40 x the floor's requests/s: %s (min/median/max)  %s\n",
-              Text(r64, "%.2f").c_str(), Verdict(r64.min >= 0.40));
-  std::printf("budget: 200 clients, every client's first answer within 200 ms: slowest %s ms  %s\n",
-              Text(first200, "%.1f").c_str(), Verdict(first200.max <= 200));
-  std::printf("budget: 200 clients, p99 under 20 ms: %s ms  %s\n", Text(p99at200, "%.2f").c_str(),
-              Verdict(p99at200.max < 20));
+  std::printf("budget: 64 clients, statserver at least 1.0 x the floor's requests/s: %s (min/median/max)  %s\n",
+              Text(r64, "%.2f").c_str(), Verdict(r64.min >= 1.0));
+  if (!ratioNginx64.empty()) {
+    const Spread rn = SpreadOf(ratioNginx64);
+    std::printf("budget: 64 clients, statserver at least 0.50 x nginx's requests/s: %s (min/median/max)  %s\n",
+                Text(rn, "%.2f").c_str(), Verdict(rn.min >= 0.50));
+  }
+  std::printf("budget: 200 clients, every client's first answer within 50 ms: slowest %s ms  %s\n",
+              Text(first200, "%.1f").c_str(), Verdict(first200.max <= 50));
+  std::printf("budget: 200 clients, p99 under 10 ms: %s ms  %s\n", Text(p99at200, "%.2f").c_str(),
+              Verdict(p99at200.max < 10));
 
   // Adversarial loads, the program first and then its floor (whose ordinary
   // requests are given up after 2 s).
@@ -376,16 +477,52 @@ int main(int argc, char** argv) {
           "%-10s %-24s (%zu idle, %zu slow held): ordinary request ms %s; RSS MiB before %.1f, held %.1f, after %.1f\n",
           name, load.name, idle, slow, Text(t, "%.1f").c_str(), before.rss, during.rss, after.rss);
       if (std::strcmp(name, "statserver") == 0 && load.idle == 1000 && load.slow == 100) {
-        adversarialOk = t.max < 100 && idle == 1000 && slow == 100;
-        memoryOk = during.rss - before.rss <= 32;
+        adversarialOk = t.max < 10 && idle == 1000 && slow == 100;
+        memoryOk = during.rss - before.rss < 20;
         std::printf(
-            "budget: with 1,000 idle connections and 100 slow senders held, an ordinary request under 100 ms: "
+            "budget: with 1,000 idle connections and 100 slow senders held, an ordinary request under 10 ms: "
             "max %.1f ms over %zu  %s\n",
             t.max, times.size(), Verdict(adversarialOk));
-        std::printf("budget: memory bounded, at most 32 MiB more while they are held: %+.1f MiB (peak %.1f MiB)  %s\n",
+        std::printf("budget: memory bounded, under 20 MiB more while they are held: %+.1f MiB (peak %.1f MiB)  %s\n",
                     during.rss - before.rss, during.peak, Verdict(memoryOk));
       }
     }
+  }
+  {
+    // 5,000 connections opened at once, past the cap of 4,096: the oldest
+    // idle ones are closed to make room, and ordinary requests go on.
+    std::vector<int> held;
+    held.reserve(5000);
+    for (int i = 0; i < 5000; ++i) {
+      const int fd = Connect(real.port());
+      if (fd >= 0) held.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<double> times = Ordinary(real.port(), ordinaryPath, ordinaryCount, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Which of them the server closed: in the order they were opened, the
+    // closed ones should be the first.
+    size_t closed = 0, closedInOldest = 0;
+    std::vector<bool> isClosed(held.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+      char byte = 0;
+      const ssize_t n = recv(held[i], &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+      isClosed[i] = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+      closed += isClosed[i] ? 1 : 0;
+    }
+    for (size_t i = 0; i < closed; ++i) closedInOldest += isClosed[i] ? 1 : 0;
+    const Memory m = MemoryOf(real.pid());
+    for (const int fd : held) close(fd);
+    const Spread t = SpreadOf(times);
+    const bool ok = t.max < 100 && closed >= held.size() - 4096 && closedInOldest * 10 >= closed * 9;
+    std::printf(
+        "statserver 5,000 connections at once (%zu opened): ordinary request ms %s; closed by the server %zu, "
+        "of them among the oldest %zu; RSS %.1f MiB\n",
+        held.size(), Text(t, "%.1f").c_str(), closed, closedInOldest, m.rss);
+    std::printf(
+        "budget: 5,000 connections at once, ordinary requests under 100 ms and the oldest idle ones closed "
+        "past the cap: max %.1f ms  %s\n",
+        t.max, Verdict(ok));
   }
   std::printf("errors %ld, wrong bodies %ld\n", errors, wrong);
   return errors == 0 && wrong == 0 && real.Alive() ? 0 : 1;

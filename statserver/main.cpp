@@ -9,7 +9,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "platform/build_values.h"
 #include "platform/version_option.h"
@@ -37,8 +36,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Block the stop signals in every thread; one thread waits for them and
-  // stops the server, so no handler runs in signal context.
+  // Block the stop signals in every thread; the main thread waits for them
+  // and stops the server, so no handler runs in signal context.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
@@ -49,7 +48,7 @@ int main(int argc, char** argv) {
   // Room for every connection the cap allows: the soft open-file limit is
   // often 1,024, the hard one much higher.
   rlimit files{};
-  const auto wanted = static_cast<rlim_t>(options.maxConnections) + 256;
+  const auto wanted = 2 * static_cast<rlim_t>(options.maxConnections) + 256;
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < wanted) {
     files.rlim_cur = std::min(wanted, files.rlim_max);
     setrlimit(RLIMIT_NOFILE, &files);
@@ -74,23 +73,22 @@ int main(int argc, char** argv) {
       std::cerr << "brontal-statserver: cannot listen on " << options.host << ":" << options.port << "\n";
       return 1;
     }
-    std::thread waiter([&server, &stopSignals] {
-      int received = 0;
-      sigwait(&stopSignals, &received);
-      if (received != 0) server.Stop();
-    });
     const bool ipv6 = options.host.find(':') != std::string::npos;
+    if (!server.Start()) {
+      std::cerr << "brontal-statserver: cannot serve on " << options.host << ":" << port << "\n";
+      return 1;
+    }
     std::cout << "listening on " << (ipv6 ? "[" + options.host + "]" : options.host) << ":" << port << std::endl;
     std::unique_ptr<WorldStateSaver> saver;
     if (!options.stateFile.empty() && !options.live.enabled())
       saver = std::make_unique<WorldStateSaver>(server, options, std::chrono::seconds(30));
-    const bool served = server.Run();
+    // The front serves on its own threads; this one waits for the stop.
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.Stop();
     const bool saved = !saver || saver->Stop();
-    // Served to the end: wake the waiter if the stop did not come from it.
-    pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
     std::cout << "stopped" << std::endl;
-    return served && saved ? 0 : 1;
+    return saved ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "brontal-statserver: " << e.what() << "\n";
     return 1;

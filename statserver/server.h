@@ -1,6 +1,8 @@
 #pragma once
 // brontal-statserver's HTTP side: the four API requests, the forum topic,
-// the profile pages and the loopback control requests, over cpp-httplib.
+// the profile pages and the loopback control requests (the route table in
+// routes.cpp), served by the front in http_front.h.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -9,49 +11,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/program_version.h"
-#include "statserver/live_options.h"
+#include "statserver/http_front.h"
+#include "statserver/options.h"
 #include "statserver/world.h"
 #include "statserver/world_snapshot.h"
 #include "statserver/world_source.h"
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace brontal::statserver {
-
-class EventFront;
-
-// The program's own title, so that by default nothing is announced.
-inline constexpr const char* kDefaultPublishedVersion = kOwnVersionTitle;
-
-struct ServerOptions {
-  std::string host = "127.0.0.1";
-  int port = 8480;  // 0: any free port
-  std::uint64_t seed = 1;
-  std::string dataFile;  // empty: the generated world
-  int latencyMs = 0;
-  double battlesPerMinute = 1.0;
-  std::string token;  // the source_token every API request must carry
-  std::string publishedVersion = kDefaultPublishedVersion;
-  int threads = 64;              // event loops, each serving its share of the connections
-  int requestTimeoutMs = 10000;  // a request must arrive whole within this
-  int idleTimeoutMs = 5000;      // a connection may wait this long for its next request
-  int maxConnections = 4096;     // beyond this, idle connections are closed first
-  std::string stateFile;         // empty: the world starts afresh at every run
-  double resumedMinutes = 0;     // the clock's reading when the server starts
-  LiveOptions live;              // --live: the public game API instead of the simulated world
-};
-
-// Fills `options` from the command line (token and the rest keep what the
-// caller put there when not given). Returns an error text, "help" for
-// --help, or nothing.
-std::optional<std::string> ParseOptions(const std::vector<std::string>& args, ServerOptions& options);
-std::string UsageText();
 
 // The world the options ask for: loaded from options.dataFile or generated.
 // Throws std::runtime_error when the file cannot be read or is no world.
@@ -69,22 +38,39 @@ class StatServer {
 
   // Binds the listening socket; the port it got, or -1.
   int Bind();
-  // Serves until Stop(); false when serving failed.
-  bool Run();
-  // Safe from any thread (not from a signal handler), also before Run has
-  // begun: Run then ends at once.
+  // Serves on the front's own threads until Stop(); false when it cannot.
+  bool Start();
+  // Safe from any thread (not from a signal handler), also before Start.
   void Stop();
 
   // Runs `visit` on the world brought up to the clock, under the world's lock
   // (saving the world's state).
   void VisitWorld(const std::function<void(const World& world, double elapsedMinutes)>& visit);
 
-  // Handlers, public for the HTTP glue in server.cpp.
-  void Dispatch(const httplib::Request& req, httplib::Response& res);
-  void Advance(const httplib::Request& req, httplib::Response& res);
+  // One route's handler: the request and its path's segments.
+  using Segments = std::vector<std::string_view>;
+  using RouteHandler = HttpOutcome (StatServer::*)(const HttpRequest&, const Segments&);
 
  private:
   StatServer(World world, std::unique_ptr<WorldSource> source, ServerOptions options);
+
+  // The routes (routes.cpp), each a named handler.
+  HttpOutcome Serve(const HttpRequest& req);
+  std::optional<HttpAnswer> Refusal(const HttpRequest& req) const;
+  HttpOutcome ForumTopic(const HttpRequest& req, const Segments& seg);
+  HttpOutcome WorldDump(const HttpRequest& req, const Segments& seg);
+  HttpOutcome Advance(const HttpRequest& req, const Segments& seg);
+  HttpOutcome AdvanceNeedsPost(const HttpRequest& req, const Segments& seg);
+  HttpOutcome ProfilePageRoute(const HttpRequest& req, const Segments& seg);
+  HttpOutcome AccountSearchRoute(const HttpRequest& req, const Segments& seg);
+  HttpOutcome ClanSearchRoute(const HttpRequest& req, const Segments& seg);
+  HttpOutcome AccountDocumentRoute(const HttpRequest& req, const Segments& seg);
+  HttpOutcome ClanDocumentRoute(const HttpRequest& req, const Segments& seg);
+  HttpOutcome NoRoute(const HttpRequest& req, const Segments& seg);
+  HttpOutcome Search(const HttpRequest& req, bool accounts);
+  HttpOutcome Document(const HttpRequest& req, const Segments& seg, bool accounts);
+  // A source's answer: at once when it has one, else on the waiting pool.
+  HttpOutcome FromSource(SourceRequest request);
 
   // The world as of now, immutable: documents are built from it with no
   // lock held. A new copy is made (under the writers' lock) only when the
@@ -95,15 +81,22 @@ class StatServer {
   double ElapsedMinutes() const;
 
   ServerOptions options_;
-  std::unique_ptr<EventFront> http_;
+  std::unique_ptr<HttpFront> http_;
   std::mutex worldMutex_;  // the writers' lock, over world_
   World world_;
   std::mutex currentMutex_;  // held only to copy or swap the pointer below
   std::shared_ptr<const WorldSnapshot> current_;
   double currentNextBattle_ = 0;
+  // The last whole world dumps (without and with vehicles), each shared by
+  // every client that asks for it while the world has not moved.
+  struct Dump {
+    std::shared_ptr<const WorldSnapshot> of;
+    std::shared_ptr<const std::string> body;
+  };
+  std::mutex dumpMutex_;
+  std::array<Dump, 2> dumps_;
   std::unique_ptr<WorldSource> source_;
   std::chrono::steady_clock::time_point start_;
-  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace brontal::statserver

@@ -1,85 +1,24 @@
-// The server's HTTP front: where a request ends in the bytes received, and
-// what idle, slow, pipelining and non-reading clients get, with one worker so
-// that any client holding it would show.
+// The server's HTTP front: what idle, slow, pipelining and non-reading
+// clients get, with one event loop so that any client holding it would show.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <thread>
 
-#include "statserver/request_framing.h"
 #include "statserver/world.h"
 #include "tests/statserver/layout_check.h"
 #include "tests/statserver/server_fixture.h"
 
 namespace brontal::test {
 namespace {
-
-using statserver::FrameRequest;
-using statserver::RequestFrame;
-using State = RequestFrame::State;
-
-TEST(RequestFramingTest, FindsTheEndOfEachRequest) {
-  const std::string get = "GET / HTTP/1.1\r\nHost: a\r\n\r\n";
-  const std::string post = "POST /_sim/advance HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n";
-  struct Case {
-    const char* what;
-    std::string bytes;
-    State state;
-    size_t body;  // when complete: the bytes taken after the headers' end
-    bool unreadBody;
-  };
-  const std::vector<Case> cases = {
-      {"whole request", get, State::kComplete, 0, false},
-      {"headers not ended", "GET / HTTP/1.1\r\nHost: a\r\n", State::kIncomplete, 0, false},
-      {"request line only", "GET / HTTP/1.1", State::kIncomplete, 0, false},
-      {"two requests: the first", get + get, State::kComplete, 0, false},
-      {"body waited for", post + "hel", State::kIncomplete, 0, false},
-      {"body arrived, next request behind", post + "hello" + get, State::kComplete, 5, false},
-      {"zero length", "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n" + get, State::kComplete, 0, false},
-      {"name in any case", "POST / HTTP/1.1\r\ncontent-LENGTH: 2\r\n\r\nab", State::kComplete, 2, false},
-      {"equal lengths twice", "POST / HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nab", State::kComplete,
-       2, false},
-      {"two different lengths", "POST / HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\nhello",
-       State::kComplete, 0, true},
-      {"length on a GET", "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", State::kComplete, 0, true},
-      {"length beyond the limit", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n", State::kComplete, 0, true},
-      {"length not a number", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", State::kComplete, 0, true},
-      {"transfer coding", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", State::kComplete, 0, true},
-      // The parser's own reading: a blank before the colon makes another
-      // name, a line without CR LF is skipped.
-      {"blank before the colon", "POST / HTTP/1.1\r\nContent-Length : 5\r\n\r\n", State::kComplete, 0, false},
-      {"LF-only lines do not end the headers", "GET / HTTP/1.1\nHost: a\n\n", State::kIncomplete, 0, false},
-      {"headers past the limit", "GET / HTTP/1.1\r\nX: " + std::string(300, 'x'), State::kTooLarge, 0, true},
-      {"request line past the limit", "GET /" + std::string(300, 'a'), State::kTooLarge, 0, true},
-  };
-  for (const auto& c : cases) {
-    // Byte by byte, with the scan kept between the pieces, ends the same as
-    // all bytes at once.
-    statserver::FrameScan scan;
-    RequestFrame piecewise;
-    for (size_t n = 1; n <= c.bytes.size(); ++n) {
-      piecewise = FrameRequest(std::string_view(c.bytes).substr(0, n), 256, 100, scan);
-      if (piecewise.state != State::kIncomplete) break;
-    }
-    const RequestFrame f = FrameRequest(c.bytes, 256, 100);
-    EXPECT_EQ(piecewise.state, f.state) << c.what;
-    EXPECT_EQ(piecewise.unreadBody, f.unreadBody) << c.what;
-    if (f.state == State::kComplete) {
-      EXPECT_EQ(piecewise.length, f.length) << c.what;
-    }
-    EXPECT_EQ(f.state, c.state) << c.what;
-    if (c.state != State::kIncomplete) {
-      // Too large: the parser gets everything that came.
-      const size_t length = c.state == State::kTooLarge ? c.bytes.size() : c.bytes.find("\r\n\r\n") + 4 + c.body;
-      EXPECT_EQ(f.length, length) << c.what;
-      EXPECT_EQ(f.unreadBody, c.unreadBody) << c.what;
-    }
-  }
-}
 
 TEST(WorldClockTest, NothingChangesBeforeTheNextTimedBattle) {
   // Shared copies of the world are renewed only at the next timed battle (or
@@ -284,6 +223,131 @@ TEST(FrontTest, AtTheConnectionCapTheLongestIdleConnectionMakesRoom) {
   EXPECT_EQ(StatusOf(ReadToEnd(slow, std::chrono::seconds(5))), 404);
   close(slow);
   for (const int fd : idle) close(fd);
+}
+
+// A field of the server's /proc/PID/status in KiB (VmRSS, VmHWM, Threads
+// as a count); 0 when absent.
+long StatusOf(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long value = 0;
+  while (in >> key) {
+    if (key == field + ":" && in >> value) return value;
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return 0;
+}
+
+size_t CountOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST(FrontTest, RangeAndIfRangeAreIgnoredAndTheWholeDocumentIsAnswered) {
+  StatServerProcess server;
+  const Reply whole = HttpGet(server.port(), "/_sim/world");
+  ASSERT_EQ(whole.status, 200);
+  ASSERT_GT(whole.body.size(), 10000u);
+  // 790 overlapping ranges, each nearly the whole document: a multi-range
+  // answer built in memory would be hundreds of times the document.
+  std::string ranges = "bytes=0-0";
+  for (int i = 1; i < 790; ++i) ranges += "," + std::to_string(i) + "-" + std::to_string(whole.body.size());
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"790 ranges", "Range: " + ranges + "\r\n"},
+      {"one range", "Range: bytes=10-20\r\n"},
+      {"a range with If-Range", "Range: bytes=10-20\r\nIf-Range: \"some-tag\"\r\n"},
+      {"If-Range alone", "If-Range: Wed, 21 Oct 2015 07:28:00 GMT\r\n"},
+  };
+  for (const auto& [what, headers] : cases) {
+    const int fd = Connect(server.port());
+    ASSERT_GE(fd, 0);
+    SendText(fd, "GET /_sim/world HTTP/1.1\r\n" + std::string(kHost) + headers + "Connection: close\r\n\r\n");
+    const std::string reply = ReadToEnd(fd, std::chrono::seconds(10));
+    close(fd);
+    EXPECT_EQ(StatusOf(reply), 200) << what;
+    EXPECT_EQ(reply.find("Content-Range"), std::string::npos) << what;
+    EXPECT_EQ(reply.find("multipart"), std::string::npos) << what;
+    const auto bodyAt = reply.find("\r\n\r\n");
+    ASSERT_NE(bodyAt, std::string::npos) << what;
+    EXPECT_EQ(reply.substr(bodyAt + 4), whole.body) << what;
+  }
+  EXPECT_LT(StatusOf(server.pid(), "VmHWM"), 200L * 1024) << "the server's peak memory";
+}
+
+TEST(FrontTest, PipelinedRequestsBeforeAHalfCloseAreAllAnswered) {
+  StatServerProcess server;
+  const int fd = Connect(server.port());
+  ASSERT_GE(fd, 0);
+  std::string requests;
+  for (int i = 0; i < 10; ++i) {
+    const std::string path = i % 2 ? "/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB" : "/nothing/" + std::to_string(i);
+    requests += "GET " + path + " HTTP/1.1\r\n" + kHost + "\r\n";
+  }
+  SendText(fd, requests);
+  shutdown(fd, SHUT_WR);  // the client sends no more, and waits for its answers
+  bool closed = false;
+  const std::string replies = ReadToEnd(fd, std::chrono::seconds(10), &closed);
+  close(fd);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(CountOf(replies, "HTTP/1.1 404"), 5u) << replies;
+  EXPECT_EQ(CountOf(replies, "HTTP/1.1 200"), 5u) << replies;
+}
+
+TEST(FrontTest, ThousandsOfPipeliningClientsThatNeverReadLockNobodyOut) {
+  // Each asks for the world dump (370 KB without vehicles; 4,096 copies
+  // would be 1.5 GB) many times over and reads nothing: their answers fill
+  // the sockets and wait. Newcomers must still be served, the
+  // stuck connections closed (by the cap, oldest first, or by the write
+  // time-out), and the server's memory must stay bounded.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_max < 6000) GTEST_SKIP() << "the open-file limit allows fewer than 6,000 descriptors";
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, 6000);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+
+#if defined(__SANITIZE_ADDRESS__)
+  // The bound is on the server's own memory: the sanitizer's quarantine of
+  // freed blocks (256 MiB by default) is kept small for this server.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::optional<std::string> previous = given ? std::optional<std::string>(given) : std::nullopt;
+  const std::string asanOptions = previous.value_or("") + ":quarantine_size_mb=8";
+  setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+  StatServerProcess server;
+  if (previous) {
+    setenv("ASAN_OPTIONS", previous->c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+#else
+  StatServerProcess server;
+#endif
+  std::string flood;
+  for (int i = 0; i < 20; ++i) flood += "GET /_sim/world?vehicles=0 HTTP/1.1\r\n" + std::string(kHost) + "\r\n";
+  std::vector<int> greedy;
+  int unanswered = 0, asked = 0;
+  long peakRss = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const int fd = Connect(server.port());
+    if (fd < 0) continue;
+    [[maybe_unused]] const auto n = send(fd, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    greedy.push_back(fd);
+    if (i % 250 == 249) {
+      ++asked;
+      if (HttpGet(server.port(), "/nothing").status != 404) ++unanswered;
+      peakRss = std::max(peakRss, StatusOf(server.pid(), "VmRSS"));
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    ++asked;
+    if (HttpGet(server.port(), "/nothing").status != 404) ++unanswered;
+  }
+  peakRss = std::max(peakRss, StatusOf(server.pid(), "VmRSS"));
+  EXPECT_EQ(greedy.size(), 5000u) << "connections opened";
+  EXPECT_EQ(unanswered, 0) << "of " << asked << " ordinary requests";
+  EXPECT_LT(peakRss, 200L * 1024) << "KiB resident while the clients held their connections";
+  for (const int fd : greedy) close(fd);
+  EXPECT_TRUE(server.Alive());
 }
 
 std::int64_t BattlesIn(const std::string& doc) {

@@ -246,13 +246,14 @@ TEST(LifecycleTest, AStopBeforeServingBeganIsNotLost) {
   options.port = 0;
   options.token = kToken;
   statserver::StatServer server(statserver::World::Generate(1), options);
-  ASSERT_GT(server.Bind(), 0);
+  const int port = server.Bind();
+  ASSERT_GT(port, 0);
   server.Stop();
-  auto served = std::async(std::launch::async, [&server] { return server.Run(); });
-  const bool ended = served.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-  if (!ended) server.Stop();
-  EXPECT_TRUE(ended) << "the server kept serving after the stop";
-  EXPECT_TRUE(served.get());
+  EXPECT_TRUE(server.Start()) << "a start after a stop is no failure";
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(2);
+  client.set_read_timeout(2);
+  EXPECT_FALSE(client.Get("/nothing")) << "the server serves after the stop";
 }
 
 // One raw exchange: the status code of the reply; 0 when the server closed
