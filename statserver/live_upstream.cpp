@@ -213,11 +213,11 @@ ApiClient::Kind ApiClient::Once(std::string_view method, const std::string& url,
       Scrub(error.contains("field") && error["field"].is_string() ? error["field"].get<std::string>() : "");
   // Only these two mean "later"; any other error (a search too short, a list
   // too long, a refused application id) is final.
-  if (errorCode == 407 && message == "REQUEST_LIMIT_EXCEEDED") {
+  if (message == "REQUEST_LIMIT_EXCEEDED") {
     failure = LiveError(503, "UPSTREAM_RATE_LIMITED", Where(method) + "request limit exceeded");
     return Kind::Retry;
   }
-  if (errorCode == 504) {
+  if (message == "SOURCE_NOT_AVAILABLE" || (errorCode == 504 && message.empty())) {
     failure = LiveError(502, "UPSTREAM_UNAVAILABLE", Where(method) + "source not available");
     return Kind::Retry;
   }
