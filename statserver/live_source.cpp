@@ -133,7 +133,7 @@ void LiveSource::StoreAccountLocked(std::int64_t id, std::shared_ptr<const Accou
 // ---- accounts ----
 
 void LiveSource::FetchAccounts(const std::vector<std::int64_t>& ids, SteadyClock::time_point deadline, bool batch,
-                               bool wantInfo, bool wantTanks) {
+                               bool wantInfo, bool wantTanks, std::vector<std::int64_t>* tiersToAsk) {
   const std::string query = QueryParam("account_id", Joined(ids));
   // The two calls of a batch go out together (the gate allows two at once).
   std::future<ApiResult> tanksCall;
@@ -222,6 +222,18 @@ void LiveSource::FetchAccounts(const std::vector<std::int64_t>& ids, SteadyClock
       e.haveTanks = true;
       e.tanksAt = now;
       e.tanks = std::move(list);
+    }
+    if (tiersToAsk) {
+      std::unordered_set<std::int64_t> seen;
+      for (const auto& [id, e] : updated) {
+        for (const auto t : PlayedTanks(*e)) {
+          const auto it = tiers_.find(t);
+          if ((it != tiers_.end() && TierFresh(it->second)) || pendingTiers_.count(t) || !seen.insert(t).second)
+            continue;
+          pendingTiers_.insert(t);
+          tiersToAsk->push_back(t);
+        }
+      }
     }
     for (auto& [id, e] : updated) StoreAccountLocked(id, std::move(e));
     for (const auto id : ids) pendingAccounts_.erase(id);
@@ -386,35 +398,43 @@ TierTable LiveSource::Tiers(const std::vector<std::int64_t>& tankIds, SteadyCloc
     for (const auto t : toAsk) pendingTiers_.insert(t);
     lock.unlock();
     calledOurselves = true;
-    TierTable found;
-    std::optional<LiveError> failure;
-    try {
-      LookUpTiers(toAsk, deadline, found);
-    } catch (const LiveError& e) {
-      failure = e;
-    }
+    const std::optional<LiveError> failure = FillTiers(toAsk, deadline);
     lock.lock();
-    for (const auto t : toAsk) pendingTiers_.erase(t);
-    if (!failure) {
-      const auto now = EpochSeconds();
-      // What was asked for and not returned is remembered as unknown too.
-      for (const auto t : toAsk) {
-        const auto it = found.find(t);
-        tiers_[t] = TierEntry{it == found.end() ? 0 : it->second, now};
-      }
-    }
-    changed_.notify_all();
-    if (!failure) {
-      lock.unlock();
-      SaveTierFile();
-      lock.lock();
-    } else {
-      std::cerr << "brontal-statserver: " << failure->what() << std::endl;
+    if (failure) {
       bool haveAll = true;
       for (const auto t : tankIds) haveAll = haveAll && tiers_.count(t);
       if (!haveAll) throw *failure;
     }
   }
+}
+
+std::optional<LiveError> LiveSource::FillTiers(const std::vector<std::int64_t>& ids, SteadyClock::time_point deadline) {
+  TierTable found;
+  std::optional<LiveError> failure;
+  try {
+    LookUpTiers(ids, deadline, found);
+  } catch (const LiveError& e) {
+    failure = e;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto t : ids) pendingTiers_.erase(t);
+    if (!failure) {
+      const auto now = EpochSeconds();
+      // What was asked for and not returned is remembered as unknown too.
+      for (const auto t : ids) {
+        const auto it = found.find(t);
+        tiers_[t] = TierEntry{it == found.end() ? 0 : it->second, now};
+      }
+    }
+  }
+  changed_.notify_all();
+  if (failure) {
+    std::cerr << "brontal-statserver: " << failure->what() << std::endl;
+  } else {
+    SaveTierFile();
+  }
+  return failure;
 }
 
 void LiveSource::LoadTierFile() {
@@ -554,28 +574,13 @@ void LiveSource::PrefetchLoop() {
     // A batch has the deadline a request would have: the members waiting for
     // it give up by theirs anyway.
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(options_.requestDeadlineMs);
+    std::vector<std::int64_t> tiersToAsk;
     try {
-      FetchAccounts(batch, deadline, true, true, true);
+      FetchAccounts(batch, deadline, true, true, true, &tiersToAsk);
     } catch (const LiveError& e) {
       std::cerr << "brontal-statserver: prefetch of " << batch.size() << " accounts: " << e.what() << std::endl;
     }
-    std::vector<std::int64_t> played;
-    {
-      std::lock_guard again(mutex_);
-      for (const auto id : batch) {
-        const auto it = accounts_.find(id);
-        if (it == accounts_.end()) continue;
-        const auto ids = PlayedTanks(*it->second);
-        played.insert(played.end(), ids.begin(), ids.end());
-      }
-    }
-    std::sort(played.begin(), played.end());
-    played.erase(std::unique(played.begin(), played.end()), played.end());
-    try {
-      if (!played.empty()) Tiers(played, deadline);
-    } catch (const LiveError& e) {
-      std::cerr << "brontal-statserver: tiers of " << batch.size() << " accounts: " << e.what() << std::endl;
-    }
+    if (!tiersToAsk.empty()) FillTiers(tiersToAsk, deadline);
     lock.lock();
   }
 }

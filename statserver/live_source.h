@@ -84,12 +84,18 @@ class LiveSource : public WorldSource {
   // Calls account/info and/or account/tanks for ids marked pending by the
   // caller; stores what came (a half that succeeded is kept when the other
   // failed) and clears their pending marks. Throws LiveError.
+  // A batch also marks the tiers its accounts need as pending (in
+  // `tiersToAsk`) before its members are let go, so that they wait for the
+  // batch's lookup instead of asking for tiers of their own.
   void FetchAccounts(const std::vector<std::int64_t>& ids, SteadyClock::time_point deadline, bool batch, bool wantInfo,
-                     bool wantTanks);
+                     bool wantTanks, std::vector<std::int64_t>* tiersToAsk = nullptr);
   // The tiers of these tank ids, asked of the encyclopedia for those not
   // known fresh; unknown vehicles are absent from the result.
   TierTable Tiers(const std::vector<std::int64_t>& tankIds, SteadyClock::time_point deadline);
   void LookUpTiers(const std::vector<std::int64_t>& ids, SteadyClock::time_point deadline, TierTable& found);
+  // Looks up `ids`, already marked pending by the caller, stores what came
+  // and clears the marks; the failure, if any.
+  std::optional<LiveError> FillTiers(const std::vector<std::int64_t>& ids, SteadyClock::time_point deadline);
   // The known tiers of `tankIds` when every one of them is fresh, under the lock.
   std::optional<TierTable> FreshTiersLocked(const std::vector<std::int64_t>& tankIds) const;
   void LoadTierFile();
