@@ -13,7 +13,9 @@
 //     gateway's median at most 1.3 x (3 x 150 ms + the simulated median).
 //  3. The same opening with one HTTP 502 page injected on the batch's
 //     account/tanks: one retry of the batch after the first back-off
-//     (1000 ms), its floor 4 x 150 ms + 1000 ms + the simulated median.
+//     (1000 ms) while account/info's answer is kept, so its floor is
+//     3 x 150 ms + 1000 ms + the simulated median (the retry is the fourth
+//     call, on the path of the three).
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -184,10 +186,10 @@ int ClanOpeningPart(bool inject502) {
   }
   const Spread l = SpreadOf(live), s = SpreadOf(sim);
   if (inject502) {
-    const double floorMs = 4 * kLatencyMs + 1000 + s.median;
+    const double floorMs = 3 * kLatencyMs + 1000 + s.median;
     std::printf(
         "clan window first opening with one 502 on the batch's account/tanks: gateway min %.1f / median %.1f / max "
-        "%.1f ms; simulated min %.1f / median %.1f / max %.1f ms; floor 4 x 150 + 1000 (back-off) + %.1f = %.1f ms, "
+        "%.1f ms; simulated min %.1f / median %.1f / max %.1f ms; floor 3 x 150 + 1000 (back-off) + %.1f = %.1f ms, "
         "median %.2f x floor\n",
         l.min, l.median, l.max, s.min, s.median, s.max, s.median, floorMs, l.median / floorMs);
     return 0;
