@@ -445,7 +445,12 @@ TEST_F(LiveFaultsTest, HostileRepliesAreRefusedAndTheGatewayGoesOn) {
     const Reply next = Get(AccountPath(500200));
     EXPECT_EQ(next.status, 200);
   }
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build keeps freed memory in quarantine: no bound to be read there.
   EXPECT_LT(ResidentKib(gateway->pid()) - before, 10 * 1024);
+#else
+  static_cast<void>(before);
+#endif
 
   // A vehicle table claiming 5,000 pages: read no further than the ids asked.
   StartGateway();

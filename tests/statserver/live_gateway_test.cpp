@@ -273,7 +273,9 @@ TEST_F(LiveGatewayTest, AHundredAndFiftyMembersAreFetchedInTwoBatchesAndTiersAre
 
 TEST_F(LiveGatewayTest, AMemberAskedForDuringThePrefetchWaitsForIt) {
   api->SetLatency(std::chrono::milliseconds(300));
-  StartGateway();
+  // Room for the batch's slowest reply (the sanitizer build is slow), so that
+  // no try of it times out and is sent again.
+  StartGateway({"--upstream-timeout-ms", "5000"});
   ASSERT_EQ(Get(ClanPath(kClan100)).status, 200);
   // The batch is still on its way: this request must not call on its own.
   const Reply member = Get(AccountPath(600042));
