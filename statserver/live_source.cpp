@@ -248,7 +248,7 @@ LiveSource::AccountPtr LiveSource::Account(std::int64_t id, SteadyClock::time_po
   bool calledOurselves = false;
   while (true) {
     const auto it = accounts_.find(id);
-    const AccountPtr entry = it == accounts_.end() ? nullptr : it->second;
+    AccountPtr entry = it == accounts_.end() ? nullptr : it->second;
     if (entry && AccountFresh(*entry)) return entry;
     // A batch (or another request) is fetching it: wait for that.
     if (pendingAccounts_.count(id)) {
