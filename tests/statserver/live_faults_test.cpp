@@ -206,6 +206,20 @@ TEST_F(LiveFaultsTest, OneFaultInABatchCostsAtMostThreeCallsMore) {
   }
 }
 
+TEST_F(LiveFaultsTest, ABatchThatFailedForGoodKeepsItsGoodHalfAndEachMemberAsksOnce) {
+  StartGateway();
+  api->Script("account/tanks", std::vector<FakeGameApi::Scripted>(5, {"<html>502 Bad Gateway</html>", 0, 502}));
+  ASSERT_EQ(Get(ClanPath(kClan)).status, 200);
+  // Member by member, only the half that failed, once each.
+  for (int i = 0; i < 3; ++i) {
+    const Reply r = Get(AccountPath(600000 + i));
+    EXPECT_EQ(r.status, 200) << r.body;
+  }
+  EXPECT_EQ(api->Calls("account/info"), 1);
+  EXPECT_EQ(api->Calls("account/tanks"), 5 + 3);
+  EXPECT_NE(Log().find("prefetch of 100 accounts"), std::string::npos) << Log();
+}
+
 TEST_F(LiveFaultsTest, ADeadlineBoundsEveryWaitOfARequest) {
   // A silent upstream: the request ends with a 503 by its deadline, however
   // long a single call may take.

@@ -509,6 +509,16 @@ TEST_F(LiveGatewayTest, BadLiveOptionsStopItAtStartWithStatus2) {
       {{"--live", "eu", "--application-id", std::string(kAppId) + "&x=1"}, {}, "--application-id: the application id"},
       {{"--upstream", "http://127.0.0.1:1", "--application-id", kAppId}, {}, "--upstream needs --live REALM"},
       {{"--live", "eu", "--application-id", kAppId, "--rate", "0"}, {}, "bad --rate 0"},
+      // The program stops waiting after 30 s: a longer deadline would be no deadline.
+      {{"--live", "eu", "--application-id", kAppId, "--request-deadline-ms", "30000"},
+       {},
+       "bad --request-deadline-ms 30000 (100 to 29000)"},
+      {{"--live", "eu", "--application-id", kAppId, "--player-cache-seconds", "-1"},
+       {},
+       "bad --player-cache-seconds -1"},
+      {{"--live", "eu", "--application-id", kAppId, "--cache-dir", ""}, {}, "empty --cache-dir"},
+      {{"--check", "--application-id", kAppId}, {}, "--check needs --live REALM"},
+      {{"--live", "eu", "--check"}, {"BRONTAL_APPLICATION_ID="}, "--live needs an application id"},
   };
   for (const Case& c : cases) {
     std::string shown;
