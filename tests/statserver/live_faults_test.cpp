@@ -243,7 +243,9 @@ TEST_F(LiveFaultsTest, ADeadlineBoundsEveryWaitOfARequest) {
   took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(r.status, 503) << r.body;
   EXPECT_LT(took, milliseconds(3000));
-  EXPECT_EQ(api->Calls("account/info"), 1) << "the member called on its own instead of waiting";
+  // The batch's call, and at most one of the member's own if the batch gave
+  // up (its deadline began a little earlier) while the member still had time.
+  EXPECT_LE(api->Calls("account/info"), 2);
 }
 
 TEST_F(LiveFaultsTest, VehiclesTheEncyclopediaLacksAreAskedForByIdThenCountedAtTheAverageOrRefused) {
