@@ -92,7 +92,7 @@ class LiveFaultsTest : public WorkDirTest {
       upstream = started;
     }
     std::vector<std::string> args = {"--live", "eu",  "--upstream",   upstream, "--application-id",      kAppId,
-                                     "--rate", "100", "--backoff-ms", "10",     "--upstream-timeout-ms", "600"};
+                                     "--rate", "100", "--backoff-ms", "10",     "--upstream-timeout-ms", "1500"};
     args.insert(args.end(), extra.begin(), extra.end());
     gateway.reset();
     gateway = std::make_unique<StatServerProcess>(args, ErrPath().string());
@@ -139,7 +139,7 @@ TEST_F(LiveFaultsTest, PassingFaultsAreRetriedAndFinalOnesAnsweredAtOnce) {
        3},
       {"an empty 500", {{" ", 0, 500}}, 200, "NO_ERROR", 2},
       {"a connection cut before the reply", {{"", 0, 200, true}}, 200, "NO_ERROR", 2},
-      {"a stall past the time-out", {{"", 2000}}, 200, "NO_ERROR", 2},
+      {"a stall past the time-out", {{"", 3000}}, 200, "NO_ERROR", 2},
       {"HTML 504 pages on every try", std::vector<FakeGameApi::Scripted>(5, {kHtml504, 0, 504}), 502, "UPSTREAM_ERROR",
        5},
       {"a 404 page is final", {{"<html>Not Found</html>", 0, 404}}, 502, "UPSTREAM_ERROR", 1},
@@ -191,7 +191,7 @@ TEST_F(LiveFaultsTest, OneFaultInABatchCostsAtMostThreeCallsMore) {
       {"a 502 page on the batch's account/tanks", "account/tanks", {"<html>502 Bad Gateway</html>", 0, 502}},
       {"a 502 page on the batch's account/info", "account/info", {"<html>502 Bad Gateway</html>", 0, 502}},
       {"the request limit on the batch's account/tanks", "account/tanks", {ApiError(407, "REQUEST_LIMIT_EXCEEDED")}},
-      {"a stall past the time-out on the batch's account/info", "account/info", {"", 2000}},
+      {"a stall past the time-out on the batch's account/info", "account/info", {"", 3000}},
       {"a cut connection on the tiers", "encyclopedia/vehicles", {"", 0, 200, true}},
   };
   for (const Case& c : cases) {
@@ -236,7 +236,7 @@ TEST_F(LiveFaultsTest, ADeadlineBoundsEveryWaitOfARequest) {
   // A member waiting for a slow clan batch gives up by its own deadline too.
   StartGateway({"--request-deadline-ms", "1500", "--upstream-timeout-ms", "10000"});
   api->ResetCounts();
-  api->Script("account/info", {{"", 4000}});
+  api->Script("account/info", std::vector<FakeGameApi::Scripted>(3, {"", 4000}));
   ASSERT_EQ(Get(ClanPath(kClan)).status, 200);
   start = std::chrono::steady_clock::now();
   r = Get(AccountPath(600007));
@@ -449,7 +449,9 @@ TEST_F(LiveFaultsTest, HostileRepliesAreRefusedAndTheGatewayGoesOn) {
       {"wins over battles", envelope(lucky), 502, "statistics.all.wins"},
       {"an error echoing the id", echo, 502, "upstream error 407 ####"},
   };
-  StartGateway();
+  // Time enough for the biggest reply: no try may time out and use up the
+  // scripted one (the sanitizer build is slow).
+  StartGateway({"--upstream-timeout-ms", "20000"});
   const long before = ResidentKib(gateway->pid());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
