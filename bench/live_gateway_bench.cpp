@@ -1,15 +1,21 @@
 // The live gateway (brontal-statserver --live) against a fake of the public
 // game API on 127.0.0.1, in two parts:
 //  1. The rate limit holds: N upstream calls asked for at once through a
-//     gateway with --rate 3 never take less than (N - 3) / 3 seconds (the
-//     burst of 3, then 3 a second). Printed per round: the wall time from
-//     asking to the last answer (which must not be under the floor) and the
-//     span of the calls' arrivals upstream.
+//     gateway with --rate 3 never take less than (N - 3) / 3 seconds and no
+//     second holds more than 3 of their starts upstream. Printed per round:
+//     the wall time from asking to the last answer (which must not be under
+//     the floor), the span of the calls' arrivals upstream and the most
+//     arrivals within one second.
 //  2. The first opening of a 100-member clan window, refreshing every member
 //     at opening, through the gateway with 150 ms per upstream call and the
 //     tier table already cached, beside the same opening against the
 //     simulated world with no latency, in alternating rounds. Budget: the
 //     gateway's median at most 1.3 x (3 x 150 ms + the simulated median).
+//  3. The same opening with one HTTP 502 page injected on the batch's
+//     account/tanks: one retry of the batch after the first back-off
+//     (1000 ms) while account/info's answer is kept, so its floor is
+//     3 x 150 ms + 1000 ms + the simulated median (the retry is the fourth
+//     call, on the path of the three).
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -84,8 +90,15 @@ int RateLimitPart() {
     }
     const double span = Ms(arrivals.back() - arrivals.front());
     walls.push_back(wall);
-    std::printf("rate round %d: %d calls took %.1f ms, arrivals spanned %.1f ms (floor %.0f ms), at most %d at once\n",
-                round + 1, kCalls, wall, span, floorMs, api.MostCallsAtOnce());
+    const size_t busiest = api.MostCallsInASecond();
+    if (busiest > 3) {
+      std::fprintf(stderr, "rate part: %zu call starts within one second\n", busiest);
+      return 1;
+    }
+    std::printf(
+        "rate round %d: %d calls took %.1f ms, arrivals spanned %.1f ms (floor %.0f ms), at most %d at once, at most "
+        "%zu in a second\n",
+        round + 1, kCalls, wall, span, floorMs, api.MostCallsAtOnce(), busiest);
   }
   const Spread s = SpreadOf(walls);
   std::printf("rate limit --rate 3, %d calls: min %.1f / median %.1f / max %.1f ms; floor (N-3)/3 s = %.0f ms: %s\n",
@@ -126,7 +139,8 @@ double OpenClanWindow(const std::string& hostPort, const std::string& tag, const
   return ms;
 }
 
-int ClanOpeningPart() {
+// `inject502`: the batch's account/tanks answers one proxy 502 page first.
+int ClanOpeningPart(bool inject502) {
   constexpr int kRounds = 5;
   FakeGameApi api(kAppId);
   api.SetVehicles({{"1", {{"tier", 5}, {"tank_id", 1}}}, {"4097", {{"tier", 8}, {"tank_id", 4097}}}});
@@ -156,19 +170,30 @@ int ClanOpeningPart() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     api.ResetCounts();
+    if (inject502) api.Script("account/tanks", {{"<html><body>502 Bad Gateway</body></html>", 0, 502}});
     const double l = OpenClanWindow(gateway.hostPort(), "STEEL", "700100");
     const auto calls = api.CallsByMethod();
     if (s < 0 || l < 0) return 1;
     sim.push_back(s);
     live.push_back(l);
-    std::printf("opening round %d: gateway %.1f ms (%d upstream calls), simulated %.1f ms\n", round + 1, l,
-                api.TotalCalls(), s);
-    if (calls != std::map<std::string, int>{{"clans/info", 1}, {"account/info", 1}, {"account/tanks", 1}}) {
+    std::printf("opening%s round %d: gateway %.1f ms (%d upstream calls), simulated %.1f ms\n",
+                inject502 ? " with a 502" : "", round + 1, l, api.TotalCalls(), s);
+    const int tankCalls = inject502 ? 2 : 1;
+    if (calls != std::map<std::string, int>{{"clans/info", 1}, {"account/info", 1}, {"account/tanks", tankCalls}}) {
       std::fprintf(stderr, "unexpected upstream calls\n");
       return 1;
     }
   }
   const Spread l = SpreadOf(live), s = SpreadOf(sim);
+  if (inject502) {
+    const double floorMs = 3 * kLatencyMs + 1000 + s.median;
+    std::printf(
+        "clan window first opening with one 502 on the batch's account/tanks: gateway min %.1f / median %.1f / max "
+        "%.1f ms; simulated min %.1f / median %.1f / max %.1f ms; floor 3 x 150 + 1000 (back-off) + %.1f = %.1f ms, "
+        "median %.2f x floor\n",
+        l.min, l.median, l.max, s.min, s.median, s.max, s.median, floorMs, l.median / floorMs);
+    return 0;
+  }
   const double budget = 1.3 * (3 * kLatencyMs + s.median);
   std::printf(
       "clan window first opening, 100 members, refresh at opening: gateway (150 ms per upstream call) min %.1f / "
@@ -186,7 +211,8 @@ int main(int argc, char** argv) {
   brontal::SetErrorBoxPresenter(
       [](const QString& text) { std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData()); });
   const int rate = RateLimitPart();
-  const int opening = ClanOpeningPart();
+  const int opening = ClanOpeningPart(false);
+  const int faulty = ClanOpeningPart(true);
   brontal::SetErrorBoxPresenter(nullptr);
-  return rate != 0 ? rate : opening;
+  return rate != 0 ? rate : opening != 0 ? opening : faulty;
 }

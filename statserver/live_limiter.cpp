@@ -6,29 +6,40 @@
 
 namespace brontal::statserver {
 
-TokenBucket::TokenBucket(double rate, SteadyClock::time_point now)
-    : rate_(rate), burst_(std::max(1.0, std::floor(rate))), tokens_(burst_), last_(now) {}
+StartWindow::StartWindow(double rate, SteadyClock::duration margin)
+    : perWindow_(rate >= 1.0 ? static_cast<size_t>(std::floor(rate)) : 1),
+      window_(std::chrono::duration_cast<SteadyClock::duration>(
+                  std::chrono::duration<double>(rate >= 1.0 ? 1.0 : 1.0 / rate)) +
+              margin) {}
 
-SteadyClock::time_point TokenBucket::Reserve(SteadyClock::time_point now) {
-  if (now > last_) {
-    tokens_ = std::min(burst_, tokens_ + std::chrono::duration<double>(now - last_).count() * rate_);
-    last_ = now;
-  }
-  tokens_ -= 1.0;
-  if (tokens_ >= 0.0) return last_;
-  // Short of a token: start when the bucket has grown back to zero.
-  return last_ + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(-tokens_ / rate_));
+std::optional<SteadyClock::time_point> StartWindow::Reserve(SteadyClock::time_point now,
+                                                            SteadyClock::time_point latest) {
+  SteadyClock::time_point start = now;
+  // The oldest of the last perWindow_ starts frees its place one window on.
+  if (starts_.size() >= perWindow_) start = std::max(now, starts_.front() + window_);
+  if (!starts_.empty()) start = std::max(start, starts_.back());  // promised in order
+  if (start > latest) return std::nullopt;
+  starts_.push_back(start);
+  while (starts_.size() > perWindow_) starts_.pop_front();
+  return start;
 }
 
-CallGate::CallGate(double rate, int inFlight) : free_(std::max(1, inFlight)), bucket_(rate, SteadyClock::now()) {}
+CallGate::CallGate(double rate, int inFlight) : free_(std::max(1, inFlight)), window_(rate) {}
 
-CallGate::Pass CallGate::Enter() {
+std::optional<CallGate::Pass> CallGate::Enter(SteadyClock::time_point deadline) {
   SteadyClock::time_point start;
   {
     std::unique_lock lock(mutex_);
-    freed_.wait(lock, [this] { return free_ > 0; });
+    const auto hasRoom = [this] { return free_ > 0; };
+    if (deadline == SteadyClock::time_point::max()) {
+      freed_.wait(lock, hasRoom);
+    } else if (!freed_.wait_until(lock, deadline, hasRoom)) {
+      return std::nullopt;
+    }
+    const auto reserved = window_.Reserve(SteadyClock::now(), deadline);
+    if (!reserved) return std::nullopt;
     --free_;
-    start = bucket_.Reserve(SteadyClock::now());
+    start = *reserved;
   }
   std::this_thread::sleep_until(start);
   return Pass(*this);

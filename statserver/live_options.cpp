@@ -94,6 +94,13 @@ std::string LiveOptions::BaseAddress() const {
   return r ? "https://" + std::string(r->apiHost) : std::string();
 }
 
+bool ParseLiveFlag(const std::string& name, LiveOptions& o) {
+  if (name != "--check") return false;
+  o.check = true;
+  if (o.liveOnlyOption.empty()) o.liveOnlyOption = name;
+  return true;
+}
+
 std::optional<std::string> ParseLiveOption(const std::string& name, const std::string& value, LiveOptions& o,
                                            bool& known) {
   known = true;
@@ -115,6 +122,22 @@ std::optional<std::string> ParseLiveOption(const std::string& name, const std::s
     const auto n = Whole(value, 0, 7 * 24 * 3600);
     if (!n) return "bad --cache-seconds " + value;
     o.cacheSeconds = static_cast<int>(*n);
+    liveOnly();
+  } else if (name == "--player-cache-seconds") {
+    const auto n = Whole(value, 0, 7 * 24 * 3600);
+    if (!n) return "bad --player-cache-seconds " + value;
+    o.playerCacheSeconds = static_cast<int>(*n);
+    liveOnly();
+  } else if (name == "--request-deadline-ms") {
+    // The program stops waiting after 30 s without a byte: the gateway must
+    // answer before that.
+    const auto n = Whole(value, 100, 29000);
+    if (!n) return "bad --request-deadline-ms " + value + " (100 to 29000)";
+    o.requestDeadlineMs = static_cast<int>(*n);
+    liveOnly();
+  } else if (name == "--cache-dir") {
+    if (value.empty()) return std::string("empty --cache-dir");
+    o.cacheDir = value;
     liveOnly();
   } else if (name == "--rate") {
     double rate = 0;
@@ -156,10 +179,15 @@ std::string LiveUsageText() {
          "  --live REALM             eu, na, asia or su\n"
          "  --application-id ID      the API's application id (or BRONTAL_APPLICATION_ID)\n"
          "  --upstream URL           http(s)://host[:port] in place of the realm's API address\n"
-         "  --cache-seconds N        keep account and clan answers N s (default 600)\n"
-         "  --rate R                 at most R upstream calls per second (default 3)\n"
+         "  --cache-seconds N        keep clan answers, searches and a clan's members N s (default 600)\n"
+         "  --player-cache-seconds N keep an account fetched on its own N s (default 30)\n"
+         "  --request-deadline-ms N  answer every request within N ms, 100 to 29000 (default 25000)\n"
+         "  --cache-dir DIR          keep the vehicle tier table in DIR between runs\n"
+         "  --rate R                 at most R upstream calls in any second (default 3)\n"
          "  --upstream-timeout-ms N  give up an upstream call after N ms (default 10000)\n"
-         "  --backoff-ms N           first wait before retrying a limited call (default 1000)\n";
+         "  --backoff-ms N           first wait before retrying a call (default 1000)\n"
+         "  --check                  call each API method once, print one line per method, exit\n"
+         "                           with status 0 only when all are as the gateway needs\n";
 }
 
 }  // namespace brontal::statserver

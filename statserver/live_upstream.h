@@ -2,10 +2,14 @@
 // The gateway's calls to the public game API: GET base/wot/<method>/?... over
 // libcurl (https with the system's CA certificates), the reply's envelope
 // read ({"status": "ok", "meta", "data"} or {"status": "error", "error":
-// {code, message, field, value}}), and retries with growing waits on the two
-// errors that say "try again later".
+// {code, message, field, value}}), and retries with growing waits on what
+// says "try again later": the API's limit and "source not available", an
+// HTTP 5xx page that is not the API's, a refused or reset connection, a
+// time-out. Every wait (the limiter's, a try, a back-off) ends by the
+// deadline of the program's request that caused the call.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +39,12 @@ class LiveError : public std::runtime_error {
   std::string field_;
 };
 
+// Whether `body` nests arrays and objects deeper than `limit` (strings
+// skipped), found without parsing it.
+bool NestsDeeperThan(std::string_view body, int limit);
+inline constexpr int kMaxReplyDepth = 64;
+inline constexpr size_t kMaxReplyBytes = 8 * 1024 * 1024;
+
 struct ApiResult {
   nlohmann::json data;
   nlohmann::json meta;
@@ -51,16 +61,21 @@ class ApiClient {
   ApiClient& operator=(const ApiClient&) = delete;
 
   // `method` like "account/info"; `query` the parameters after the
-  // application id, already joined with "&" (QueryParam). Throws LiveError.
-  ApiResult Call(std::string_view method, const std::string& query);
+  // application id, already joined with "&" (QueryParam). Throws LiveError;
+  // past `deadline` a 503 DEADLINE_EXCEEDED naming what it waited for.
+  ApiResult Call(std::string_view method, const std::string& query, SteadyClock::time_point deadline);
+
+  // Every occurrence of the application id in `text`, in any letter case,
+  // replaced; done before any text from upstream is cut.
+  std::string Scrub(std::string text) const;
 
  private:
-  struct Transfer;
-  enum class Kind { Ok, RateLimited, Unavailable };
-  Kind Once(std::string_view method, const std::string& url, ApiResult& result);
+  enum class Kind { Ok, Retry };
+  // One try; Retry with `failure` set when it is worth another.
+  Kind Once(std::string_view method, const std::string& url, long timeoutMs, ApiResult& result,
+            std::optional<LiveError>& failure);
   void* TakeHandle();
   void GiveBack(void* handle);
-  std::string Scrub(std::string text) const;
 
   LiveOptions options_;
   CallGate gate_;

@@ -12,6 +12,7 @@
 
 #include "platform/build_values.h"
 #include "platform/version_option.h"
+#include "statserver/live_check.h"
 #include "statserver/live_source.h"
 #include "statserver/server.h"
 #include "statserver/world_state.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     std::cerr << "brontal-statserver: " << *error << "\n" << UsageText();
     return 2;
   }
+  if (options.live.check) return RunLiveCheck(options.live, std::cout);
   if (options.live.enabled() && !options.stateFile.empty()) {
     std::cerr << "brontal-statserver: --state keeps the simulated world; it does not go with --live\n";
     return 2;

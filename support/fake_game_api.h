@@ -48,6 +48,7 @@ class FakeGameApi {
     std::string body;  // empty: the model's own answer
     int delayMs = 0;
     int httpStatus = 200;
+    bool cut = false;  // the connection dropped before any byte of the reply
   };
 
   explicit FakeGameApi(std::string applicationId) : applicationId_(std::move(applicationId)) {
@@ -90,7 +91,35 @@ class FakeGameApi {
     for (auto& r : replies) scripts_[method].push_back(std::move(r));
   }
 
-  std::string Start() { return "http://" + server_.Start(); }
+  std::string Start(int port = 0) { return "http://" + server_.Start(port); }
+  // encyclopedia/vehicles' meta without "page_total", as some replies come.
+  void OmitPageTotal() { omitPageTotal_ = true; }
+  // More calls than this within one second are refused with the API's
+  // REQUEST_LIMIT_EXCEEDED (0: no limit).
+  void LimitCallsPerSecond(int calls) {
+    std::lock_guard lock(mutex_);
+    perSecond_ = calls;
+  }
+  int RefusedForTheLimit() const {
+    std::lock_guard lock(mutex_);
+    return refusedForLimit_;
+  }
+  // The most call arrivals within any one second.
+  size_t MostCallsInASecond() const {
+    std::lock_guard lock(mutex_);
+    size_t most = 0;
+    for (size_t i = 0; i < arrivals_.size(); ++i) {
+      size_t n = 0;
+      for (size_t j = i; j < arrivals_.size() && arrivals_[j] - arrivals_[i] < std::chrono::seconds(1); ++j) ++n;
+      most = std::max(most, n);
+    }
+    return most;
+  }
+  // The tank ids asked for by id in encyclopedia/vehicles, all calls together.
+  std::vector<std::string> TankIdsAsked() const {
+    std::lock_guard lock(mutex_);
+    return tankIdsAsked_;
+  }
   void Stop() { server_.Stop(); }
 
   int Calls(const std::string& method) const {
@@ -131,6 +160,8 @@ class FakeGameApi {
     arrivals_.clear();
     mostIds_ = 0;
     mostAtOnce_ = 0;
+    refusedForLimit_ = 0;
+    tankIdsAsked_.clear();
   }
 
  private:
@@ -241,19 +272,28 @@ class FakeGameApi {
     if (method == "encyclopedia/vehicles") {
       const size_t page = req.has_param("page_no") ? std::stoul(req.get_param_value("page_no")) : 1;
       const size_t limit = std::min(pageSize_, req.has_param("limit") ? std::stoul(req.get_param_value("limit")) : 100);
-      const size_t total = vehicles_.size();
+      // tank_id narrows the table to those vehicles (the ones it knows).
+      json table = vehicles_;
+      if (req.has_param("tank_id")) {
+        const auto ids = Split(req.get_param_value("tank_id"));
+        if (ids.size() > 100) return ApiError(407, "TANK_ID_LIST_LIMIT_EXCEEDED", "tank_id");
+        tankIdsAsked_.insert(tankIdsAsked_.end(), ids.begin(), ids.end());
+        table = json::object();
+        for (const auto& id : ids)
+          if (vehicles_.contains(id)) table[id] = vehicles_[id];
+      }
+      const size_t total = table.size();
       const size_t pages = std::max<size_t>(1, (total + limit - 1) / limit);
       if (page < 1 || page > pages) return ApiError(407, "INVALID_PAGE_NO", "page_no", page);
       json data = json::object();
       size_t index = 0;
-      for (const auto& [id, vehicle] : vehicles_.items()) {
+      for (const auto& [id, vehicle] : table.items()) {
         if (index >= (page - 1) * limit && index < page * limit) data[id] = filtered(vehicle);
         ++index;
       }
-      return Envelope(
-                 {{"count", data.size()}, {"page_total", pages}, {"total", total}, {"limit", limit}, {"page", page}},
-                 data)
-          .dump();
+      json meta = {{"count", data.size()}, {"page_total", pages}, {"total", total}, {"limit", limit}, {"page", page}};
+      if (omitPageTotal_) meta.erase("page_total");
+      return Envelope(meta, data).dump();
     }
     return ApiError(404, "METHOD_NOT_FOUND", "method", method);
   }
@@ -264,7 +304,18 @@ class FakeGameApi {
     {
       std::lock_guard lock(mutex_);
       ++calls_[method];
-      arrivals_.push_back(std::chrono::steady_clock::now());
+      const auto now = std::chrono::steady_clock::now();
+      if (perSecond_ > 0) {
+        const auto recent = std::count_if(arrivals_.begin(), arrivals_.end(),
+                                          [&](auto t) { return now - t < std::chrono::seconds(1); });
+        if (recent >= perSecond_) {
+          ++refusedForLimit_;
+          arrivals_.push_back(now);
+          res.set_content(ApiError(407, "REQUEST_LIMIT_EXCEEDED"), "application/json; charset=utf-8");
+          return;
+        }
+      }
+      arrivals_.push_back(now);
       mostAtOnce_ = std::max(mostAtOnce_, ++atOnce_);
       auto& queue = scripts_[method];
       if (!queue.empty()) {
@@ -280,6 +331,11 @@ class FakeGameApi {
       }
     } leave{this};
     std::this_thread::sleep_for(latency_ + std::chrono::milliseconds(scripted.delayMs));
+    if (scripted.cut) {
+      // A provider that gives up: the connection closes with no reply.
+      res.set_content_provider(100, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+      return;
+    }
     res.status = scripted.httpStatus;
     if (req.get_param_value("application_id") != applicationId_) {
       {
@@ -302,6 +358,10 @@ class FakeGameApi {
   std::map<std::int64_t, json> clans_;
   json vehicles_ = json::object();
   size_t pageSize_ = 100;
+  bool omitPageTotal_ = false;
+  int perSecond_ = 0;
+  int refusedForLimit_ = 0;
+  std::vector<std::string> tankIdsAsked_;
   std::chrono::milliseconds latency_{0};
   std::map<std::string, std::deque<Scripted>> scripts_;
   std::map<std::string, int> calls_;

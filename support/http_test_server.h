@@ -18,9 +18,9 @@ class HttpTestServer {
 
   httplib::Server& server() { return server_; }
 
-  // Binds a free port and serves on a thread; returns "127.0.0.1:PORT".
-  std::string Start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
+  // Binds a free port (or `port`) and serves on a thread; returns "127.0.0.1:PORT".
+  std::string Start(int port = 0) {
+    port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return HostPort();

@@ -217,7 +217,8 @@ case $case_name in
     check "the live world has a folder of its own" test "$(readlink /proc/"$program_pid"/cwd)" = "$data"
     check "an API that does not answer is said, and Brontal starts all the same" \
       grep -q "the API gave no answer.*Brontal starts all the same" "$scratch/launch.log"
-    check "the gateway of the realm" grep -qF -- "--port 0 --live su --upstream http://127.0.0.1:9" <(cmdline "$server_pid")
+    check "the gateway of the realm, its cache in the data folder" \
+      grep -qF -- "--port 0 --live su --cache-dir $data --upstream http://127.0.0.1:9" <(cmdline "$server_pid")
     check "the id in the gateway's environment" test "$(environ_value "$server_pid" BRONTAL_APPLICATION_ID)" = "$secret"
     check "the id not on the gateway's command line" bash -c "! grep -q '$secret' <(tr '\\0' ' ' </proc/$server_pid/cmdline)"
     check "the id not in the program's environment" bash -c "! grep -q '$secret' /proc/$program_pid/environ"
@@ -508,7 +509,7 @@ case $case_name in
     run
     check "live: a settings file of the user alone is not named" bash -c "! grep -q 'can be read' '$scratch/out.log'"
     check "live: status 0" test $? = 0
-    check "live: the gateway of the realm" test "$(args_of_server)" = "--port 0 --live su "
+    check "live: the gateway of the realm" test "$(args_of_server)" = "--port 0 --live su --cache-dir $data "
     check "live: the id in the server's environment" grep -qx "BRONTAL_APPLICATION_ID=$secret" "$scratch/server.env"
     check "live: the id not in the program's environment" bash -c "! grep -q '$secret' '$scratch/program.env'"
     check "live: the id not on the server's command line" bash -c "! grep -q '$secret' '$scratch/server.args'"
@@ -520,12 +521,13 @@ case $case_name in
 
     # The environment's id wins; --live overrides the settings' realm.
     run BRONTAL_APPLICATION_ID=from-env -- --live eu
-    check "--live eu: the realm of the command line" test "$(args_of_server)" = "--port 0 --live eu "
+    check "--live eu: the realm of the command line" test "$(args_of_server)" = "--port 0 --live eu --cache-dir $data "
     check "the environment's id wins" grep -qx "BRONTAL_APPLICATION_ID=from-env" "$scratch/server.env"
     check "the environment's id is not handed to the program" bash -c "! grep -q from-env '$scratch/program.env'"
     rm -f "$config"
     run BRONTAL_APPLICATION_ID=from-env -- --world live
-    check "live from the command line with the environment's id, realm eu" test "$(args_of_server)" = "--port 0 --live eu "
+    check "live from the command line with the environment's id, realm eu" \
+      test "$(args_of_server)" = "--port 0 --live eu --cache-dir $data "
     run BRONTAL_APPLICATION_ID=from-env
     check "the simulated world gets no id" bash -c "! grep -q '^BRONTAL_APPLICATION_ID=' '$scratch/server.env'"
     finish
@@ -537,6 +539,10 @@ case $case_name in
     check "the server's status 2 is the launcher's" test $? = 2
     check "the server's message is shown" grep -q "bad --live realm" "$scratch/out.log"
     check "no program without a server" test ! -e "$scratch/program.env"
+    check "the simulated world's failure names no self-check" bash -c "! grep -q -- '--check' '$scratch/out.log'"
+    run FAKE_SERVER_FAILS=1 BRONTAL_APPLICATION_ID=from-env -- --live eu
+    check "a live failure names the self-check" grep -qF -- "--live eu --check" "$scratch/out.log"
+    check "the self-check hint holds no id" bash -c "! grep -q from-env '$scratch/out.log'"
 
     # A second launcher in the same folder says so and ends; the first one's
     # program and server go on.

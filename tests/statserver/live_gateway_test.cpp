@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -238,26 +239,43 @@ TEST_F(LiveGatewayTest, AHundredMemberClanWithEveryRoleCostsOneCallOfEachKind) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(LiveGatewayTest, AHundredAndFiftyMembersAreFetchedInTwoBatchesAndTheTierTableIsPaged) {
-  api->SetVehiclePageSize(2);  // five vehicles: three pages
-  StartGateway();
-  const ClanId clanId = ClanId::Require(std::to_string(kClan150));
-  ASSERT_TRUE(FetchClanDocument(clanId));
-  WriteClanRoster(clanId);
-  ASSERT_EQ(ReadRoster(clanId).size(), 150u);
-  RefreshAllMembers(clanId, 150);
-  const std::map<std::string, int> calls = {
-      {"clans/info", 1}, {"account/info", 2}, {"account/tanks", 2}, {"encyclopedia/vehicles", 3}};
-  EXPECT_EQ(api->CallsByMethod(), calls);
-  EXPECT_EQ(api->MostIdsInOneCall(), 100u);
-  // Member 120 (second batch): tiers 5 and 8 over 180 and 40 of 220 battles.
-  const auto doc = Get(AccountPath(610120));
-  EXPECT_NEAR(AverageTier(TextLines(doc.body), 220), (5.0 * 180 + 8.0 * 40) / 220, 1e-12);
+TEST_F(LiveGatewayTest, AHundredAndFiftyMembersAreFetchedInTwoBatchesAndTiersAreAskedForByTankId) {
+  // One vehicle a page: the two vehicles the members own take two pages,
+  // found by meta.total even when the reply has no page_total.
+  for (const bool pageTotal : {true, false}) {
+    SCOPED_TRACE(pageTotal ? "with page_total" : "without page_total");
+    api->SetVehiclePageSize(1);
+    if (!pageTotal) api->OmitPageTotal();
+    api->ResetCounts();
+    StartGateway();
+    // A working folder as new, so that every member stores again.
+    fs::remove_all(kPlayersFolder);
+    fs::remove_all(kKlansFolder);
+    EnsureFolder(kPlayersFolder);
+    const ClanId clanId = ClanId::Require(std::to_string(kClan150));
+    ASSERT_TRUE(FetchClanDocument(clanId));
+    WriteClanRoster(clanId);
+    ASSERT_EQ(ReadRoster(clanId).size(), 150u);
+    RefreshAllMembers(clanId, 150);
+    const std::map<std::string, int> calls = {
+        {"clans/info", 1}, {"account/info", 2}, {"account/tanks", 2}, {"encyclopedia/vehicles", 2}};
+    EXPECT_EQ(api->CallsByMethod(), calls);
+    EXPECT_EQ(api->MostIdsInOneCall(), 100u);
+    // Only the vehicles owned, each once.
+    auto asked = api->TankIdsAsked();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"1", "1", "4097", "4097"}));  // the same list on both pages
+    // Member 120 (second batch): tiers 5 and 8 over 180 and 40 of 220 battles.
+    const auto doc = Get(AccountPath(610120));
+    EXPECT_NEAR(AverageTier(TextLines(doc.body), 220), (5.0 * 180 + 8.0 * 40) / 220, 1e-12);
+  }
 }
 
 TEST_F(LiveGatewayTest, AMemberAskedForDuringThePrefetchWaitsForIt) {
   api->SetLatency(std::chrono::milliseconds(300));
-  StartGateway();
+  // Room for the batch's slowest reply (the sanitizer build is slow), so that
+  // no try of it times out and is sent again.
+  StartGateway({"--upstream-timeout-ms", "5000"});
   ASSERT_EQ(Get(ClanPath(kClan100)).status, 200);
   // The batch is still on its way: this request must not call on its own.
   const Reply member = Get(AccountPath(600042));
@@ -309,14 +327,16 @@ TEST_F(LiveGatewayTest, TheRequestLimitIsRetriedAndOtherErrorsAreAnsweredAtOnce)
     EXPECT_EQ(api->Calls("account/info"), c.calls);
   }
 
-  // A reply that stalls past the time-out.
+  // A reply that stalls past the time-out on every try.
   StartGateway();
-  api->Script("clans/info", {{"", 3000}});
+  api->ResetCounts();
+  api->Script("clans/info", std::vector<FakeGameApi::Scripted>(5, {"", 3000}));
   const auto start = std::chrono::steady_clock::now();
   const Reply stalled = Get(ClanPath(kClan100));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5 * 600 + 1500));
   EXPECT_EQ(stalled.status, 502);
   EXPECT_EQ(ErrorCode(stalled), "UPSTREAM_TIMEOUT");
+  EXPECT_EQ(api->Calls("clans/info"), 5);
 
   // Through the program: a failed download, nothing stored.
   api->Script("account/info", std::vector<FakeGameApi::Scripted>(5, {unavailable}));
@@ -342,20 +362,25 @@ TEST_F(LiveGatewayTest, ARequestWaitingOnTheApiHoldsUpNoOtherRequest) {
   EXPECT_TRUE(clanDone);
 }
 
-TEST_F(LiveGatewayTest, RetriesStopWhenTheNextWaitWouldPassTwentySeconds) {
-  // Waits of 8 s, then 16 s: the second would end past 20 s in all, so two
-  // tries are all there is, well under the five allowed.
+TEST_F(LiveGatewayTest, RetriesStopBeforeTheRequestsDeadlineOfTwentyFiveSeconds) {
+  // Waits of 8 s, then 16 s: a third try at 24 s, and the 32 s wait after it
+  // would pass the 25 s deadline, so the answer is a 503 before 25 s.
   StartGateway({"--backoff-ms", "8000"});
   api->Script("account/info",
               std::vector<FakeGameApi::Scripted>(5, {ReadBytes(FixturePath("live_error_source_not_available.json"))}));
+  httplib::Client client("127.0.0.1", gateway->port());
+  client.set_read_timeout(40);
   const auto start = std::chrono::steady_clock::now();
-  const Reply r = Get(AccountPath(kTester));
+  const auto res = client.Get(AccountPath(kTester));
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(r.status, 502);
-  EXPECT_EQ(ErrorCode(r), "UPSTREAM_UNAVAILABLE");
-  EXPECT_EQ(api->Calls("account/info"), 2);
-  EXPECT_GE(took, std::chrono::seconds(8));
-  EXPECT_LT(took, std::chrono::seconds(20));
+  ASSERT_TRUE(res);
+  bodies.push_back(res->body);
+  EXPECT_EQ(res->status, 503) << res->body;
+  EXPECT_EQ(ErrorCode(Reply{res->status, res->body}), "DEADLINE_EXCEEDED");
+  EXPECT_NE(res->body.find("25000 ms"), std::string::npos) << res->body;
+  EXPECT_EQ(api->Calls("account/info"), 3);
+  EXPECT_GE(took, std::chrono::seconds(24));
+  EXPECT_LT(took, std::chrono::seconds(25));
 }
 
 TEST_F(LiveGatewayTest, UnknownClansAreNotFoundAndARefusedApplicationIdIsNotRepeated) {
@@ -484,6 +509,16 @@ TEST_F(LiveGatewayTest, BadLiveOptionsStopItAtStartWithStatus2) {
       {{"--live", "eu", "--application-id", std::string(kAppId) + "&x=1"}, {}, "--application-id: the application id"},
       {{"--upstream", "http://127.0.0.1:1", "--application-id", kAppId}, {}, "--upstream needs --live REALM"},
       {{"--live", "eu", "--application-id", kAppId, "--rate", "0"}, {}, "bad --rate 0"},
+      // The program stops waiting after 30 s: a longer deadline would be no deadline.
+      {{"--live", "eu", "--application-id", kAppId, "--request-deadline-ms", "30000"},
+       {},
+       "bad --request-deadline-ms 30000 (100 to 29000)"},
+      {{"--live", "eu", "--application-id", kAppId, "--player-cache-seconds", "-1"},
+       {},
+       "bad --player-cache-seconds -1"},
+      {{"--live", "eu", "--application-id", kAppId, "--cache-dir", ""}, {}, "empty --cache-dir"},
+      {{"--check", "--application-id", kAppId}, {}, "--check needs --live REALM"},
+      {{"--live", "eu", "--check"}, {"BRONTAL_APPLICATION_ID="}, "--live needs an application id"},
   };
   for (const Case& c : cases) {
     std::string shown;
