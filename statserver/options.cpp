@@ -52,6 +52,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Se
     std::string name = args[i];
     std::optional<std::string> value;
     if (name == "--help" || name == "-h") return std::string("help");
+    if (ParseLiveFlag(name, o.live)) continue;
     if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
       name.resize(eq);

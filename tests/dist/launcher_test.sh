@@ -366,7 +366,7 @@ case $case_name in
     check "launch.conf is the user's alone" test "$(stat -c %a "$config")" = 600
     gateway=$(child "$setup" brontal-statser) || die "no gateway after the set-up"
     check "the gateway of the realm, before the stand-in API" \
-      grep -qF -- "--live eu --upstream $upstream" <(cmdline "$gateway")
+      grep -qF -- "--live eu --cache-dir $live_folder --upstream $upstream" <(cmdline "$gateway")
     check "the program is pointed at the gateway" test "$(environ_value "$program_pid" BRONTAL_API_HOST)" = "$(address_of "$live_folder")"
     find_window "Бронтал" 231x329 >/dev/null || die "the main menu did not show on the live world"
     # The program makes its empty settings and snapshot folder; no demo
@@ -509,7 +509,7 @@ case $case_name in
     run
     check "live: a settings file of the user alone is not named" bash -c "! grep -q 'can be read' '$scratch/out.log'"
     check "live: status 0" test $? = 0
-    check "live: the gateway of the realm" test "$(args_of_server)" = "--port 0 --live su --cache-dir $data "
+    check "live: the gateway of the realm" test "$(args_of_server)" = "--port 0 --live su --cache-dir $base/live-su "
     check "live: the id in the server's environment" grep -qx "BRONTAL_APPLICATION_ID=$secret" "$scratch/server.env"
     check "live: the id not in the program's environment" bash -c "! grep -q '$secret' '$scratch/program.env'"
     check "live: the id not on the server's command line" bash -c "! grep -q '$secret' '$scratch/server.args'"
@@ -521,13 +521,13 @@ case $case_name in
 
     # The environment's id wins; --live overrides the settings' realm.
     run BRONTAL_APPLICATION_ID=from-env -- --live eu
-    check "--live eu: the realm of the command line" test "$(args_of_server)" = "--port 0 --live eu --cache-dir $data "
+    check "--live eu: the realm of the command line" test "$(args_of_server)" = "--port 0 --live eu --cache-dir $base/live-eu "
     check "the environment's id wins" grep -qx "BRONTAL_APPLICATION_ID=from-env" "$scratch/server.env"
     check "the environment's id is not handed to the program" bash -c "! grep -q from-env '$scratch/program.env'"
     rm -f "$config"
     run BRONTAL_APPLICATION_ID=from-env -- --world live
     check "live from the command line with the environment's id, realm eu" \
-      test "$(args_of_server)" = "--port 0 --live eu --cache-dir $data "
+      test "$(args_of_server)" = "--port 0 --live eu --cache-dir $base/live-eu "
     run BRONTAL_APPLICATION_ID=from-env
     check "the simulated world gets no id" bash -c "! grep -q '^BRONTAL_APPLICATION_ID=' '$scratch/server.env'"
     finish
@@ -664,7 +664,8 @@ case $case_name in
     # wins over launch.conf's.
     printf 'world = simulated\n' >"$config"
     run BRONTAL_APPLICATION_ID=from-env -- --folder "$base/live-su"
-    check "a live folder given alone runs its world" test "$(args_of_server)" = "--port 0 --live su "
+    check "a live folder given alone runs its world" \
+      test "$(args_of_server)" = "--port 0 --live su --cache-dir $base/live-su "
     printf 'world = live\nrealm = eu\n' >"$config"
     run BRONTAL_APPLICATION_ID=from-env -- --folder "$data/"
     check "the simulated folder given alone runs the simulated world" \
@@ -677,7 +678,8 @@ case $case_name in
     check "after the set-up: the live program's status" test $? = 0
     check "after the set-up: the simulated folder, then the live one" \
       test "$(tr '\n' ' ' <"$scratch/program.cwds")" = "$data $base/live-su "
-    check "after the set-up: the gateway of the saved realm" test "$(args_of_server)" = "--port 0 --live su "
+    check "after the set-up: the gateway of the saved realm" \
+      test "$(args_of_server)" = "--port 0 --live su --cache-dir $base/live-su "
     check "after the set-up: the saved id in the gateway's environment" \
       grep -qx "BRONTAL_APPLICATION_ID=from-setup" "$scratch/server.env"
     for pid in $(cat "$scratch/server.pids"); do
