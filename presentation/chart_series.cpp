@@ -1,10 +1,16 @@
 #include "presentation/chart_series.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <map>
+#include <numeric>
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
+#include "platform/stamp_reader.h"
+#include "store/file_io.h"
+#include "store/paths.h"
 
 namespace brontal {
 
@@ -13,12 +19,13 @@ SnapshotAxis MakeSnapshotAxis(const std::vector<TStatRecord>& records) {
   axis.x.reserve(records.size());
   axis.stamps.reserve(static_cast<qsizetype>(records.size()));
   bool allDates = !records.empty();
+  StampReader reader(CurrentLocale());
   for (const auto& record : records) {
     axis.stamps << FromCp1251(record.stamp);
     if (!allDates) continue;
-    const auto when = StampDateTime(record.stamp);
+    const auto when = reader.Read(record.stamp);
     if (when) {
-      axis.x.push_back(static_cast<double>(when->toMSecsSinceEpoch()));
+      axis.x.push_back(MomentX(*when));
     } else {
       allDates = false;
     }
@@ -77,6 +84,23 @@ std::vector<int> ThinnedLabels(int count, int maxLabels) {
   return indices;
 }
 
+std::vector<double> DateTicks(double xMin, double xMax, int maxTicks) {
+  constexpr double kDay = 86400000.0;
+  std::vector<double> ticks;
+  if (maxTicks <= 0 || !(xMax >= xMin)) return ticks;
+  if ((xMax - xMin) / kDay < 4) {
+    if (maxTicks == 1 || xMax == xMin) return {xMin};
+    for (int k = 0; k < maxTicks; ++k) ticks.push_back(xMin + (xMax - xMin) * k / (maxTicks - 1));
+    return ticks;
+  }
+  const auto firstDay = static_cast<long long>(std::ceil(xMin / kDay));
+  const auto lastDay = static_cast<long long>(std::floor(xMax / kDay));
+  const long long days = lastDay - firstDay;  // intervals between the first and last midnight
+  const long long step = maxTicks == 1 ? days + 1 : std::max(1LL, (days + maxTicks - 2) / (maxTicks - 1));
+  for (long long day = firstDay; day <= lastDay; day += step) ticks.push_back(static_cast<double>(day) * kDay);
+  return ticks;
+}
+
 std::optional<std::pair<int, int>> PeriodBand(const QStringList& stamps, const QString& start, const QString& end) {
   int first = -1;
   int last = -1;
@@ -98,12 +122,14 @@ std::vector<ClanRatingPoint> ClanRatingOverTime(const std::vector<std::vector<TS
   };
   std::vector<std::vector<Dated>> dated(members.size());
   std::map<QDate, int> dates;
+  StampReader reader(CurrentLocale());
   for (size_t m = 0; m < members.size(); ++m) {
     for (size_t i = 0; i < members[m].size(); ++i) {
-      const auto when = StampDateTime(members[m][i].stamp);
+      const auto when = reader.Read(members[m][i].stamp);
       if (!when) continue;
-      dated[m].push_back({when->date(), i, members[m][i].er});
-      dates[when->date()] = 0;
+      const QDate date = QDate::fromJulianDay(when->julianDay);
+      dated[m].push_back({date, i, members[m][i].er});
+      dates[date] = 0;
     }
     std::stable_sort(dated[m].begin(), dated[m].end(), [](const Dated& a, const Dated& b) { return a.date < b.date; });
   }
@@ -126,6 +152,199 @@ std::vector<ClanRatingPoint> ClanRatingOverTime(const std::vector<std::vector<TS
       }
     }
     points.push_back({date, count == 0 ? 0.0 : sum / count, count});
+  }
+  return points;
+}
+
+DrawnPointsBuilder::DrawnPointsBuilder(std::uint64_t count, int buckets)
+    : count_(static_cast<long long>(count)),
+      buckets_(buckets),
+      all_(buckets <= 0 || static_cast<long long>(count) <= 4LL * buckets) {
+  if (all_) {
+    out_.indices.reserve(static_cast<size_t>(count_));
+    out_.values.reserve(static_cast<size_t>(count_));
+  } else {
+    out_.indices.reserve(static_cast<size_t>(buckets_) * 4);
+    out_.values.reserve(static_cast<size_t>(buckets_) * 4);
+    bucketEnd_ = count_ / buckets_ - 1;
+  }
+}
+
+void DrawnPointsBuilder::Emit(long long index, double value) {
+  if (!out_.indices.empty() && out_.indices.back() >= index) return;
+  out_.indices.push_back(static_cast<int>(index));
+  out_.values.push_back(value);
+}
+
+void DrawnPointsBuilder::CloseBucket() {
+  const long long last = next_ - 1;
+  // In index order, as DrawnPoints: first, the earlier extreme, the later, last.
+  const bool lowFirst = low_ <= high_;
+  Emit(first_, firstValue_);
+  Emit(lowFirst ? low_ : high_, lowFirst ? lowValue_ : highValue_);
+  Emit(lowFirst ? high_ : low_, lowFirst ? highValue_ : lowValue_);
+  Emit(last, lastValue_);
+}
+
+void DrawnPointsBuilder::Add(double value) {
+  const long long i = next_++;
+  if (i == 0) {
+    out_.low = out_.high = value;
+  } else {
+    out_.low = std::min(out_.low, value);
+    out_.high = std::max(out_.high, value);
+  }
+  if (all_) {
+    out_.indices.push_back(static_cast<int>(i));
+    out_.values.push_back(value);
+    return;
+  }
+  if (i == bucket_ * count_ / buckets_) {
+    first_ = low_ = high_ = i;
+    firstValue_ = lowValue_ = highValue_ = value;
+  } else {
+    if (value < lowValue_) {
+      low_ = i;
+      lowValue_ = value;
+    }
+    if (value > highValue_) {
+      high_ = i;
+      highValue_ = value;
+    }
+  }
+  lastValue_ = value;
+  if (i == bucketEnd_) {
+    CloseBucket();
+    ++bucket_;
+    bucketEnd_ = (bucket_ + 1) * count_ / buckets_ - 1;
+  }
+}
+
+DrawnSeries DrawnPointsBuilder::Finish() {
+  // A file cut short while it was read leaves its last bucket open.
+  if (!all_ && bucket_ < buckets_ && next_ > bucket_ * count_ / buckets_) CloseBucket();
+  return std::move(out_);
+}
+
+void StampColumn::Reserve(std::uint64_t count) { bytes_.reserve(static_cast<size_t>(count) * kSlot); }
+
+void StampColumn::Append(std::string_view stamp) {
+  const std::string_view cut = stamp.substr(0, kSlot - 1);
+  const size_t at = bytes_.size();
+  bytes_.resize(at + kSlot, '\0');
+  bytes_[at] = static_cast<char>(cut.size());
+  std::copy(cut.begin(), cut.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at + 1));
+}
+
+std::string_view StampColumn::at(size_t index) const {
+  const size_t slot = index * kSlot;
+  return std::string_view(bytes_).substr(slot + 1, static_cast<std::uint8_t>(bytes_[slot]));
+}
+
+long long StampColumn::LastIndexOf(std::string_view stamp) const {
+  for (size_t i = size(); i > 0; --i)
+    if (at(i - 1) == stamp) return static_cast<long long>(i - 1);
+  return -1;
+}
+
+SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets) {
+  SnapshotSeries series;
+  StampReader reader(CurrentLocale());
+  std::vector<DrawnPointsBuilder> drawn;
+  bool allDates = true;
+  ReadRecordChunks(SnapshotFile(accountId), kStatRecordSize,
+                   [&](const std::uint8_t* records, size_t count, std::uint64_t total) {
+                     if (drawn.empty()) {
+                       series.x.reserve(static_cast<size_t>(total));
+                       series.stamps.Reserve(total);
+                       for (size_t f = 0; f < kSnapshotFigures.size(); ++f) drawn.emplace_back(total, buckets);
+                     }
+                     for (size_t r = 0; r < count; ++r) {
+                       const std::uint8_t* record = records + r * kStatRecordSize;
+                       const std::string_view stamp = RecordStamp(record);
+                       series.stamps.Append(stamp);
+                       if (allDates) {
+                         const auto when = reader.Read(stamp);
+                         if (when) {
+                           series.x.push_back(MomentX(*when));
+                         } else {
+                           allDates = false;
+                         }
+                       }
+                       for (size_t f = 0; f < kSnapshotFigures.size(); ++f)
+                         drawn[f].Add(FigureAt(record, kSnapshotFigures[f]));
+                     }
+                   });
+  const size_t n = series.stamps.size();
+  series.byDate = allDates && n > 0;
+  if (!series.byDate) {
+    series.x.resize(n);
+    std::iota(series.x.begin(), series.x.end(), 0.0);
+  }
+  for (size_t f = 0; f < drawn.size(); ++f) series.figures[f] = drawn[f].Finish();
+  return series;
+}
+
+std::vector<ClanRatingPoint> ClanRatingFromFiles(const std::vector<AccountId>& members) {
+  // Per member, for each day it has a snapshot on (oldest first), the er of
+  // its latest snapshot in file order among those dated on or before that
+  // day: the member's part of every clan date, kept for one member's days
+  // rather than for its records.
+  struct Step {
+    std::int64_t day;
+    double er;
+  };
+  struct Dated {
+    std::int64_t day;
+    std::uint64_t index;
+    double er;
+  };
+  StampReader reader(CurrentLocale());
+  std::vector<std::vector<Step>> steps;
+  std::vector<Dated> dated;
+  std::vector<std::int64_t> days;
+  for (const AccountId& id : members) {
+    const std::string file = SnapshotFile(id);
+    if (!std::filesystem::exists(WorkPath(file))) continue;
+    dated.clear();
+    std::uint64_t index = 0;
+    ReadRecordChunks(file, kStatRecordSize, [&](const std::uint8_t* records, size_t count, std::uint64_t total) {
+      if (dated.capacity() < total) dated.reserve(static_cast<size_t>(total));
+      for (size_t r = 0; r < count; ++r, ++index) {
+        const std::uint8_t* record = records + r * kStatRecordSize;
+        const auto when = reader.Read(RecordStamp(record));
+        if (when) dated.push_back({when->julianDay, index, RecordEr(record)});
+      }
+    });
+    const auto byDay = [](const Dated& a, const Dated& b) { return a.day < b.day; };
+    if (!std::is_sorted(dated.begin(), dated.end(), byDay)) std::stable_sort(dated.begin(), dated.end(), byDay);
+    std::vector<Step>& own = steps.emplace_back();
+    const Dated* latest = nullptr;
+    for (size_t k = 0; k < dated.size(); ++k) {
+      if (!latest || dated[k].index > latest->index) latest = &dated[k];
+      if (k + 1 == dated.size() || dated[k + 1].day != dated[k].day) {
+        own.push_back({dated[k].day, latest->er});
+        days.push_back(dated[k].day);
+      }
+    }
+  }
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  std::vector<ClanRatingPoint> points;
+  points.reserve(days.size());
+  std::vector<size_t> next(steps.size(), 0);
+  std::vector<const Step*> current(steps.size(), nullptr);
+  for (const std::int64_t day : days) {
+    double sum = 0;
+    int count = 0;
+    for (size_t m = 0; m < steps.size(); ++m) {
+      while (next[m] < steps[m].size() && steps[m][next[m]].day <= day) current[m] = &steps[m][next[m]++];
+      if (current[m]) {
+        sum += current[m]->er;
+        ++count;
+      }
+    }
+    points.push_back({QDate::fromJulianDay(day), count == 0 ? 0.0 : sum / count, count});
   }
   return points;
 }

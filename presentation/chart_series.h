@@ -4,7 +4,11 @@
 // period band lies, and the clan rating over time.
 #include <QDate>
 #include <QStringList>
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,9 +38,77 @@ std::vector<double> SeriesValues(const std::vector<TStatRecord>& records, Snapsh
 // than 4 * buckets values.
 std::vector<int> DrawnPoints(const std::vector<double>& values, int buckets);
 
+// DrawnPoints of a series fed one value at a time, its length known first,
+// so a long history is decimated as it is read and its values are never all
+// kept. Also the lowest and highest value of the whole series.
+struct DrawnSeries {
+  std::vector<int> indices;
+  std::vector<double> values;  // the values at those indices
+  double low = 0;
+  double high = 0;
+};
+class DrawnPointsBuilder {
+ public:
+  DrawnPointsBuilder(std::uint64_t count, int buckets);
+  void Add(double value);  // the next point's, in index order
+  DrawnSeries Finish();    // after the last Add
+
+ private:
+  void Emit(long long index, double value);
+  void CloseBucket();
+
+  long long count_;
+  long long buckets_;
+  bool all_;
+  long long next_ = 0;    // index of the next value
+  long long bucket_ = 0;  // the bucket being filled
+  long long bucketEnd_ = 0;
+  long long first_ = 0;
+  double firstValue_ = 0;
+  long long low_ = 0;
+  double lowValue_ = 0;
+  long long high_ = 0;
+  double highValue_ = 0;
+  double lastValue_ = 0;
+  DrawnSeries out_;
+};
+
+// Every snapshot's stamp as stored, in one block (a length byte and 21
+// characters each): a million stamps without a string each.
+class StampColumn {
+ public:
+  void Reserve(std::uint64_t count);
+  void Append(std::string_view stamp);
+  std::size_t size() const { return bytes_.size() / kSlot; }
+  std::string_view at(std::size_t index) const;
+  // The index of the last stamp equal to `stamp`; -1 when none is.
+  long long LastIndexOf(std::string_view stamp) const;
+
+ private:
+  static constexpr std::size_t kSlot = 22;
+  std::string bytes_;
+};
+
+// An account's snapshot file read once, a chunk at a time: the axis (as
+// MakeSnapshotAxis), the stamps, and of each figure (kSnapshotFigures order)
+// the points drawn on `buckets` pixel columns.
+struct SnapshotSeries {
+  bool byDate = false;
+  std::vector<double> x;
+  StampColumn stamps;
+  std::array<DrawnSeries, kSnapshotFigures.size()> figures;
+};
+SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets);
+
 // The indices that carry a label when at most maxLabels fit: the first, the
 // last and evenly spaced ones between them (all of them when they fit).
 std::vector<int> ThinnedLabels(int count, int maxLabels);
+
+// Where a date axis from xMin to xMax (milliseconds on a clock without a
+// zone) puts its labels, at most maxTicks: on midnights a whole number of
+// days apart when the span is four days or more (so no two carry the same
+// date), else evenly from one end to the other (labelled with the hour).
+std::vector<double> DateTicks(double xMin, double xMax, int maxTicks);
 
 // The period band: the indices of the snapshots whose stamps the two date
 // lists select (the later of equal stamps, as the period loads them), lower
@@ -55,5 +127,8 @@ struct ClanRatingPoint {
   bool operator==(const ClanRatingPoint&) const = default;
 };
 std::vector<ClanRatingPoint> ClanRatingOverTime(const std::vector<std::vector<TStatRecord>>& members);
+// The same from the members' snapshot files, read one after the other, of
+// each record its stamp and er only (a member without a file is left out).
+std::vector<ClanRatingPoint> ClanRatingFromFiles(const std::vector<AccountId>& members);
 
 }  // namespace brontal

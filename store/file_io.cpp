@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -136,6 +137,34 @@ std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, 
   }
   fd.Close();
   return count;
+}
+
+std::uint64_t ReadRecordChunks(std::string_view relative, size_t recordSize, const RecordChunk& each,
+                               size_t chunkBytes) {
+  Fd fd(relative, O_RDONLY);
+  const std::uint64_t total = fd.RegularFileSize() / recordSize;
+  std::string buffer(std::max<size_t>(1, chunkBytes / recordSize) * recordSize, '\0');
+  std::uint64_t read = 0;
+  while (read < total) {
+    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(buffer.size() / recordSize, total - read));
+    buffer.resize(wanted * recordSize);
+    // A file cut short while it is read ends at its last whole record.
+    const size_t count = fd.ReadAt(buffer, read * recordSize) / recordSize;
+    if (count == 0) break;
+    each(reinterpret_cast<const std::uint8_t*>(buffer.data()), count, total);
+    read += count;
+    if (count < wanted) break;
+  }
+  fd.Close();
+  return read;
+}
+
+size_t ReadAtOffset(std::string_view relative, std::uint64_t offset, std::string& bytes) {
+  Fd fd(relative, O_RDONLY);
+  (void)fd.RegularFileSize();  // a folder or device in its place is refused
+  const size_t done = fd.ReadAt(bytes, offset);
+  fd.Close();
+  return done;
 }
 
 namespace {

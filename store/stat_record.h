@@ -57,6 +57,22 @@ std::vector<TStatRecord> ReadSnapshots(const AccountId& accountId);
 // The newest whole record, read alone; nullopt when the file holds none.
 std::optional<TStatRecord> NewestSnapshot(const AccountId& accountId);
 
+// One record by its position in the file (0: the oldest), read alone;
+// nullopt past the last whole record.
+std::optional<TStatRecord> ReadSnapshotAt(const AccountId& accountId, std::uint64_t index);
+
+// Single fields of a stored record, for readers that stream a file and need
+// a few of them: the stamp's bytes (its length clamped as the decoder clamps
+// it), a counter at its offset, the efficiency rating.
+inline constexpr std::size_t kBattlesOffset = 0;
+inline constexpr std::size_t kWinsOffset = 4;
+inline constexpr std::size_t kSurvivedOffset = 12;
+inline constexpr std::size_t kDamageOffset = 28;
+inline constexpr std::size_t kTotalXpOffset = 40;
+std::string_view RecordStamp(const std::uint8_t* record);
+std::int32_t RecordInt32(const std::uint8_t* record, std::size_t offset);
+double RecordEr(const std::uint8_t* record);
+
 // `battles` of the newest record; nullopt when the file holds none. Reads
 // that record only.
 std::optional<std::int32_t> LastBattleCount(const AccountId& accountId);

@@ -43,6 +43,12 @@ QString DefaultExportPath(const QString& name, const QString& extension) {
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+  return WriteFileInChunks(
+      path, [&bytes](const ChunkSink& sink) { sink(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))); },
+      error);
+}
+
+bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error) {
   QSaveFile file(path);
   // Never fall back to writing the target itself: that could leave half a file.
   file.setDirectWriteFallback(false);
@@ -50,14 +56,22 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     if (error) *error = file.errorString();
     return false;
   }
+  qint64 total = 0;
+  bool written = true;
+  produce([&](std::string_view piece) {
+    if (!written) return;
+    const auto size = static_cast<qint64>(piece.size());
+    written = file.write(piece.data(), size) == size;
+    total += size;
+  });
+  written = written && file.flush();
   // Qt buffers the write and may report a short flush as success (a file
   // size limit, a full disk): the scratch file's size is what counts.
-  const bool written = file.write(bytes) == bytes.size() && file.flush();
-  if (!written || file.size() != bytes.size()) {
+  if (!written || file.size() != total) {
     if (error) {
       *error = file.errorString();
       if (written || error->isEmpty() || *error == QStringLiteral("Unknown error"))
-        *error = QString::fromUtf8(texts::kShortWrite).arg(bytes.size());
+        *error = QString::fromUtf8(texts::kShortWrite).arg(total);
     }
     file.cancelWriting();
     return false;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <string_view>
 
 class QWidget;
 
@@ -27,5 +28,10 @@ QString DefaultExportPath(const QString& name, const QString& extension);
 // partial file nor the scratch file. On failure returns false with the
 // reason in *error.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
+// The same for a text made a piece at a time: `produce` hands each piece to
+// the sink it is given, in order, and they go to the scratch file as they
+// come. An exception from `produce` leaves the target as it was and goes on.
+using ChunkSink = std::function<void(std::string_view piece)>;
+bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error);
 
 }  // namespace brontal

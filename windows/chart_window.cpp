@@ -207,12 +207,11 @@ int ChartWindow::NearestPoint(double x) const {
 
 QString ChartWindow::HoverText() const {
   if (hover_ < 0) return {};
-  const auto i = static_cast<size_t>(hover_);
-  QString text = content_.labels[hover_];
+  QString text = content_.label(hover_);
   for (const int choice : shown_) {
     if (choice < 0) continue;
     const ChartSeriesChoice& series = content_.series[static_cast<size_t>(choice)];
-    text += QLatin1Char('\n') + series.name + QStringLiteral(": ") + series.text(series.values[i]);
+    text += QLatin1Char('\n') + series.name + QStringLiteral(": ") + series.text(series.value(hover_));
   }
   return text;
 }
@@ -236,7 +235,7 @@ void ChartWindow::PlaceHover() {
       dots_[static_cast<size_t>(slot)]->hide();
       continue;
     }
-    const double y = content_.series[static_cast<size_t>(choice)].values[i];
+    const double y = content_.series[static_cast<size_t>(choice)].value(hover_);
     const QPointF at = chart_->mapToPosition({content_.x[i], y}, lines_[static_cast<size_t>(slot)]);
     if (slot == 0) anchor = at;
     dots_[static_cast<size_t>(slot)]->setRect(QRectF(at.x() - 4, at.y() - 4, 8, 8));
@@ -256,9 +255,8 @@ void ChartWindow::PlaceHover() {
   tipBox_->show();
 }
 
-bool ChartWindow::Save(const QString& path, const QByteArray& bytes, const char* doneText) {
-  QString error;
-  if (!WriteWholeFile(path, bytes, &error)) {
+bool ChartWindow::Saved(const QString& path, bool written, const QString& error, const char* doneText) {
+  if (!written) {
     ShowError((Utf8(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
     return false;
   }
@@ -271,7 +269,9 @@ bool ChartWindow::SaveCsv() {
       AskSavePath(this, Utf8(texts::kSaveSnapshotsCaption),
                   DefaultExportPath(content_.exportName, QStringLiteral("csv")), Utf8(texts::kCsvFilter));
   if (path.isEmpty()) return false;
-  return Save(path, QByteArray::fromStdString(content_.csv()), texts::kSnapshotsSaved);
+  QString error;
+  const bool written = WriteFileInChunks(path, content_.csv, &error);
+  return Saved(path, written, error, texts::kSnapshotsSaved);
 }
 
 bool ChartWindow::SavePng() {
@@ -290,7 +290,9 @@ bool ChartWindow::SavePng() {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  return Save(path, bytes, texts::kChartSaved);
+  QString error;
+  const bool written = WriteWholeFile(path, bytes, &error);
+  return Saved(path, written, error, texts::kChartSaved);
 }
 
 ChartWindow* OpenChartWindow(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner) {

@@ -77,7 +77,7 @@ class ChartWindow : public QWidget {
   void UpdateBand();
   void PlaceBand();
   void PlaceHover();
-  bool Save(const QString& path, const QByteArray& bytes, const char* doneText);
+  bool Saved(const QString& path, bool written, const QString& error, const char* doneText);
 
   ChartContent content_;
   QPointer<QComboBox> start_;

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QTimeZone>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -398,8 +399,9 @@ TEST_F(ChartWindowTest, ClanRatingOverTime) {
   ASSERT_EQ(rating.size(), 4);
   ASSERT_EQ(members.size(), 4);
   for (int i = 0; i < 4; ++i) {
-    const double x =
-        static_cast<double>(QDateTime(expected[static_cast<size_t>(i)].date, QTime(0, 0)).toMSecsSinceEpoch());
+    // The day's midnight on a clock without a zone, whatever the machine's zone.
+    const double x = static_cast<double>(
+        QDateTime(expected[static_cast<size_t>(i)].date, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch());
     EXPECT_EQ(rating[i], QPointF(x, expected[static_cast<size_t>(i)].rating));
     EXPECT_EQ(members[i], QPointF(x, expected[static_cast<size_t>(i)].members));
   }
