@@ -199,7 +199,7 @@ void DrawnPointsBuilder::Add(double value) {
     out_.values.push_back(value);
     return;
   }
-  if (i == bucket_ * count_ / buckets_) {
+  if (i == bucketStart_) {
     first_ = low_ = high_ = i;
     firstValue_ = lowValue_ = highValue_ = value;
   } else {
@@ -216,35 +216,15 @@ void DrawnPointsBuilder::Add(double value) {
   if (i == bucketEnd_) {
     CloseBucket();
     ++bucket_;
+    bucketStart_ = bucketEnd_ + 1;
     bucketEnd_ = (bucket_ + 1) * count_ / buckets_ - 1;
   }
 }
 
 DrawnSeries DrawnPointsBuilder::Finish() {
   // A file cut short while it was read leaves its last bucket open.
-  if (!all_ && bucket_ < buckets_ && next_ > bucket_ * count_ / buckets_) CloseBucket();
+  if (!all_ && bucket_ < buckets_ && next_ > bucketStart_) CloseBucket();
   return std::move(out_);
-}
-
-void StampColumn::Reserve(std::uint64_t count) { bytes_.reserve(static_cast<size_t>(count) * kSlot); }
-
-void StampColumn::Append(std::string_view stamp) {
-  const std::string_view cut = stamp.substr(0, kSlot - 1);
-  const size_t at = bytes_.size();
-  bytes_.resize(at + kSlot, '\0');
-  bytes_[at] = static_cast<char>(cut.size());
-  std::copy(cut.begin(), cut.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at + 1));
-}
-
-std::string_view StampColumn::at(size_t index) const {
-  const size_t slot = index * kSlot;
-  return std::string_view(bytes_).substr(slot + 1, static_cast<std::uint8_t>(bytes_[slot]));
-}
-
-long long StampColumn::LastIndexOf(std::string_view stamp) const {
-  for (size_t i = size(); i > 0; --i)
-    if (at(i - 1) == stamp) return static_cast<long long>(i - 1);
-  return -1;
 }
 
 SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets) {
@@ -252,30 +232,30 @@ SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets) {
   StampReader reader(CurrentLocale());
   std::vector<DrawnPointsBuilder> drawn;
   bool allDates = true;
+  std::uint64_t read = 0;
   ReadRecordChunks(SnapshotFile(accountId), kStatRecordSize,
                    [&](const std::uint8_t* records, size_t count, std::uint64_t total) {
                      if (drawn.empty()) {
                        series.x.reserve(static_cast<size_t>(total));
-                       series.stamps.Reserve(total);
+                       series.firstStamp = RecordStamp(records);
                        for (size_t f = 0; f < kSnapshotFigures.size(); ++f) drawn.emplace_back(total, buckets);
                      }
                      for (size_t r = 0; r < count; ++r) {
                        const std::uint8_t* record = records + r * kStatRecordSize;
-                       const std::string_view stamp = RecordStamp(record);
-                       series.stamps.Append(stamp);
                        if (allDates) {
-                         const auto when = reader.Read(stamp);
+                         const auto when = reader.Read(RecordStamp(record));
                          if (when) {
                            series.x.push_back(MomentX(*when));
                          } else {
                            allDates = false;
                          }
                        }
-                       for (size_t f = 0; f < kSnapshotFigures.size(); ++f)
-                         drawn[f].Add(FigureAt(record, kSnapshotFigures[f]));
+                       const auto figures = FiguresAt(record);
+                       for (size_t f = 0; f < figures.size(); ++f) drawn[f].Add(figures[f]);
                      }
+                     read += count;
                    });
-  const size_t n = series.stamps.size();
+  const auto n = static_cast<size_t>(read);
   series.byDate = allDates && n > 0;
   if (!series.byDate) {
     series.x.resize(n);
@@ -283,6 +263,32 @@ SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets) {
   }
   for (size_t f = 0; f < drawn.size(); ++f) series.figures[f] = drawn[f].Finish();
   return series;
+}
+
+std::string SnapshotStamp(const AccountId& accountId, std::uint64_t index) {
+  std::string record(kStatRecordSize, '\0');
+  if (ReadAtOffset(SnapshotFile(accountId), index * kStatRecordSize, record) != kStatRecordSize) return {};
+  return std::string(RecordStamp(reinterpret_cast<const std::uint8_t*>(record.data())));
+}
+
+long long LastSnapshotWithStamp(const AccountId& accountId, const std::vector<double>& x, bool byDate,
+                                std::string_view stamp) {
+  if (byDate) {
+    // Every stamp of a date axis reads as a date: one that does not is none of them.
+    const auto when = StampReader(CurrentLocale()).Read(stamp);
+    if (!when) return -1;
+    const double wanted = MomentX(*when);
+    for (size_t i = x.size(); i > 0; --i)
+      if (x[i - 1] == wanted && SnapshotStamp(accountId, i - 1) == stamp) return static_cast<long long>(i - 1);
+    return -1;
+  }
+  long long found = -1;
+  long long index = 0;
+  ReadRecordChunks(SnapshotFile(accountId), kStatRecordSize, [&](const std::uint8_t* records, size_t count, std::uint64_t) {
+    for (size_t r = 0; r < count; ++r, ++index)
+      if (RecordStamp(records + r * kStatRecordSize) == stamp) found = index;
+  });
+  return found;
 }
 
 std::vector<ClanRatingPoint> ClanRatingFromFiles(const std::vector<AccountId>& members) {

@@ -62,6 +62,7 @@ class DrawnPointsBuilder {
   bool all_;
   long long next_ = 0;    // index of the next value
   long long bucket_ = 0;  // the bucket being filled
+  long long bucketStart_ = 0;
   long long bucketEnd_ = 0;
   long long first_ = 0;
   double firstValue_ = 0;
@@ -73,32 +74,24 @@ class DrawnPointsBuilder {
   DrawnSeries out_;
 };
 
-// Every snapshot's stamp as stored, in one block (a length byte and 21
-// characters each): a million stamps without a string each.
-class StampColumn {
- public:
-  void Reserve(std::uint64_t count);
-  void Append(std::string_view stamp);
-  std::size_t size() const { return bytes_.size() / kSlot; }
-  std::string_view at(std::size_t index) const;
-  // The index of the last stamp equal to `stamp`; -1 when none is.
-  long long LastIndexOf(std::string_view stamp) const;
-
- private:
-  static constexpr std::size_t kSlot = 22;
-  std::string bytes_;
-};
-
 // An account's snapshot file read once, a chunk at a time: the axis (as
-// MakeSnapshotAxis), the stamps, and of each figure (kSnapshotFigures order)
-// the points drawn on `buckets` pixel columns.
+// MakeSnapshotAxis, without the stamps, which stay in the file) and of each
+// figure (kSnapshotFigures order) the points drawn on `buckets` pixel columns.
 struct SnapshotSeries {
   bool byDate = false;
   std::vector<double> x;
-  StampColumn stamps;
+  std::string firstStamp;  // for the sentence of a one-snapshot chart
   std::array<DrawnSeries, kSnapshotFigures.size()> figures;
 };
 SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets);
+
+// The stamp of one snapshot, read alone from the file; empty past its end.
+std::string SnapshotStamp(const AccountId& accountId, std::uint64_t index);
+// The index of the last snapshot whose stamp is `stamp` (-1: none), given
+// the file's axis: on a date axis only the snapshots of the stamp's own x are
+// read, else the file's stamps are read through.
+long long LastSnapshotWithStamp(const AccountId& accountId, const std::vector<double>& x, bool byDate,
+                                std::string_view stamp);
 
 // The indices that carry a label when at most maxLabels fit: the first, the
 // last and evenly spaced ones between them (all of them when they fit).

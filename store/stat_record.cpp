@@ -132,10 +132,6 @@ std::optional<TStatRecord> ReadSnapshotAt(const AccountId& accountId, std::uint6
   return DecodeStatRecord(Bytes(bytes));
 }
 
-std::string_view RecordStamp(const std::uint8_t* record) { return StoredStamp(record); }
-std::int32_t RecordInt32(const std::uint8_t* record, std::size_t offset) { return GetInt32(record + offset); }
-double RecordEr(const std::uint8_t* record) { return GetDouble(record + 120); }
-
 std::optional<std::int32_t> LastBattleCount(const AccountId& accountId) {
   std::string last;
   if (ReadLastWholeRecord(SnapshotFile(accountId), kStatRecordSize, last) == 0) return std::nullopt;

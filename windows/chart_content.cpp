@@ -43,20 +43,19 @@ QString Upper(std::string_view cp1251) { return FromCp1251(UpperLatin(std::strin
 }  // namespace
 
 ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
-  // One pass over the file: x, the stamps and the drawn points of every
-  // figure; the exact values come from the record itself when asked for.
-  auto series = std::make_shared<SnapshotSeries>(ReadSnapshotSeries(accountId, kChartColumns));
-  const size_t count = series->stamps.size();
+  // One pass over the file: x and the drawn points of every figure; a
+  // point's stamp and exact values come from its record when asked for.
+  SnapshotSeries series = ReadSnapshotSeries(accountId, kChartColumns);
+  const size_t count = series.x.size();
   ChartContent content;
   content.title = Upper(name);
   content.exportName = FromCp1251(name);
-  content.byDate = series->byDate;
-  content.x = std::move(series->x);
-  series->x = {};
-  content.label = [series](int i) { return FromCp1251(series->stamps.at(static_cast<size_t>(i))); };
+  content.byDate = series.byDate;
+  content.x = std::move(series.x);
+  content.label = [accountId](int i) { return FromCp1251(SnapshotStamp(accountId, static_cast<std::uint64_t>(i))); };
   for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
     const SnapshotFigure figure = kSnapshotFigures[f];
-    DrawnSeries& drawn = series->figures[f];
+    DrawnSeries& drawn = series.figures[f];
     ChartSeriesChoice choice{FigureName(figure), FigureColour(figure), std::move(drawn.indices),
                              std::move(drawn.values), drawn.low, drawn.high,
                              [accountId, figure](int i) {
@@ -71,14 +70,14 @@ ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
   if (count == 0) {
     content.sentence = QString::fromUtf8(texts::kNoSnapshots);
   } else if (count == 1) {
-    content.sentence = QString::fromUtf8(texts::kOneSnapshotBefore) + FromCp1251(series->stamps.at(0)) +
+    content.sentence = QString::fromUtf8(texts::kOneSnapshotBefore) + FromCp1251(series.firstStamp) +
                        QString::fromUtf8(texts::kOneSnapshotAfter);
   }
-  content.band = [series, x = content.x](const QString& start,
-                                         const QString& end) -> std::optional<std::pair<double, double>> {
+  content.band = [accountId, byDate = content.byDate](const std::vector<double>& x, const QString& start,
+                                                      const QString& end) -> std::optional<std::pair<double, double>> {
     // The later of equal stamps, as the period loads them.
-    const long long first = series->stamps.LastIndexOf(ToCp1251(start));
-    const long long last = series->stamps.LastIndexOf(ToCp1251(end));
+    const long long first = LastSnapshotWithStamp(accountId, x, byDate, ToCp1251(start));
+    const long long last = first < 0 ? -1 : LastSnapshotWithStamp(accountId, x, byDate, ToCp1251(end));
     if (first < 0 || last < 0) return std::nullopt;
     return std::pair{x[static_cast<size_t>(std::min(first, last))], x[static_cast<size_t>(std::max(first, last))]};
   };
@@ -130,7 +129,8 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
                        QString::fromUtf8(texts::kOneClanDateAfter);
   }
   // The band of the member's period on show, by the dates of its two stamps.
-  content.band = [](const QString& start, const QString& end) -> std::optional<std::pair<double, double>> {
+  content.band = [](const std::vector<double>&, const QString& start,
+                    const QString& end) -> std::optional<std::pair<double, double>> {
     StampReader reader(CurrentLocale());
     const auto from = reader.Read(ToCp1251(start));
     const auto to = reader.Read(ToCp1251(end));

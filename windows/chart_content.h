@@ -44,7 +44,10 @@ struct ChartContent {
   int secondSeries = -1;  // -1: none
   QString sentence;       // shown instead of the plot when there are fewer than two points
   // The x range of the period whose stamps the two date lists select, or none.
-  std::function<std::optional<std::pair<double, double>>(const QString& start, const QString& end)> band;
+  // (given the chart's x).
+  std::function<std::optional<std::pair<double, double>>(const std::vector<double>& x, const QString& start,
+                                                         const QString& end)>
+      band;
   // The CSV of the chart's data, made a piece at a time into the sink.
   std::function<void(const std::function<void(std::string_view)>& sink)> csv;
 };

@@ -319,8 +319,7 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
     const SnapshotAxis axis = MakeSnapshotAxis(records);
     EXPECT_EQ(series.byDate, axis.byDate);
     EXPECT_EQ(series.x, axis.x);
-    ASSERT_EQ(series.stamps.size(), records.size());
-    for (size_t i = 0; i < records.size(); ++i) ASSERT_EQ(series.stamps.at(i), records[i].stamp) << i;
+    EXPECT_EQ(series.firstStamp, records.empty() ? "" : records.front().stamp);
     for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
       const std::vector<double> values = SeriesValues(records, kSnapshotFigures[f]);
       const std::vector<int> drawn = DrawnPoints(values, kBuckets);
@@ -331,17 +330,39 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
   }
 }
 
-TEST_F(ChartFileTest, StampColumnFindsTheLastOfEqualStamps) {
-  StampColumn stamps;
-  for (const char* stamp : {"a", "b", "a", "", "24.03.2013 [19:05:03]"}) stamps.Append(stamp);
-  EXPECT_EQ(stamps.size(), 5u);
-  EXPECT_EQ(stamps.LastIndexOf("a"), 2);
-  EXPECT_EQ(stamps.LastIndexOf("b"), 1);
-  EXPECT_EQ(stamps.LastIndexOf(""), 3);
-  EXPECT_EQ(stamps.LastIndexOf("24.03.2013 [19:05:03]"), 4);
-  EXPECT_EQ(stamps.LastIndexOf("x"), -1);
-  stamps.Append("0123456789012345678901234");  // cut to the 21 characters a record holds
-  EXPECT_EQ(stamps.at(5), "012345678901234567890");
+// The band's stamps are found in the file: the last of equal stamps, on a
+// date axis by their x, else by reading the stamps through.
+TEST_F(ChartFileTest, TheLastSnapshotWithAStampIsFoundInTheFile) {
+  SetLocale(QLocale(QLocale::Russian));
+  auto at = [](const char* stamp) { return Snap(stamp, 1, 1, 1, 1, 1, 1); };
+  struct Case {
+    const char* name;
+    std::vector<TStatRecord> records;
+    std::vector<std::pair<const char*, long long>> lookups;
+  };
+  const Case cases[] = {
+      {"by_date",
+       {at("24.03.2013 [9:05:03]"), at("24.03.2013 [09:05:03]"), at("25.03.2013 [9:05:03]"),
+        at("24.03.2013 [9:05:03]"), at("23.03.2013 [1:00:00]")},
+       {{"24.03.2013 [9:05:03]", 3}, {"24.03.2013 [09:05:03]", 1}, {"23.03.2013 [1:00:00]", 4},
+        {"26.03.2013 [9:05:03]", -1}, {"не дата", -1}, {"", -1}}},
+      {"by_index",
+       {at("a"), at("24.03.2013 [9:05:03]"), at("a"), at("")},
+       {{"a", 2}, {"24.03.2013 [9:05:03]", 1}, {"", 3}, {"b", -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteSnapshots("6", c.records);
+    const SnapshotSeries series = ReadSnapshotSeries("6", kBuckets);
+    EXPECT_EQ(series.byDate, std::string(c.name) == "by_date");
+    for (const auto& [stamp, expected] : c.lookups) {
+      EXPECT_EQ(LastSnapshotWithStamp("6", series.x, series.byDate, stamp), expected) << stamp;
+      if (expected >= 0) {
+        EXPECT_EQ(SnapshotStamp("6", static_cast<std::uint64_t>(expected)), stamp);
+      }
+    }
+    EXPECT_EQ(SnapshotStamp("6", c.records.size()), "");
+  }
 }
 
 // Read member by member from the files, stamp and er only, the clan rating is
