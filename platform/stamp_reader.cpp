@@ -28,6 +28,12 @@ int ReadNumber(std::string_view text, size_t& at, int minDigits, int maxDigits) 
 }
 
 bool ReadText(std::string_view text, size_t& at, std::string_view wanted) {
+  // Most steps' text is one separator.
+  if (wanted.size() == 1) {
+    if (at >= text.size() || text[at] != wanted[0]) return false;
+    ++at;
+    return true;
+  }
   if (text.substr(at, wanted.size()) != wanted) return false;
   at += wanted.size();
   return true;

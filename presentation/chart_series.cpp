@@ -4,7 +4,10 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <exception>
+#include <functional>
 #include <numeric>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
@@ -156,7 +159,7 @@ std::vector<ClanRatingPoint> ClanRatingOverTime(const std::vector<std::vector<TS
   return points;
 }
 
-DrawnPointsBuilder::DrawnPointsBuilder(std::uint64_t count, int buckets)
+DrawnPointsBuilder::DrawnPointsBuilder(std::uint64_t count, int buckets, int firstBucket)
     : count_(static_cast<long long>(count)),
       buckets_(buckets),
       all_(buckets <= 0 || static_cast<long long>(count) <= 4LL * buckets) {
@@ -164,10 +167,17 @@ DrawnPointsBuilder::DrawnPointsBuilder(std::uint64_t count, int buckets)
     out_.indices.reserve(static_cast<size_t>(count_));
     out_.values.reserve(static_cast<size_t>(count_));
   } else {
-    out_.indices.reserve(static_cast<size_t>(buckets_) * 4);
-    out_.values.reserve(static_cast<size_t>(buckets_) * 4);
-    bucketEnd_ = count_ / buckets_ - 1;
+    out_.indices.reserve(static_cast<size_t>(buckets_ - firstBucket) * 4);
+    out_.values.reserve(static_cast<size_t>(buckets_ - firstBucket) * 4);
+    bucket_ = firstBucket;
+    next_ = bucketStart_ = static_cast<long long>(BucketStart(count, buckets, firstBucket));
+    bucketEnd_ = static_cast<long long>(BucketStart(count, buckets, firstBucket + 1)) - 1;
   }
+}
+
+std::uint64_t DrawnPointsBuilder::BucketStart(std::uint64_t count, int buckets, int bucket) {
+  if (buckets <= 0) return bucket <= 0 ? 0 : count;
+  return static_cast<std::uint64_t>(bucket) * count / static_cast<std::uint64_t>(buckets);
 }
 
 void DrawnPointsBuilder::Emit(long long index, double value) {
@@ -188,12 +198,6 @@ void DrawnPointsBuilder::CloseBucket() {
 
 void DrawnPointsBuilder::Add(double value) {
   const long long i = next_++;
-  if (i == 0) {
-    out_.low = out_.high = value;
-  } else {
-    out_.low = std::min(out_.low, value);
-    out_.high = std::max(out_.high, value);
-  }
   if (all_) {
     out_.indices.push_back(static_cast<int>(i));
     out_.values.push_back(value);
@@ -224,44 +228,115 @@ void DrawnPointsBuilder::Add(double value) {
 DrawnSeries DrawnPointsBuilder::Finish() {
   // A file cut short while it was read leaves its last bucket open.
   if (!all_ && bucket_ < buckets_ && next_ > bucketStart_) CloseBucket();
+  // Every column's lowest and highest are drawn: the series' are among them.
+  if (!out_.values.empty()) {
+    const auto [low, high] = std::minmax_element(out_.values.begin(), out_.values.end());
+    out_.low = *low;
+    out_.high = *high;
+  }
   return std::move(out_);
 }
 
-SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets) {
-  SnapshotSeries series;
-  StampReader reader(CurrentLocale());
-  std::vector<DrawnPointsBuilder> drawn;
-  bool allDates = true;
+void JoinDrawnSeries(DrawnSeries& into, DrawnSeries part) {
+  if (part.indices.empty()) return;
+  const bool first = into.indices.empty();
+  into.low = first ? part.low : std::min(into.low, part.low);
+  into.high = first ? part.high : std::max(into.high, part.high);
+  into.indices.insert(into.indices.end(), part.indices.begin(), part.indices.end());
+  into.values.insert(into.values.end(), part.values.begin(), part.values.end());
+}
+
+namespace {
+
+// One run of whole pixel columns of a snapshot file: its x (into the shared
+// array, at the records' own places) and each figure's drawn points.
+struct SeriesPart {
+  std::uint64_t first = 0;
+  std::uint64_t count = 0;
   std::uint64_t read = 0;
-  ReadRecordChunks(SnapshotFile(accountId), kStatRecordSize,
-                   [&](const std::uint8_t* records, size_t count, std::uint64_t total) {
-                     if (drawn.empty()) {
-                       series.x.reserve(static_cast<size_t>(total));
-                       series.firstStamp = RecordStamp(records);
-                       for (size_t f = 0; f < kSnapshotFigures.size(); ++f) drawn.emplace_back(total, buckets);
-                     }
-                     for (size_t r = 0; r < count; ++r) {
-                       const std::uint8_t* record = records + r * kStatRecordSize;
-                       if (allDates) {
-                         const auto when = reader.Read(RecordStamp(record));
-                         if (when) {
-                           series.x.push_back(MomentX(*when));
-                         } else {
-                           allDates = false;
-                         }
-                       }
-                       const auto figures = FiguresAt(record);
-                       for (size_t f = 0; f < figures.size(); ++f) drawn[f].Add(figures[f]);
-                     }
-                     read += count;
-                   });
-  const auto n = static_cast<size_t>(read);
-  series.byDate = allDates && n > 0;
-  if (!series.byDate) {
-    series.x.resize(n);
-    std::iota(series.x.begin(), series.x.end(), 0.0);
+  bool allDates = true;
+  std::string firstStamp;
+  std::vector<DrawnSeries> figures;
+  std::exception_ptr failure;
+};
+
+void ReadSeriesPart(const std::string& file, std::uint64_t total, int buckets, int firstBucket, SeriesPart& part,
+                    double* x) {
+  try {
+    StampReader reader(CurrentLocale());
+    std::vector<DrawnPointsBuilder> drawn;
+    for (size_t f = 0; f < kSnapshotFigures.size(); ++f) drawn.emplace_back(total, buckets, firstBucket);
+    bool firstChunk = true;
+    part.read = ReadRecordRange(file, kStatRecordSize, part.first, part.count,
+                                [&](const std::uint8_t* records, size_t count, std::uint64_t) {
+                                  if (firstChunk && count > 0) part.firstStamp = RecordStamp(records);
+                                  firstChunk = false;
+                                  for (size_t r = 0; r < count; ++r) {
+                                    const std::uint8_t* record = records + r * kStatRecordSize;
+                                    if (part.allDates) {
+                                      const auto when = reader.Read(RecordStamp(record));
+                                      if (when) {
+                                        *x++ = MomentX(*when);
+                                      } else {
+                                        part.allDates = false;
+                                      }
+                                    }
+                                    const auto figures = FiguresAt(record);
+                                    for (size_t f = 0; f < figures.size(); ++f) drawn[f].Add(figures[f]);
+                                  }
+                                });
+    for (auto& builder : drawn) part.figures.push_back(builder.Finish());
+  } catch (...) {
+    part.failure = std::current_exception();
   }
-  for (size_t f = 0; f < drawn.size(); ++f) series.figures[f] = drawn[f].Finish();
+}
+
+}  // namespace
+
+SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets, int parts) {
+  const std::string file = SnapshotFile(accountId);
+  const std::uint64_t total = ExistingFileSize(file) / kStatRecordSize;
+  const bool decimated = buckets > 0 && total > 4ULL * static_cast<std::uint64_t>(buckets);
+  if (parts <= 0) {
+    const unsigned processors = std::max(1U, std::thread::hardware_concurrency());
+    parts = total < 200000 ? 1 : static_cast<int>(std::min(4U, processors));
+  }
+  // Parts are runs of whole columns; a series drawn whole is one part.
+  if (!decimated) parts = 1;
+  parts = std::min(parts, std::max(1, buckets));
+  SnapshotSeries series;
+  series.x.resize(static_cast<size_t>(total));
+  std::vector<SeriesPart> pieces(static_cast<size_t>(parts));
+  std::vector<std::thread> threads;
+  for (int p = 0; p < parts; ++p) {
+    const int firstBucket = decimated ? p * buckets / parts : 0;
+    const int endBucket = decimated ? (p + 1) * buckets / parts : 0;
+    SeriesPart& part = pieces[static_cast<size_t>(p)];
+    part.first = decimated ? DrawnPointsBuilder::BucketStart(total, buckets, firstBucket) : 0;
+    part.count = (decimated ? DrawnPointsBuilder::BucketStart(total, buckets, endBucket) : total) - part.first;
+    double* x = series.x.data() + part.first;
+    if (p + 1 == parts) {
+      ReadSeriesPart(file, total, buckets, firstBucket, part, x);
+    } else {
+      threads.emplace_back(ReadSeriesPart, std::cref(file), total, buckets, firstBucket, std::ref(part), x);
+    }
+  }
+  for (auto& thread : threads) thread.join();
+  std::uint64_t read = 0;
+  bool allDates = true;
+  for (SeriesPart& part : pieces) {
+    if (part.failure) std::rethrow_exception(part.failure);
+    // A file cut short while it was read: the records up to the cut, read again in one part.
+    if (part.read != part.count && parts > 1) return ReadSnapshotSeries(accountId, buckets, 1);
+    read += part.read;
+    allDates = allDates && part.allDates;
+    for (size_t f = 0; f < part.figures.size(); ++f) JoinDrawnSeries(series.figures[f], std::move(part.figures[f]));
+  }
+  series.firstStamp = pieces.front().firstStamp;
+  const auto n = static_cast<size_t>(read);
+  series.x.resize(n);
+  series.byDate = allDates && n > 0;
+  if (!series.byDate) std::iota(series.x.begin(), series.x.end(), 0.0);
   return series;
 }
 

@@ -49,9 +49,13 @@ struct DrawnSeries {
 };
 class DrawnPointsBuilder {
  public:
-  DrawnPointsBuilder(std::uint64_t count, int buckets);
+  // Fed from the first value of bucket `firstBucket` on (0: the series' first
+  // value), so parts of a long series can be decimated apart and joined.
+  DrawnPointsBuilder(std::uint64_t count, int buckets, int firstBucket = 0);
   void Add(double value);  // the next point's, in index order
   DrawnSeries Finish();    // after the last Add
+  // The first index of a bucket of a series of `count` values on `buckets`.
+  static std::uint64_t BucketStart(std::uint64_t count, int buckets, int bucket);
 
  private:
   void Emit(long long index, double value);
@@ -83,7 +87,12 @@ struct SnapshotSeries {
   std::string firstStamp;  // for the sentence of a one-snapshot chart
   std::array<DrawnSeries, kSnapshotFigures.size()> figures;
 };
-SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets);
+// A long history is read in `parts` runs of whole pixel columns on as many
+// threads (0: one part under 200,000 snapshots, else up to four by the
+// machine's processors); the result is the same whatever the number.
+SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets, int parts = 0);
+// Appends the drawn points of the next run of whole pixel columns.
+void JoinDrawnSeries(DrawnSeries& into, DrawnSeries part);
 
 // The stamp of one snapshot, read alone from the file; empty past its end.
 std::string SnapshotStamp(const AccountId& accountId, std::uint64_t index);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -141,19 +142,25 @@ std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, 
 
 std::uint64_t ReadRecordChunks(std::string_view relative, size_t recordSize, const RecordChunk& each,
                                size_t chunkBytes) {
+  return ReadRecordRange(relative, recordSize, 0, UINT64_MAX, each, chunkBytes);
+}
+
+std::uint64_t ReadRecordRange(std::string_view relative, size_t recordSize, std::uint64_t first, std::uint64_t count,
+                              const RecordChunk& each, size_t chunkBytes) {
   Fd fd(relative, O_RDONLY);
   const std::uint64_t total = fd.RegularFileSize() / recordSize;
+  const std::uint64_t end = first >= total ? first : first + std::min(count, total - first);
   std::string buffer(std::max<size_t>(1, chunkBytes / recordSize) * recordSize, '\0');
   std::uint64_t read = 0;
-  while (read < total) {
-    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(buffer.size() / recordSize, total - read));
+  while (first + read < end) {
+    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(buffer.size() / recordSize, end - first - read));
     buffer.resize(wanted * recordSize);
     // A file cut short while it is read ends at its last whole record.
-    const size_t count = fd.ReadAt(buffer, read * recordSize) / recordSize;
-    if (count == 0) break;
-    each(reinterpret_cast<const std::uint8_t*>(buffer.data()), count, total);
-    read += count;
-    if (count < wanted) break;
+    const size_t got = fd.ReadAt(buffer, (first + read) * recordSize) / recordSize;
+    if (got == 0) break;
+    each(reinterpret_cast<const std::uint8_t*>(buffer.data()), got, total);
+    read += got;
+    if (got < wanted) break;
   }
   fd.Close();
   return read;

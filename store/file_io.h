@@ -38,6 +38,11 @@ using RecordChunk = std::function<void(const std::uint8_t* records, size_t count
 std::uint64_t ReadRecordChunks(std::string_view relative, size_t recordSize, const RecordChunk& each,
                                size_t chunkBytes = size_t{1} << 20);
 
+// The same for the `count` records from record `first` on (fewer when the
+// file ends before them); `total` is the file's whole records at the start.
+std::uint64_t ReadRecordRange(std::string_view relative, size_t recordSize, std::uint64_t first, std::uint64_t count,
+                              const RecordChunk& each, size_t chunkBytes = size_t{1} << 20);
+
 // Up to bytes.size() bytes of an existing regular file at `offset`; returns
 // how many there were before its end (the rest of `bytes` is left as it was).
 size_t ReadAtOffset(std::string_view relative, std::uint64_t offset, std::string& bytes);

@@ -314,9 +314,12 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
     SCOPED_TRACE(c.name);
     test::WriteSnapshots("5", c.records);
     if (!c.trailing.empty()) AppendToFile(SnapshotFile("5"), c.trailing);
-    const SnapshotSeries series = ReadSnapshotSeries("5", kBuckets);
     const std::vector<TStatRecord> records = ReadSnapshots("5");
     const SnapshotAxis axis = MakeSnapshotAxis(records);
+    // Read on one thread and on several, each on its run of whole columns.
+    for (const int parts : {1, 3, 4, 680}) {
+    SCOPED_TRACE(parts);
+    const SnapshotSeries series = ReadSnapshotSeries("5", kBuckets, parts);
     EXPECT_EQ(series.byDate, axis.byDate);
     EXPECT_EQ(series.x, axis.x);
     EXPECT_EQ(series.firstStamp, records.empty() ? "" : records.front().stamp);
@@ -326,6 +329,11 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
       EXPECT_EQ(series.figures[f].indices, drawn) << f;
       for (size_t k = 0; k < drawn.size(); ++k)
         ASSERT_EQ(series.figures[f].values[k], values[static_cast<size_t>(drawn[k])]) << f;
+      if (!values.empty()) {
+        EXPECT_EQ(series.figures[f].low, *std::min_element(values.begin(), values.end()));
+        EXPECT_EQ(series.figures[f].high, *std::max_element(values.begin(), values.end()));
+      }
+    }
     }
   }
 }
