@@ -3,8 +3,8 @@
 // files, building the chart) to the end of its first drawn frame, how much
 // the resident memory grew over it and its peak above the start, and how
 // many points each line draws: "ms=<float> read_ms=<float> rss_kib=<int>
-// peak_kib=<int> points=<int>" (read_ms: the part spent reading the files). Like the program, the probe loads the chart window as the
-// module brontal-charts.so beside it at the first chart, inside the timed span.
+// peak_kib=<int> points=<int>" (read_ms: the part spent reading the files). Like the program, the probe loads the chart
+// window as the module brontal-charts.so beside it at the first chart, inside the timed span.
 //   brontal-chart-probe --write DIR SNAPSHOTS [MEMBERS]   writes the working folder
 //   brontal-chart-probe --player DIR                       a player's chart (id 100)
 //   brontal-chart-probe --clan DIR MEMBERS                 a clan's chart (ids 1..MEMBERS)
@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
       auto* series = new QLineSeries;
       QList<QPointF> list;
       list.reserve(points);
-      for (int i = 0; i < points; ++i) list.append({static_cast<double>(i), static_cast<double>((i * 37 + line) % 101)});
+      for (int i = 0; i < points; ++i)
+        list.append({static_cast<double>(i), static_cast<double>((i * 37 + line) % 101)});
       series->replace(list);
       chart->addSeries(series);
       auto* y = new QValueAxis;
@@ -147,8 +148,8 @@ int main(int argc, char** argv) {
     view->resize(760, 378);
     window = view;
   } else {
-    brontal::ChartContent content = mode == "--player" ? brontal::AccountChart("bench_player", "100")
-                                                       : brontal::ClanChart("BENCH", members);
+    brontal::ChartContent content =
+        mode == "--player" ? brontal::AccountChart("bench_player", "100") : brontal::ClanChart("BENCH", members);
     readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     window = brontal::OpenChart(std::move(content), nullptr, nullptr, nullptr);
     if (!window) {
@@ -167,7 +168,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brontal-chart-probe: no frame was drawn\n");
     return 1;
   }
-  const auto* line = view->chart()->series().isEmpty() ? nullptr : qobject_cast<QLineSeries*>(view->chart()->series().first());
+  const auto* line =
+      view->chart()->series().isEmpty() ? nullptr : qobject_cast<QLineSeries*>(view->chart()->series().first());
   std::printf("ms=%.2f read_ms=%.2f rss_kib=%ld peak_kib=%ld points=%lld\n", ms, readMs, grown, peak,
               line ? static_cast<long long>(line->count()) : 0LL);
   delete window;

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   // The program's own locale: ';' between fields, ',' before the decimals.
   brontal::SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
   if (today) {
-    std::ofstream(out.toStdString(), std::ios::binary | std::ios::trunc) << brontal::SnapshotsCsv(brontal::ReadSnapshots("100"));
+    std::ofstream(out.toStdString(), std::ios::binary | std::ios::trunc)
+        << brontal::SnapshotsCsv(brontal::ReadSnapshots("100"));
     return 0;
   }
   const brontal::ChartContent content = brontal::AccountChart("bench_player", "100");

@@ -40,7 +40,9 @@ void Fixed(std::string& out, double v) {
   out.append(b, end);
 }
 
-double Share(long long count, long long battles) { return battles == 0 ? 0.0 : static_cast<double>(count) * 100.0 / static_cast<double>(battles); }
+double Share(long long count, long long battles) {
+  return battles == 0 ? 0.0 : static_cast<double>(count) * 100.0 / static_cast<double>(battles);
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
       "rating_battle_avg_performance;rating_battle_avg_xp;rating_battles;rating_ctf_points;rating_damage_dealt;"
       "rating_dropped_ctf_points;rating_frags;rating_xp;er;win_share;loss_share;draw_share;survival_share\r\n";
   static unsigned char records[136 * 7710];
-  const int offsets[] = {0, 4, 8, 12, 16, 20, -24, 28, 32, 36, 40, 44, 48, 76, 80, 84, 88, 92, 96, 100, 104, 108, 112, 116};
+  const int offsets[] = {0,  4,  8,  12, 16, 20, -24, 28,  32,  36,  40,  44,
+                         48, 76, 80, 84, 88, 92, 96,  100, 104, 108, 112, 116};
   for (size_t n; (n = std::fread(records, 136, 7710, src)) > 0;) {
     for (size_t r = 0; r < n; ++r) {
       const unsigned char* p = records + r * 136;

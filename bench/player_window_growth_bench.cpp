@@ -123,7 +123,8 @@ bool RunChild(const char* self, const fs::path& dir, int snapshots, Sample& out)
   int status = 0;
   waitpid(pid, &status, 0);
   long kib = 0;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lf %ld %lf", &out.ms, &kib, &out.refillMs) != 3)
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(text.c_str(), "%lf %ld %lf", &out.ms, &kib, &out.refillMs) != 3)
     return false;
   out.extraMiB = kib / 1024.0;
   return true;
@@ -166,8 +167,8 @@ int main(int argc, char** argv) {
   if (!ok) return 1;
 
   std::printf("player window opening, %d rounds, each in a fresh process (min / median / max)\n", rounds);
-  std::printf("%10s %10s %26s %26s %9s %26s  %s\n", "snapshots", "file MiB", "open ms", "extra memory MiB",
-              "mem/file", "refill ms", "budget");
+  std::printf("%10s %10s %26s %26s %9s %26s  %s\n", "snapshots", "file MiB", "open ms", "extra memory MiB", "mem/file",
+              "refill ms", "budget");
   const double floorMs = Of(ms[1]).median;
   for (int n : sizes) {
     const auto t = Of(ms[n]);
@@ -182,10 +183,11 @@ int main(int argc, char** argv) {
     else if (n == 1)
       budget = "(floor)";
     const auto r = Of(refill[n]);
-    budget += std::string(budget.empty() ? "" : "; ") + "refill under 5 ms: " + (r.median < 5 ? "within" : "OVER BUDGET");
-    std::printf("%10d %10.1f %8.1f / %6.1f / %6.1f %8.1f / %6.1f / %6.1f %9.2f %8.2f / %6.2f / %6.2f  %s\n", n,
-                fileMiB, t.min, t.median, t.max, m.min, m.median, m.max, fileMiB > 0.5 ? m.median / fileMiB : 0.0,
-                r.min, r.median, r.max, budget.c_str());
+    budget +=
+        std::string(budget.empty() ? "" : "; ") + "refill under 5 ms: " + (r.median < 5 ? "within" : "OVER BUDGET");
+    std::printf("%10d %10.1f %8.1f / %6.1f / %6.1f %8.1f / %6.1f / %6.1f %9.2f %8.2f / %6.2f / %6.2f  %s\n", n, fileMiB,
+                t.min, t.median, t.max, m.min, m.median, m.max, fileMiB > 0.5 ? m.median / fileMiB : 0.0, r.min,
+                r.median, r.max, budget.c_str());
   }
   std::printf("(median opening at 1,000,000 snapshots is %.1f times the 1-snapshot floor)\n",
               Of(ms[1000000]).median / floorMs);

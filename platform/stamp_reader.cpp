@@ -135,9 +135,7 @@ bool CompileFormat(const QString& format, bool twelveHour, std::vector<Step>& st
   return true;
 }
 
-bool HasAmPm(const QString& format) {
-  return format.contains(QLatin1Char('A')) || format.contains(QLatin1Char('a'));
-}
+bool HasAmPm(const QString& format) { return format.contains(QLatin1Char('A')) || format.contains(QLatin1Char('a')); }
 
 // The locale's own parser, for forms the steps cannot read: the reading the
 // steps stand in for, at its old cost.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <map>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <thread>
 
@@ -359,10 +359,11 @@ long long LastSnapshotWithStamp(const AccountId& accountId, const std::vector<do
   }
   long long found = -1;
   long long index = 0;
-  ReadRecordChunks(SnapshotFile(accountId), kStatRecordSize, [&](const std::uint8_t* records, size_t count, std::uint64_t) {
-    for (size_t r = 0; r < count; ++r, ++index)
-      if (RecordStamp(records + r * kStatRecordSize) == stamp) found = index;
-  });
+  ReadRecordChunks(SnapshotFile(accountId), kStatRecordSize,
+                   [&](const std::uint8_t* records, size_t count, std::uint64_t) {
+                     for (size_t r = 0; r < count; ++r, ++index)
+                       if (RecordStamp(records + r * kStatRecordSize) == stamp) found = index;
+                   });
   return found;
 }
 

@@ -67,7 +67,7 @@ std::string TextField(const std::string& utf8, char separator) {
 // a byte, is the seventh).
 constexpr std::array<std::size_t, 6> kOffsetsBeforeHits = {0, 4, 8, 12, 16, 20};
 constexpr std::size_t kHitPercentOffset = 24;
-constexpr std::array<std::size_t, 17> kOffsetsAfterHits = {28, 32, 36, 40, 44, 48, 76, 80, 84,
+constexpr std::array<std::size_t, 17> kOffsetsAfterHits = {28, 32, 36, 40,  44,  48,  76,  80, 84,
                                                            88, 92, 96, 100, 104, 108, 112, 116};
 
 void AppendInt(std::string& out, long long value) {

@@ -51,7 +51,8 @@ std::array<double, kSnapshotFigures.size()> FiguresAt(const std::uint8_t* record
                 kSnapshotFigures[4] == SnapshotFigure::SurvivalShare);
   const std::int32_t battles = RecordInt32(record, kBattlesOffset);
   return {RecordEr(record), SharePercent(RecordInt32(record, kWinsOffset), battles),
-          PerBattle(RecordInt32(record, kDamageOffset), battles), PerBattle(RecordInt32(record, kTotalXpOffset), battles),
+          PerBattle(RecordInt32(record, kDamageOffset), battles),
+          PerBattle(RecordInt32(record, kTotalXpOffset), battles),
           SharePercent(RecordInt32(record, kSurvivedOffset), battles)};
 }
 

@@ -50,8 +50,8 @@ const SnapshotListModel::Block& SnapshotListModel::BlockOf(int row) const {
       return block;
     }
   }
-  Block& block = *std::min_element(blocks_.begin(), blocks_.end(),
-                                   [](const Block& a, const Block& b) { return a.used < b.used; });
+  Block& block =
+      *std::min_element(blocks_.begin(), blocks_.end(), [](const Block& a, const Block& b) { return a.used < b.used; });
   const auto count = static_cast<size_t>(std::min<long long>(kBlockRows, rows_ - first));
   std::string bytes(count * kStatRecordSize, '\0');
   const size_t got = ReadAtOffset(SnapshotFile(accountId_), static_cast<std::uint64_t>(first) * kStatRecordSize, bytes);

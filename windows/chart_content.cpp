@@ -56,8 +56,12 @@ ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
   for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
     const SnapshotFigure figure = kSnapshotFigures[f];
     DrawnSeries& drawn = series.figures[f];
-    ChartSeriesChoice choice{FigureName(figure), FigureColour(figure), std::move(drawn.indices),
-                             std::move(drawn.values), drawn.low, drawn.high,
+    ChartSeriesChoice choice{FigureName(figure),
+                             FigureColour(figure),
+                             std::move(drawn.indices),
+                             std::move(drawn.values),
+                             drawn.low,
+                             drawn.high,
                              [accountId, figure](int i) {
                                const auto record = ReadSnapshotAt(accountId, static_cast<std::uint64_t>(i));
                                return record ? Figure(*record, figure) : 0.0;
@@ -116,17 +120,17 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
     series.value = [values = std::move(values)](int i) { return values[static_cast<size_t>(i)]; };
     return series;
   };
-  content.series = {choice(texts::kClanRatingSeries, QColor(51, 153, 255), std::move(ratings),
-                           [](double v) { return Fixed2(v); }),
-                    choice(texts::kMembersSeries, QColor(148, 148, 148), std::move(counts),
-                           [](double v) { return IntText(static_cast<long long>(v)); })};
+  content.series = {
+      choice(texts::kClanRatingSeries, QColor(51, 153, 255), std::move(ratings), [](double v) { return Fixed2(v); }),
+      choice(texts::kMembersSeries, QColor(148, 148, 148), std::move(counts),
+             [](double v) { return IntText(static_cast<long long>(v)); })};
   content.firstSeries = 0;
   content.secondSeries = 1;
   if (points.empty()) {
     content.sentence = QString::fromUtf8(texts::kNoClanSnapshots);
   } else if (points.size() == 1) {
-    content.sentence = QString::fromUtf8(texts::kOneClanDateBefore) + labels->front() +
-                       QString::fromUtf8(texts::kOneClanDateAfter);
+    content.sentence =
+        QString::fromUtf8(texts::kOneClanDateBefore) + labels->front() + QString::fromUtf8(texts::kOneClanDateAfter);
   }
   // The band of the member's period on show, by the dates of its two stamps.
   content.band = [](const std::vector<double>&, const QString& start,

@@ -34,10 +34,10 @@ struct ChartSeriesChoice {
 };
 
 struct ChartContent {
-  QString title;        // the name after "График: ", upper-cased
-  QString exportName;   // the name that the default file names begin with
-  bool byDate = false;  // x in milliseconds since the epoch; else the point's index
-  std::vector<double> x;               // per point (byDate: on a clock without a time zone)
+  QString title;                      // the name after "График: ", upper-cased
+  QString exportName;                 // the name that the default file names begin with
+  bool byDate = false;                // x in milliseconds since the epoch; else the point's index
+  std::vector<double> x;              // per point (byDate: on a clock without a time zone)
   std::function<QString(int)> label;  // per point: its stamp, or its date
   std::vector<ChartSeriesChoice> series;
   int firstSeries = 0;

@@ -44,7 +44,8 @@ QString DefaultExportPath(const QString& name, const QString& extension) {
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
   return WriteFileInChunks(
-      path, [&bytes](const ChunkSink& sink) { sink(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))); },
+      path,
+      [&bytes](const ChunkSink& sink) { sink(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))); },
       error);
 }
 

@@ -55,9 +55,7 @@ void StyleAxis(QAbstractAxis* axis, const QColor& labels) {
 
 // x on the clock without a zone, as the date and time it stands for.
 QDate XDate(double x) { return QDate::fromJulianDay(2440588 + static_cast<qint64>(std::floor(x / kDayMs))); }
-QTime XTime(double x) {
-  return QTime::fromMSecsSinceStartOfDay(static_cast<int>(x - std::floor(x / kDayMs) * kDayMs));
-}
+QTime XTime(double x) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(x - std::floor(x / kDayMs) * kDayMs)); }
 
 std::pair<double, double> PaddedRange(double a, double b) {
   const double pad = b > a ? (b - a) * 0.06 : std::max(1.0, std::abs(a) * 0.05);
@@ -213,7 +211,7 @@ void ChartWindow::ShowSeries(int slot, int choice) {
   axis->applyNiceNumbers();
   axis->setLabelsColor(slot == 0 ? kTextGrey : series.colour.lighter(115));
   axis->setLabelFormat(std::max(std::abs(series.low), std::abs(series.high)) >= 100000 ? QStringLiteral("%.0f")
-                                                                                      : QStringLiteral("%.6g"));
+                                                                                       : QStringLiteral("%.6g"));
   line->show();
   axis->show();
   dots_[slot]->setBrush(series.colour);

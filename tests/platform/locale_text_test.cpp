@@ -104,9 +104,21 @@ TEST_F(LocaleTextTest, ValuesThatRoundToZeroHaveNoMinus) {
 // over to the exact one.
 TEST_F(LocaleTextTest, FastFixedPointMatchesTheExactExpansion) {
   std::vector<std::pair<double, int>> values;
-  for (const auto& [value, decimals] : std::vector<std::pair<double, int>>{
-           {15.625, 2}, {0.125, 2}, {0.375, 2}, {1031.125, 2}, {800.5, 0}, {0.5, 0}, {2.5, 0}, {99.995, 2},
-           {999.995, 2}, {1.005, 2}, {2.675, 2}, {0.005, 2}, {1031.25, 1}, {2147483647.5, 0}, {0.045, 2}}) {
+  for (const auto& [value, decimals] : std::vector<std::pair<double, int>>{{15.625, 2},
+                                                                           {0.125, 2},
+                                                                           {0.375, 2},
+                                                                           {1031.125, 2},
+                                                                           {800.5, 0},
+                                                                           {0.5, 0},
+                                                                           {2.5, 0},
+                                                                           {99.995, 2},
+                                                                           {999.995, 2},
+                                                                           {1.005, 2},
+                                                                           {2.675, 2},
+                                                                           {0.005, 2},
+                                                                           {1031.25, 1},
+                                                                           {2147483647.5, 0},
+                                                                           {0.045, 2}}) {
     for (const double v : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)})
       for (const double s : {v, -v}) values.emplace_back(s, decimals);
   }
@@ -119,10 +131,10 @@ TEST_F(LocaleTextTest, FastFixedPointMatchesTheExactExpansion) {
     // Shares and ratings written with two decimals land on k/200 often.
     values.emplace_back(std::round(value * 200) / 200, 2);
   }
-  for (const double extreme : {0.0, -0.0, 1e-300, -1e-300, 4.9e-324, 1099511627775.4, 1099511627776.0,
-                               1099511627776.6, 1e15, 1e22, 1.7976931348623157e308, -1.7976931348623157e308,
-                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN()})
+  for (const double extreme :
+       {0.0, -0.0, 1e-300, -1e-300, 4.9e-324, 1099511627775.4, 1099511627776.0, 1099511627776.6, 1e15, 1e22,
+        1.7976931348623157e308, -1.7976931348623157e308, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
     for (const int decimals : {0, 1, 2, 9, 12, -1}) values.emplace_back(extreme, decimals);
   size_t checked = 0;
   for (const auto& [value, decimals] : values) {

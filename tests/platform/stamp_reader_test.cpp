@@ -40,16 +40,20 @@ std::optional<StampMoment> LocaleReading(const QLocale& locale, std::string_view
 }
 
 const QLocale kLocales[] = {
-    QLocale(QLocale::Russian, QLocale::Russia),        QLocale(QLocale::English, QLocale::UnitedStates),
-    QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::German, QLocale::Germany),
-    QLocale(QLocale::French, QLocale::France),         QLocale(QLocale::Ukrainian, QLocale::Ukraine),
-    QLocale(QLocale::Polish, QLocale::Poland),         QLocale(QLocale::Japanese, QLocale::Japan),
+    QLocale(QLocale::Russian, QLocale::Russia),
+    QLocale(QLocale::English, QLocale::UnitedStates),
+    QLocale(QLocale::English, QLocale::UnitedKingdom),
+    QLocale(QLocale::German, QLocale::Germany),
+    QLocale(QLocale::French, QLocale::France),
+    QLocale(QLocale::Ukrainian, QLocale::Ukraine),
+    QLocale(QLocale::Polish, QLocale::Poland),
+    QLocale(QLocale::Japanese, QLocale::Japan),
     QLocale::c(),
 };
 
 const QDateTime kMoments[] = {
-    QDateTime(QDate(2013, 3, 24), QTime(9, 5, 3)),  QDateTime(QDate(2013, 3, 24), QTime(21, 5, 3)),
-    QDateTime(QDate(2026, 12, 31), QTime(0, 0, 0)), QDateTime(QDate(2000, 1, 1), QTime(12, 0, 59)),
+    QDateTime(QDate(2013, 3, 24), QTime(9, 5, 3)),    QDateTime(QDate(2013, 3, 24), QTime(21, 5, 3)),
+    QDateTime(QDate(2026, 12, 31), QTime(0, 0, 0)),   QDateTime(QDate(2000, 1, 1), QTime(12, 0, 59)),
     QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDateTime(QDate(1999, 11, 7), QTime(0, 30, 1)),
 };
 
@@ -128,10 +132,10 @@ TEST_F(StampReaderTest, TwelveHourClockReadsBothHalvesOfTheDay) {
     int hour;
   };
   StampReader reader(QLocale(QLocale::English, QLocale::UnitedStates));
-  for (const Case& c : {Case{"3/24/2013 [12:05:03 AM", 0}, Case{"3/24/2013 [9:05:03 AM]", 9},
-                        Case{"3/24/2013 [12:05:03 PM", 12}, Case{"3/24/2013 [9:05:03 PM]", 21},
-                        Case{"3/24/2013 [9:05:03 pm]", 21}, Case{"3/24/2013 [13:05:03 PM", -1},
-                        Case{"3/24/2013 [9:05:03]", -1}}) {
+  for (const Case& c :
+       {Case{"3/24/2013 [12:05:03 AM", 0}, Case{"3/24/2013 [9:05:03 AM]", 9}, Case{"3/24/2013 [12:05:03 PM", 12},
+        Case{"3/24/2013 [9:05:03 PM]", 21}, Case{"3/24/2013 [9:05:03 pm]", 21}, Case{"3/24/2013 [13:05:03 PM", -1},
+        Case{"3/24/2013 [9:05:03]", -1}}) {
     SCOPED_TRACE(c.stamp);
     const auto moment = reader.Read(c.stamp);
     ASSERT_TRUE(moment.has_value());
@@ -142,9 +146,8 @@ TEST_F(StampReaderTest, TwelveHourClockReadsBothHalvesOfTheDay) {
 // A clock set back writes an older date after a newer one: the reader's
 // memory of the last date must not leak into the next stamp.
 TEST_F(StampReaderTest, ClockSetBackReadsEachStampForItself) {
-  const char* stamps[] = {"24.03.2013 [9:05:03]", "24.03.2013 [10:05:03]", "23.03.2013 [23:00:00]",
-                          "bad [1:00:00]",        "24.03.2013 [11:00:00]", "01.01.2012 [0:00:01]",
-                          "24.03.2013 [11:00:00]"};
+  const char* stamps[] = {"24.03.2013 [9:05:03]",  "24.03.2013 [10:05:03]", "23.03.2013 [23:00:00]", "bad [1:00:00]",
+                          "24.03.2013 [11:00:00]", "01.01.2012 [0:00:01]",  "24.03.2013 [11:00:00]"};
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   StampReader sequence(russian);
   for (const char* stamp : stamps) {
@@ -159,10 +162,10 @@ TEST_F(StampReaderTest, ClockSetBackReadsEachStampForItself) {
 TEST_F(StampReaderTest, AxisXIsTheWrittenMomentWithoutAZone) {
   for (const QDateTime& when : kMoments) {
     const StampMoment moment{when.date().toJulianDay(), when.time().msecsSinceStartOfDay()};
-    EXPECT_EQ(MomentX(moment), static_cast<double>(QDateTime(when.date(), when.time(), QTimeZone::utc())
-                                                       .toMSecsSinceEpoch()));
-    EXPECT_EQ(DayX(moment.julianDay), static_cast<double>(QDateTime(when.date(), QTime(0, 0), QTimeZone::utc())
-                                                              .toMSecsSinceEpoch()));
+    EXPECT_EQ(MomentX(moment),
+              static_cast<double>(QDateTime(when.date(), when.time(), QTimeZone::utc()).toMSecsSinceEpoch()));
+    EXPECT_EQ(DayX(moment.julianDay),
+              static_cast<double>(QDateTime(when.date(), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch()));
   }
 }
 

@@ -252,8 +252,8 @@ std::vector<TStatRecord> History(int count, int undatedAt = -1, int setBackAt = 
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 97; };
   for (int i = 0; i < count; ++i) {
     const QDate day = QDate(2013, 1, 1).addDays(i / 24 - (setBackAt >= 0 && i >= setBackAt ? 1 : 0));
-    std::string stamp = day.toString(QStringLiteral("dd.MM.yyyy")).toStdString() + " [" + std::to_string(i % 24) +
-                        ":05:03]";
+    std::string stamp =
+        day.toString(QStringLiteral("dd.MM.yyyy")).toStdString() + " [" + std::to_string(i % 24) + ":05:03]";
     if (i == undatedAt) stamp = "не дата";
     const auto battles = static_cast<std::int32_t>(1000 + i * 3);
     records.push_back(Snap(stamp, battles, static_cast<std::int32_t>(battles / 2 + next()),
@@ -270,8 +270,8 @@ TEST(ChartSeriesTest, DrawnPointsBuilderDrawsWhatDrawnPointsDraws) {
     int count;
     int buckets;
   };
-  for (const Case& c : {Case{0, 680}, Case{1, 680}, Case{2720, 680}, Case{2721, 680}, Case{10000, 680},
-                        Case{12345, 7}, Case{100, 3}, Case{13, 0}, Case{50000, 680}}) {
+  for (const Case& c : {Case{0, 680}, Case{1, 680}, Case{2720, 680}, Case{2721, 680}, Case{10000, 680}, Case{12345, 7},
+                        Case{100, 3}, Case{13, 0}, Case{50000, 680}}) {
     SCOPED_TRACE(std::to_string(c.count) + " values on " + std::to_string(c.buckets));
     std::vector<double> values;
     for (int i = 0; i < c.count; ++i) values.push_back(static_cast<double>((i * 7919) % 31) - (i % 5 == 0 ? 0.5 : 0));
@@ -318,22 +318,22 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
     const SnapshotAxis axis = MakeSnapshotAxis(records);
     // Read on one thread and on several, each on its run of whole columns.
     for (const int parts : {1, 3, 4, 680}) {
-    SCOPED_TRACE(parts);
-    const SnapshotSeries series = ReadSnapshotSeries("5", kBuckets, parts);
-    EXPECT_EQ(series.byDate, axis.byDate);
-    EXPECT_EQ(series.x, axis.x);
-    EXPECT_EQ(series.firstStamp, records.empty() ? "" : records.front().stamp);
-    for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
-      const std::vector<double> values = SeriesValues(records, kSnapshotFigures[f]);
-      const std::vector<int> drawn = DrawnPoints(values, kBuckets);
-      EXPECT_EQ(series.figures[f].indices, drawn) << f;
-      for (size_t k = 0; k < drawn.size(); ++k)
-        ASSERT_EQ(series.figures[f].values[k], values[static_cast<size_t>(drawn[k])]) << f;
-      if (!values.empty()) {
-        EXPECT_EQ(series.figures[f].low, *std::min_element(values.begin(), values.end()));
-        EXPECT_EQ(series.figures[f].high, *std::max_element(values.begin(), values.end()));
+      SCOPED_TRACE(parts);
+      const SnapshotSeries series = ReadSnapshotSeries("5", kBuckets, parts);
+      EXPECT_EQ(series.byDate, axis.byDate);
+      EXPECT_EQ(series.x, axis.x);
+      EXPECT_EQ(series.firstStamp, records.empty() ? "" : records.front().stamp);
+      for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
+        const std::vector<double> values = SeriesValues(records, kSnapshotFigures[f]);
+        const std::vector<int> drawn = DrawnPoints(values, kBuckets);
+        EXPECT_EQ(series.figures[f].indices, drawn) << f;
+        for (size_t k = 0; k < drawn.size(); ++k)
+          ASSERT_EQ(series.figures[f].values[k], values[static_cast<size_t>(drawn[k])]) << f;
+        if (!values.empty()) {
+          EXPECT_EQ(series.figures[f].low, *std::min_element(values.begin(), values.end()));
+          EXPECT_EQ(series.figures[f].high, *std::max_element(values.begin(), values.end()));
+        }
       }
-    }
     }
   }
 }
@@ -350,10 +350,14 @@ TEST_F(ChartFileTest, TheLastSnapshotWithAStampIsFoundInTheFile) {
   };
   const Case cases[] = {
       {"by_date",
-       {at("24.03.2013 [9:05:03]"), at("24.03.2013 [09:05:03]"), at("25.03.2013 [9:05:03]"),
-        at("24.03.2013 [9:05:03]"), at("23.03.2013 [1:00:00]")},
-       {{"24.03.2013 [9:05:03]", 3}, {"24.03.2013 [09:05:03]", 1}, {"23.03.2013 [1:00:00]", 4},
-        {"26.03.2013 [9:05:03]", -1}, {"не дата", -1}, {"", -1}}},
+       {at("24.03.2013 [9:05:03]"), at("24.03.2013 [09:05:03]"), at("25.03.2013 [9:05:03]"), at("24.03.2013 [9:05:03]"),
+        at("23.03.2013 [1:00:00]")},
+       {{"24.03.2013 [9:05:03]", 3},
+        {"24.03.2013 [09:05:03]", 1},
+        {"23.03.2013 [1:00:00]", 4},
+        {"26.03.2013 [9:05:03]", -1},
+        {"не дата", -1},
+        {"", -1}}},
       {"by_index",
        {at("a"), at("24.03.2013 [9:05:03]"), at("a"), at("")},
        {{"a", 2}, {"24.03.2013 [9:05:03]", 1}, {"", 3}, {"b", -1}}},
@@ -404,13 +408,26 @@ TEST(ChartSeriesTest, DateTicksFallOnDistinctMidnightsOrSpreadOverAFewDays) {
   };
   const double start = 15000 * kDay;  // a midnight
   const Case cases[] = {
-      {"five_days_from_midnight", start, start + 5 * kDay, 6,
+      {"five_days_from_midnight",
+       start,
+       start + 5 * kDay,
+       6,
        {start, start + kDay, start + 2 * kDay, start + 3 * kDay, start + 4 * kDay, start + 5 * kDay}},
-      {"ten_days_from_noon", start + kDay / 2, start + 10.5 * kDay, 6,
+      {"ten_days_from_noon",
+       start + kDay / 2,
+       start + 10.5 * kDay,
+       6,
        {start + kDay, start + 3 * kDay, start + 5 * kDay, start + 7 * kDay, start + 9 * kDay}},
-      {"a_year", start, start + 365 * kDay, 6,
+      {"a_year",
+       start,
+       start + 365 * kDay,
+       6,
        {start, start + 73 * kDay, start + 146 * kDay, start + 219 * kDay, start + 292 * kDay, start + 365 * kDay}},
-      {"a_day", start, start + kDay, 5, {start, start + kDay / 4, start + kDay / 2, start + 3 * kDay / 4, start + kDay}},
+      {"a_day",
+       start,
+       start + kDay,
+       5,
+       {start, start + kDay / 4, start + kDay / 2, start + 3 * kDay / 4, start + kDay}},
       {"one_moment", start, start, 6, {start}},
       {"backwards", start + kDay, start, 6, {}},
   };

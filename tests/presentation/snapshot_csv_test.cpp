@@ -61,7 +61,7 @@ TEST_F(SnapshotCsvTest, FixtureIsByteIdenticalToTheExpectedFileInEachLocale) {
 // characters), counters at their extremes and shares at ties.
 TEST_F(SnapshotCsvTest, StreamedFromTheFileItIsTheTextOfTheRecords) {
   std::vector<TStatRecord> records;
-  const char* stamps[] = {"24.03.2013 [9:05:03]", "\xc4\xe0\xf2\xe0 [1:00:00]", "a,b;c", "say \"x\"", "",
+  const char* stamps[] = {"24.03.2013 [9:05:03]",     "\xc4\xe0\xf2\xe0 [1:00:00]", "a,b;c", "say \"x\"", "",
                           "0123456789012345678901234"};
   std::uint32_t seed = 7;
   const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
