@@ -299,7 +299,7 @@ SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets, int p
   const bool decimated = buckets > 0 && total > 4ULL * static_cast<std::uint64_t>(buckets);
   if (parts <= 0) {
     const unsigned processors = std::max(1U, std::thread::hardware_concurrency());
-    parts = total < 200000 ? 1 : static_cast<int>(std::min(4U, processors));
+    parts = total < 200000 ? 1 : static_cast<int>(std::min(8U, processors));
   }
   // Parts are runs of whole columns; a series drawn whole is one part.
   if (!decimated) parts = 1;

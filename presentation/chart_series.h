@@ -88,7 +88,7 @@ struct SnapshotSeries {
   std::array<DrawnSeries, kSnapshotFigures.size()> figures;
 };
 // A long history is read in `parts` runs of whole pixel columns on as many
-// threads (0: one part under 200,000 snapshots, else up to four by the
+// threads (0: one part under 200,000 snapshots, else up to eight by the
 // machine's processors); the result is the same whatever the number.
 SnapshotSeries ReadSnapshotSeries(const AccountId& accountId, int buckets, int parts = 0);
 // Appends the drawn points of the next run of whole pixel columns.
