@@ -122,7 +122,8 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
   };
   content.series = {
       choice(texts::kClanRatingSeries, QColor(51, 153, 255), std::move(ratings), [](double v) { return Fixed2(v); }),
-      choice(texts::kMembersSeries, QColor(148, 148, 148), std::move(counts),
+      // The battle tab's green: in the axes' grey the line would hide among them.
+      choice(texts::kMembersSeries, FigureColour(SnapshotFigure::DamagePerBattle), std::move(counts),
              [](double v) { return IntText(static_cast<long long>(v)); })};
   content.firstSeries = 0;
   content.secondSeries = 1;

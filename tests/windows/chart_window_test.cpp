@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QTest>
 #include <QTimeZone>
 #include <algorithm>
@@ -380,6 +381,37 @@ TEST_F(ChartWindowTest, PngExportIsTheDarkChart) {
   EXPECT_LT(bright, image.width() * image.height() / 100);
   const QRectF plot = window->ui().view->chart()->plotArea();
   EXPECT_LT(qGray(image.pixel(plot.center().toPoint() + QPoint(0, 1))), 90);
+}
+
+// Every line of a chart stands apart from the axes' lines and labels, in a
+// colour of the program's palette (the account chart's series colours).
+TEST_F(ChartWindowTest, LinesAreInPaletteColoursThatDifferFromTheAxes) {
+  WriteSnapshots("1", {Snap(1, 10, 5, 5, 10, 1, 1000), Snap(3, 11, 5, 5, 10, 1, 1200)});
+  WriteSnapshots("2", {Snap(2, 10, 5, 5, 10, 1, 500), Snap(5, 12, 5, 5, 10, 1, 700)});
+  std::vector<QColor> palette;
+  for (const auto& series : AccountChart("nick_1", "1").series) palette.push_back(series.colour);
+  const std::vector<AccountId> ids = {"1", "2"};
+  for (const bool clan : {false, true}) {
+    SCOPED_TRACE(clan ? "clan" : "account");
+    ChartWindow* window = clan ? OpenChartWindow(ClanChart("abc", ids), start, end, owner.get())
+                               : OpenAccount({Snap(1, 10, 5, 5, 10, 1, 1000), Snap(2, 11, 5, 5, 10, 1, 1200)});
+    QChart* chart = window->ui().view->chart();
+    std::vector<QColor> axisColours;
+    for (QAbstractAxis* axis : chart->axes()) {
+      axisColours.push_back(axis->linePenColor());
+      if (axis->alignment() != Qt::AlignRight) axisColours.push_back(axis->labelsColor());
+    }
+    int lines = 0;
+    for (QAbstractSeries* series : chart->series()) {
+      auto* line = qobject_cast<QLineSeries*>(series);
+      if (!line || !line->isVisible()) continue;
+      ++lines;
+      const QColor colour = line->pen().color();
+      EXPECT_NE(std::find(palette.begin(), palette.end(), colour), palette.end()) << colour.name().toStdString();
+      for (const QColor& axis : axisColours) EXPECT_NE(colour, axis) << colour.name().toStdString();
+    }
+    EXPECT_EQ(lines, 2);
+  }
 }
 
 TEST_F(ChartWindowTest, ClanRatingOverTime) {
