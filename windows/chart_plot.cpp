@@ -107,6 +107,11 @@ void ChartWindow::BuildChart() {
   chart_->legend()->setLabelColor(kTextGrey);
   chart_->legend()->setBackgroundVisible(false);
   chart_->setAnimationOptions(QChart::NoAnimation);
+  // The value axes' numbers in the locale's form, without grouping, as the tabs write them.
+  QLocale numbers = CurrentLocale();
+  numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+  chart_->setLocale(numbers);
+  chart_->setLocalizeNumbers(true);
 
   QAbstractAxis* xAxis = nullptr;
   const double xMin = content_.x.empty() ? 0 : *std::min_element(content_.x.begin(), content_.x.end());

@@ -10,9 +10,12 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 #include <algorithm>
@@ -411,6 +414,37 @@ TEST_F(ChartWindowTest, LinesAreInPaletteColoursThatDifferFromTheAxes) {
       for (const QColor& axis : axisColours) EXPECT_NE(colour, axis) << colour.name().toStdString();
     }
     EXPECT_EQ(lines, 2);
+  }
+}
+
+// The value axes write their numbers as the locale does: a decimal comma in
+// a Russian locale, a point in the C locale, never a group separator.
+TEST_F(ChartWindowTest, ValueAxesWriteNumbersInTheLocalesForm) {
+  // Win shares from 50 % to 50.4 %: the axis ticks carry decimals.
+  std::vector<TStatRecord> records;
+  for (int day = 1; day <= 5; ++day) records.push_back(Snap(day, 1000, 500 + day - 1, 500, 10, 1, 1000 + day));
+  struct Case {
+    QLocale locale;
+    QChar decimal;
+    QChar other;
+  };
+  for (const Case& c : {Case{QLocale(QLocale::Russian), QLatin1Char(','), QLatin1Char('.')},
+                        Case{QLocale::c(), QLatin1Char('.'), QLatin1Char(',')}}) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    SetLocale(c.locale);
+    ChartWindow* window = OpenAccount(records);
+    window->ui().view->grab();  // lays the axes out and makes their labels
+    int decimals = 0;
+    const QRegularExpression number(QStringLiteral("^-?[0-9\\s\\x{a0}]+([.,][0-9]+)?$"));
+    for (QGraphicsItem* item : window->ui().view->scene()->items()) {
+      const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      if (!text || !number.match(text->toPlainText()).hasMatch()) continue;
+      const QString label = text->toPlainText();
+      EXPECT_FALSE(label.contains(c.other)) << label.toStdString();
+      EXPECT_FALSE(label.contains(QChar(0xa0)) || label.contains(QLatin1Char(' '))) << label.toStdString();
+      if (label.contains(c.decimal)) ++decimals;
+    }
+    EXPECT_GT(decimals, 0);
   }
 }
 
