@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPoint>
 #include <QShortcut>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -86,6 +88,14 @@ const UiControl<Ui> kControls[] = {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// Where an owner window keeps the series last chosen in its charts, one
+// place per set of series (an account's charts, a clan's).
+QByteArray ChoiceProperty(const ChartContent& content) {
+  QByteArray name = "brontalChartSeries";
+  for (const auto& series : content.series) name += ':' + series.name.toUtf8();
+  return name;
+}
+
 }  // namespace
 
 ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner)
@@ -109,6 +119,15 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
   }
   ui_.firstSeries->setCurrentIndex(content_.firstSeries);
   ui_.secondSeries->setCurrentIndex(content_.secondSeries + 1);
+  // The series last chosen in a chart of the same series from this owner.
+  if (owner) {
+    const QVariant chosen = owner->property(ChoiceProperty(content_).constData());
+    if (chosen.isValid() && chosen.toPoint().x() < ui_.firstSeries->count() &&
+        chosen.toPoint().y() < ui_.secondSeries->count()) {
+      ui_.firstSeries->setCurrentIndex(chosen.toPoint().x());
+      ui_.secondSeries->setCurrentIndex(chosen.toPoint().y());
+    }
+  }
   for (QWidget* control : {static_cast<QWidget*>(ui_.saveCsv), static_cast<QWidget*>(ui_.savePng)})
     control->setCursor(Qt::PointingHandCursor);
 
@@ -149,6 +168,8 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
 void ChartWindow::SeriesChosen() {
   const int first = ui_.firstSeries->currentIndex();
   int second = ui_.secondSeries->currentIndex() - 1;
+  if (QWidget* owner = parentWidget())
+    owner->setProperty(ChoiceProperty(content_).constData(), QPoint(first, second + 1));
   if (second == first) second = -1;  // the same series twice is drawn once
   ShowSeries(0, first);
   ShowSeries(1, second);

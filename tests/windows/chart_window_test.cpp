@@ -33,6 +33,7 @@
 #include "presentation/snapshot_figures.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
+#include "tests/support/choose_in_list.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_content.h"
@@ -43,6 +44,7 @@ namespace brontal {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChooseInList;
 using test::WriteSnapshots;
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
@@ -446,6 +448,42 @@ TEST_F(ChartWindowTest, ValueAxesWriteNumbersInTheLocalesForm) {
     }
     EXPECT_GT(decimals, 0);
   }
+}
+
+// The next chart of the same owner shows the series last chosen, account
+// and clan charts each their own; another owner starts from the default.
+TEST_F(ChartWindowTest, TheNextChartShowsTheSeriesLastChosen) {
+  const std::vector<TStatRecord> records = {Snap(1, 10, 5, 5, 10, 1, 1000), Snap(2, 11, 5, 5, 10, 1, 1200)};
+  WriteSnapshots("1", records);
+  ChartWindow* window = OpenAccount(records);
+  EXPECT_EQ(window->ui().firstSeries->currentIndex(), 0);   // РЭ
+  EXPECT_EQ(window->ui().secondSeries->currentIndex(), 2);  // % побед
+  ChooseInList(window->ui().firstSeries, 3);
+  ChooseInList(window->ui().secondSeries, 0);  // нет
+  window->close();
+  QApplication::processEvents();
+  const std::vector<AccountId> ids = {"1"};
+  ChartWindow* clan = OpenChartWindow(ClanChart("abc", ids), start, end, owner.get());
+  EXPECT_EQ(clan->ui().firstSeries->currentIndex(), 0);
+  EXPECT_EQ(clan->ui().secondSeries->currentIndex(), 2);
+  ChooseInList(clan->ui().firstSeries, 1);
+  clan->close();
+  QApplication::processEvents();
+
+  window = OpenAccount(records, "43");
+  EXPECT_EQ(window->ui().firstSeries->currentIndex(), 3);
+  EXPECT_EQ(window->ui().secondSeries->currentIndex(), 0);
+  EXPECT_EQ(window->ShownPoints(0).size(), 2);
+  EXPECT_TRUE(window->ShownPoints(1).isEmpty());
+  EXPECT_EQ(window->ShownPoints(0)[1].y(), Figure(records[1], kSnapshotFigures[3]));
+  clan = OpenChartWindow(ClanChart("abc", ids), start, end, owner.get());
+  EXPECT_EQ(clan->ui().firstSeries->currentIndex(), 1);
+
+  QWidget other;
+  ChartWindow* fresh = OpenChartWindow(AccountChart("nick_1", "1"), nullptr, nullptr, &other);
+  EXPECT_EQ(fresh->ui().firstSeries->currentIndex(), 0);
+  EXPECT_EQ(fresh->ui().secondSeries->currentIndex(), 2);
+  fresh->close();
 }
 
 TEST_F(ChartWindowTest, ClanRatingOverTime) {
