@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTimeZone>
 #include <algorithm>
@@ -484,6 +486,38 @@ TEST_F(ChartWindowTest, TheNextChartShowsTheSeriesLastChosen) {
   EXPECT_EQ(fresh->ui().firstSeries->currentIndex(), 0);
   EXPECT_EQ(fresh->ui().secondSeries->currentIndex(), 2);
   fresh->close();
+}
+
+// However short or long the history, no two x labels are the same: over a
+// few days they carry the time, over a few minutes fewer of them show.
+TEST_F(ChartWindowTest, XLabelsNeverRepeat) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> stamps;
+    int minLabels;
+  };
+  const Case cases[] = {
+      {"two_minutes", {"01.03.2013 [9:05:03]", "01.03.2013 [9:06:03]", "01.03.2013 [9:07:03]"}, 1},
+      {"three_hours", {"01.03.2013 [9:05:03]", "01.03.2013 [12:05:03]"}, 3},
+      {"two_days", {"01.03.2013 [9:05:03]", "02.03.2013 [9:05:03]", "03.03.2013 [9:05:03]"}, 3},
+      {"ten_days", {"01.03.2013 [9:05:03]", "11.03.2013 [9:05:03]"}, 3},
+      {"a_year", {"01.03.2013 [9:05:03]", "01.03.2014 [9:05:03]"}, 3},
+      {"not_dates", {"a", "b", "a", "a", "c", "b"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TStatRecord> records;
+    for (const auto& stamp : c.stamps) records.push_back(test::Snapshot(stamp, 10, 5, 5, 10, 1, 1000));
+    ChartWindow* window = OpenAccount(records);
+    auto* axis = qobject_cast<QCategoryAxis*>(window->ui().view->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    const QStringList labels = axis->categoriesLabels();
+    EXPECT_GE(labels.size(), c.minLabels);
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+        << labels.join(QLatin1Char('|')).toStdString();
+    window->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(ChartWindowTest, ClanRatingOverTime) {
