@@ -28,6 +28,7 @@ namespace brontal {
 namespace {
 
 constexpr QSize kWindowSize(760, 420);
+constexpr int kPngTitleHeight = 28;  // the strip above the chart in an exported picture
 
 using Ui = ChartWindow::Ui;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
@@ -295,18 +296,31 @@ bool ChartWindow::SaveCsv() {
   return Saved(path, written, error, texts::kSnapshotsSaved);
 }
 
+QString ChartWindow::PngTitle() const {
+  QString title = content_.title;
+  if (start_ && end_ && start_->currentIndex() >= 0 && end_->currentIndex() >= 0)
+    title += QStringLiteral(":  ") + start_->currentText() + QStringLiteral(" \u2013 ") + end_->currentText();
+  return title;
+}
+
 bool ChartWindow::SavePng() {
   const QString path =
       AskSavePath(this, Utf8(texts::kSaveChartCaption), DefaultExportPath(content_.exportName, QStringLiteral("png")),
                   Utf8(texts::kPngFilter));
   if (path.isEmpty()) return false;
-  QImage image(ui_.view->size(), QImage::Format_RGB32);
+  // The title above the chart, so the picture says whose it is and of when.
+  const QString title = PngTitle();
+  QImage image(ui_.view->width(), ui_.view->height() + kPngTitleHeight, QImage::Format_RGB32);
   image.fill(QColor(30, 30, 30));  // the pictures' background grey under the transparent view
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    ui_.view->render(&painter);
+    painter.setFont(CarlitoFont(15));
+    painter.setPen(kTextGrey);
+    painter.drawText(QRect(0, 0, image.width(), kPngTitleHeight), Qt::AlignCenter, title);
+    ui_.view->render(&painter, QRectF(0, kPngTitleHeight, ui_.view->width(), ui_.view->height()));
   }
+  image.setText(QStringLiteral("Title"), title);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

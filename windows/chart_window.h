@@ -69,6 +69,9 @@ class ChartWindow : public QWidget {
   // is shown through ShowError, and nothing is left behind).
   bool SaveCsv();
   bool SavePng();
+  // The exported picture's title: the name, and the period of the owner's
+  // two date lists when they select one.
+  QString PngTitle() const;
 
  private:
   void BuildChart();

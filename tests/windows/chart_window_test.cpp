@@ -364,7 +364,8 @@ TEST_F(ChartWindowTest, ExportThatFailsMidWriteLeavesNeitherPartNorScratchFile) 
   EXPECT_EQ(test::ReadBytes("export.csv"), "the old export");
 }
 
-TEST_F(ChartWindowTest, PngExportIsTheDarkChart) {
+TEST_F(ChartWindowTest, PngExportIsTheDarkChartUnderItsTitle) {
+  FillLists(FileCases()[3].records, 1, 3);
   ChartWindow* window = OpenAccount(FileCases()[3].records);
   window->show();
   QApplication::processEvents();
@@ -373,7 +374,16 @@ TEST_F(ChartWindowTest, PngExportIsTheDarkChart) {
   EXPECT_TRUE(askedDefaults[0].endsWith(QStringLiteral("/nick_1_2026-12-31.png"))) << askedDefaults[0].toStdString();
   const QImage image(answer);
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.size(), window->ui().view->size());
+  // The chart under a strip with its title: the name and the owner's period.
+  const int strip = image.height() - window->ui().view->height();
+  EXPECT_EQ(image.width(), window->ui().view->width());
+  EXPECT_GT(strip, 15);
+  EXPECT_EQ(image.text(QStringLiteral("Title")), U("NICK_1:  ") + start->currentText() + U(" – ") + end->currentText());
+  int titlePixels = 0;
+  for (int y = 0; y < strip; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) > 80) ++titlePixels;
+  EXPECT_GT(titlePixels, 50);
   // Dark all over (no white chart theme), yet with something drawn on it.
   double sum = 0;
   int bright = 0;
@@ -387,7 +397,7 @@ TEST_F(ChartWindowTest, PngExportIsTheDarkChart) {
   EXPECT_LT(sum / (image.width() * image.height()), 50.0);
   EXPECT_LT(bright, image.width() * image.height() / 100);
   const QRectF plot = window->ui().view->chart()->plotArea();
-  EXPECT_LT(qGray(image.pixel(plot.center().toPoint() + QPoint(0, 1))), 90);
+  EXPECT_LT(qGray(image.pixel(plot.center().toPoint() + QPoint(0, strip + 1))), 90);
 }
 
 // Every line of a chart stands apart from the axes' lines and labels, in a
