@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <utility>
 
@@ -16,6 +18,12 @@ SavePathAsker& Asker() {
   static SavePathAsker asker;
   return asker;
 }
+
+// The charts' own settings in the working folder: setting.stg keeps its seven lines.
+constexpr const char* kChartSettingsFile = "charts.ini";
+constexpr const char* kExportFolderKey = "export/folder";
+
+QString ChartSettingsPath() { return QDir::current().filePath(QString::fromLatin1(kChartSettingsFile)); }
 
 }  // namespace
 
@@ -37,9 +45,19 @@ QString DefaultExportPath(const QString& name, const QString& extension) {
   if (stem.isEmpty()) stem = QStringLiteral("brontal");
   const QString file =
       stem + QLatin1Char('_') + Now().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') + extension;
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // The folder of the last export, while it is there; else the documents folder.
+  QString folder =
+      QSettings(ChartSettingsPath(), QSettings::IniFormat).value(QLatin1String(kExportFolderKey)).toString();
+  if (folder.isEmpty() || !QDir(folder).exists())
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
   return QDir(folder).filePath(file);
+}
+
+void RememberExportFolder(const QString& path) {
+  QSettings settings(ChartSettingsPath(), QSettings::IniFormat);
+  settings.setValue(QLatin1String(kExportFolderKey), QFileInfo(path).absolutePath());
+  settings.sync();
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {

@@ -21,7 +21,11 @@ QString AskSavePath(QWidget* parent, const QString& title, const QString& defaul
 // "<name>_<yyyy-MM-dd>.<extension>" in the user's documents folder (else the
 // working folder): the name with every character that is not a Latin letter,
 // a digit, '-' or '_' made '_', and today's date from the program's clock.
+// The folder is the last one exported to (kept in the working folder's
+// charts.ini) while it exists.
 QString DefaultExportPath(const QString& name, const QString& extension);
+// Keeps the folder of a file just exported for the next save dialog.
+void RememberExportFolder(const QString& path);
 
 // Writes the bytes to a scratch file beside the target and renames it over
 // the target only when every byte was written, so a failure leaves neither a

@@ -282,6 +282,7 @@ bool ChartWindow::Saved(const QString& path, bool written, const QString& error,
     ShowError((Utf8(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
     return false;
   }
+  RememberExportFolder(path);
   ShowError((Utf8(doneText) + path).toStdString());
   return true;
 }

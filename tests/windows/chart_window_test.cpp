@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QLineSeries>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimeZone>
 #include <algorithm>
@@ -528,6 +530,43 @@ TEST_F(ChartWindowTest, XLabelsNeverRepeat) {
     window->close();
     QApplication::processEvents();
   }
+}
+
+// The first save dialog starts in the documents folder, the next ones in
+// the folder last exported to (while it exists), kept in the working
+// folder's charts.ini and not in setting.stg, so a new chart finds it too.
+TEST_F(ChartWindowTest, SaveDialogsStartInTheFolderLastExportedTo) {
+  const std::vector<TStatRecord> records = FileCases()[2].records;
+  test::WriteBytes("setting.stg", "0\r\n0\r\n0\r\n0\r\n-\r\n-\r\n0\r\n");
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::currentPath();
+  ChartWindow* window = OpenAccount(records);
+  answer.clear();  // cancelled
+  EXPECT_FALSE(window->SaveCsv());
+  ASSERT_EQ(askedDefaults.size(), 1);
+  EXPECT_EQ(QFileInfo(askedDefaults[0]).absolutePath(), QDir(documents).absolutePath());
+  fs::create_directories("exports/2013");
+  answer = QDir::current().filePath(QStringLiteral("exports/2013/first.csv"));
+  ASSERT_TRUE(window->SaveCsv());
+  answer.clear();
+  EXPECT_FALSE(window->SavePng());  // cancelled: the folder stays the last one written to
+  ASSERT_EQ(askedDefaults.size(), 3);
+  EXPECT_EQ(QFileInfo(askedDefaults[1]).absolutePath(), QDir(documents).absolutePath());
+  EXPECT_EQ(QFileInfo(askedDefaults[2]).absolutePath(), QDir::current().filePath(QStringLiteral("exports/2013")));
+  window->close();
+  QApplication::processEvents();
+  // A new chart window asks in the same folder.
+  window = OpenAccount(records);
+  answer.clear();
+  EXPECT_FALSE(window->SavePng());
+  EXPECT_EQ(QFileInfo(askedDefaults[3]).absolutePath(), QDir::current().filePath(QStringLiteral("exports/2013")));
+  EXPECT_TRUE(askedDefaults[3].endsWith(QStringLiteral("/nick_1_2026-12-31.png")));
+  EXPECT_TRUE(fs::exists("charts.ini"));
+  EXPECT_EQ(test::ReadBytes("setting.stg"), "0\r\n0\r\n0\r\n0\r\n-\r\n-\r\n0\r\n");
+  // A folder since removed is no place to start: the documents folder again.
+  fs::remove_all("exports");
+  EXPECT_FALSE(window->SaveCsv());
+  EXPECT_EQ(QFileInfo(askedDefaults[4]).absolutePath(), QDir(documents).absolutePath());
 }
 
 TEST_F(ChartWindowTest, ClanRatingOverTime) {
