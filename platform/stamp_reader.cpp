@@ -190,6 +190,9 @@ StampReader::StampReader(const QLocale& locale) : locale_(locale) {
     for (int month = 1; month <= 12; ++month) monthNames_.push_back(ToCp1251(locale.monthName(month, form)));
   am_ = ToCp1251(locale.amText());
   pm_ = ToCp1251(locale.pmText());
+  colonTime_ = timeSteps_.size() == 5 && timeSteps_[0].kind == Step::Hour24 && timeSteps_[1].kind == Step::Text &&
+               timeSteps_[1].text == ":" && timeSteps_[2].kind == Step::Minute && timeSteps_[3].kind == Step::Text &&
+               timeSteps_[3].text == ":" && timeSteps_[4].kind == Step::Second;
 }
 
 std::optional<std::int64_t> StampReader::ReadDate(std::string_view text) const {
@@ -237,6 +240,16 @@ std::optional<std::int64_t> StampReader::ReadDate(std::string_view text) const {
 
 int StampReader::ReadTime(std::string_view text) const {
   size_t at = 0;
+  if (colonTime_) {
+    // H:mm:ss, the form of most locales, without walking the steps.
+    const int hour = ReadNumber(text, at, 1, 2);
+    if (hour < 0 || !ReadText(text, at, ":")) return 0;
+    const int minute = ReadNumber(text, at, 1, 2);
+    if (minute < 0 || !ReadText(text, at, ":")) return 0;
+    const int second = ReadNumber(text, at, 1, 2);
+    if (second < 0 || at != text.size() || hour > 23 || minute > 59 || second > 59) return 0;
+    return ((hour * 60 + minute) * 60 + second) * 1000;
+  }
   int hour = -1;
   int minute = 0;
   int second = 0;

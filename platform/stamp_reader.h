@@ -53,6 +53,7 @@ class StampReader {
   std::vector<Step> dateSteps_;
   std::vector<Step> shortDateSteps_;  // empty when the same as dateSteps_
   std::vector<Step> timeSteps_;
+  bool colonTime_ = false;               // the time steps are H:mm:ss
   std::vector<std::string> monthNames_;  // Windows-1251, short names then long ones, 1-12 each
   std::string am_;
   std::string pm_;
