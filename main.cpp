@@ -122,7 +122,9 @@ int main(int argc, char** argv) {
   brontal::AfterFirstPaint(&mainMenu, [&] {
     // The start-up benchmark times the program up to here.
     if (qEnvironmentVariable("BRONTAL_QUIT_AFTER_FIRST_PAINT") == QStringLiteral("1")) {
-      QApplication::quit();
+      // exit, not quit: quit asks every window to close first, and a window
+      // waiting on the version check's download refuses, which cancels it.
+      QCoreApplication::exit(0);
       return;
     }
     messageWindow();

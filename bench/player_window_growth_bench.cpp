@@ -3,8 +3,11 @@
 // sizes taken in turn round after round (the order alternating), with the time
 // and the memory the opening added (peak resident size during the opening
 // above the resident size before it). The 1-snapshot row is the floor.
-// Budgets: 100,000 snapshots under 40 ms; 1,000,000 under 300 ms with under
-// 1.2 times the file's size of extra memory.
+// Then, in the same process, the refill of the date lists after a refresh
+// stored one more snapshot (FillDateLists, as the window's refresh runs it,
+// and the repaint). Budgets: 100,000 snapshots under 40 ms; 1,000,000 under
+// 60 ms above the 1-snapshot floor with under 0.2 times the file's size of
+// extra memory; the refill under 5 ms at every size.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +25,8 @@
 
 #include "bench/bench_player.h"
 #include "bench/bench_rounds.h"
+#include "presentation/period.h"
+#include "store/stat_record.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
 #include "windows/ui_kit.h"
@@ -69,13 +74,33 @@ int OpenOnce(const char* dir, int expected) {
     std::fprintf(stderr, "the opening did not fill the lists (%d of %d entries)\n", entries, expected);
     return 1;
   }
-  std::printf("%.3f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(), peak - before);
+  // A refresh stored one more snapshot: the lists are filled again.
+  brontal::TStatRecord next = *brontal::NewestSnapshot("100");
+  next.battles += 1;
+  next.stamp = "1.1.2099 [0:00:00]";
+  brontal::StoreSnapshot("100", next);
+  auto* startList = window.findChild<QComboBox*>(QStringLiteral("cbb1"));
+  auto* endList = window.findChild<QComboBox*>(QStringLiteral("cbb2"));
+  const auto refillStart = std::chrono::steady_clock::now();
+  brontal::FillDateLists(startList, endList, "100");
+  window.repaint();
+  const auto refillEnd = std::chrono::steady_clock::now();
+  if (endList->count() != expected + 1 || endList->currentText() != QStringLiteral("1.1.2099 [0:00:00]")) {
+    std::fprintf(stderr, "the refill did not take the new snapshot\n");
+    return 1;
+  }
+  // The folder serves the next rounds as it was.
+  fs::resize_file(brontal::WorkPath(brontal::SnapshotFile("100")),
+                  static_cast<std::uintmax_t>(expected) * brontal::kStatRecordSize);
+  std::printf("%.3f %ld %.3f\n", std::chrono::duration<double, std::milli>(end - start).count(), peak - before,
+              std::chrono::duration<double, std::milli>(refillEnd - refillStart).count());
   return 0;
 }
 
 struct Sample {
   double ms;
   double extraMiB;
+  double refillMs;
 };
 
 bool RunChild(const char* self, const fs::path& dir, int snapshots, Sample& out) {
@@ -98,7 +123,8 @@ bool RunChild(const char* self, const fs::path& dir, int snapshots, Sample& out)
   int status = 0;
   waitpid(pid, &status, 0);
   long kib = 0;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lf %ld", &out.ms, &kib) != 2)
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(text.c_str(), "%lf %ld %lf", &out.ms, &kib, &out.refillMs) != 3)
     return false;
   out.extraMiB = kib / 1024.0;
   return true;
@@ -120,7 +146,7 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", (root / "xdg").c_str(), 1);
   const std::string selfPath = fs::read_symlink("/proc/self/exe").string();
 
-  std::map<int, std::vector<double>> ms, mib;
+  std::map<int, std::vector<double>> ms, mib, refill;
   bool ok = true;
   for (int round = 0; round < rounds && ok; ++round) {
     std::vector<int> order = sizes;
@@ -134,14 +160,15 @@ int main(int argc, char** argv) {
       }
       ms[n].push_back(s.ms);
       mib[n].push_back(s.extraMiB);
+      refill[n].push_back(s.refillMs);
     }
   }
   fs::remove_all(root);
   if (!ok) return 1;
 
   std::printf("player window opening, %d rounds, each in a fresh process (min / median / max)\n", rounds);
-  std::printf("%10s %10s %26s %26s %9s  %s\n", "snapshots", "file MiB", "open ms", "extra memory MiB", "mem/file",
-              "budget");
+  std::printf("%10s %10s %26s %26s %9s %26s  %s\n", "snapshots", "file MiB", "open ms", "extra memory MiB", "mem/file",
+              "refill ms", "budget");
   const double floorMs = Of(ms[1]).median;
   for (int n : sizes) {
     const auto t = Of(ms[n]);
@@ -151,12 +178,16 @@ int main(int argc, char** argv) {
     if (n == 100000)
       budget = std::string("under 40 ms: ") + (t.median < 40 ? "within" : "OVER BUDGET");
     else if (n == 1000000)
-      budget = std::string("under 300 ms and 1.2 x file: ") +
-               (t.median < 300 && m.median < 1.2 * fileMiB ? "within" : "OVER BUDGET");
+      budget = std::string("floor + 60 ms and 0.2 x file: ") +
+               (t.median < floorMs + 60 && m.median < 0.2 * fileMiB ? "within" : "OVER BUDGET");
     else if (n == 1)
       budget = "(floor)";
-    std::printf("%10d %10.1f %8.1f / %6.1f / %6.1f %8.1f / %6.1f / %6.1f %9.2f  %s\n", n, fileMiB, t.min, t.median,
-                t.max, m.min, m.median, m.max, fileMiB > 0.5 ? m.median / fileMiB : 0.0, budget.c_str());
+    const auto r = Of(refill[n]);
+    budget +=
+        std::string(budget.empty() ? "" : "; ") + "refill under 5 ms: " + (r.median < 5 ? "within" : "OVER BUDGET");
+    std::printf("%10d %10.1f %8.1f / %6.1f / %6.1f %8.1f / %6.1f / %6.1f %9.2f %8.2f / %6.2f / %6.2f  %s\n", n, fileMiB,
+                t.min, t.median, t.max, m.min, m.median, m.max, fileMiB > 0.5 ? m.median / fileMiB : 0.0, r.min,
+                r.median, r.max, budget.c_str());
   }
   std::printf("(median opening at 1,000,000 snapshots is %.1f times the 1-snapshot floor)\n",
               Of(ms[1000000]).median / floorMs);

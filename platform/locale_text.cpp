@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/stamp_reader.h"
 #include "platform/texts.h"
 
 namespace brontal {
@@ -21,21 +22,6 @@ std::optional<QLocale>& LocaleOverride() {
 Clock& ClockOverride() {
   static Clock clock;
   return clock;
-}
-
-// Qt's long time format carries the time zone (" t"), which a stamp does not;
-// its short date may use a two-digit year, where a stamp wants four.
-QString StampDateFormat(const QLocale& locale) {
-  QString format = locale.dateFormat(QLocale::ShortFormat);
-  if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-  return format;
-}
-
-QString StampTimeFormat(const QLocale& locale) {
-  QString format = locale.timeFormat(QLocale::LongFormat);
-  format.remove(QStringLiteral(" t"));
-  format.remove(QLatin1Char('t'));
-  return format.trimmed();
 }
 
 }  // namespace
@@ -58,24 +44,9 @@ std::string StampText() {
 }
 
 std::optional<QDateTime> StampDateTime(std::string_view stamp) {
-  const QLocale locale = CurrentLocale();
-  const QString text = FromCp1251(stamp);
-  const qsizetype open = text.indexOf(QStringLiteral(" ["));
-  const QString datePart = open < 0 ? text : text.left(open);
-  QDate date = locale.toDate(datePart, StampDateFormat(locale));
-  if (!date.isValid()) date = locale.toDate(datePart, QLocale::ShortFormat);
-  if (!date.isValid()) return std::nullopt;
-  QTime time(0, 0);
-  if (open >= 0) {
-    QString timePart = text.mid(open + 2);
-    if (timePart.endsWith(QLatin1Char(']'))) timePart.chop(1);
-    // A stamp writes hours without a leading zero in some locales (9:05:03).
-    QString format = StampTimeFormat(locale);
-    format.replace(QStringLiteral("HH"), QStringLiteral("H")).replace(QStringLiteral("hh"), QStringLiteral("h"));
-    const QTime parsed = locale.toTime(timePart, format);
-    if (parsed.isValid()) time = parsed;
-  }
-  return QDateTime(date, time);
+  const auto moment = StampReader(CurrentLocale()).Read(stamp);
+  if (!moment) return std::nullopt;
+  return QDateTime(QDate::fromJulianDay(moment->julianDay), QTime::fromMSecsSinceStartOfDay(moment->msecsOfDay));
 }
 
 char DecimalSeparator() {
@@ -90,7 +61,7 @@ char DecimalSeparator() {
 // away from zero (15.625 -> "15.63", 800.5 -> "801"), as users read numbers and
 // as the Windows format routine writes them, where to_chars would round them to
 // even. A value that rounds to zero has no "-".
-std::string FormatFixed(double value, int decimals) {
+std::string FormatFixedExact(double value, int decimals, char separator) {
   if (!std::isfinite(value) || decimals < 0) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -123,9 +94,48 @@ std::string FormatFixed(double value, int decimals) {
   if (std::signbit(value) && digits.find_first_not_of('0') != std::string::npos) text.push_back('-');
   text.append(digits, 0, intDigits);
   if (decimals > 0) {
-    text.push_back(DecimalSeparator());
+    text.push_back(separator);
     text.append(digits, intDigits, std::string::npos);
   }
+  return text;
+}
+
+// The common case without the exact expansion: the value scaled to an integer
+// of at most 40 bits, rounded, unless its fraction lies so near one half that
+// the scaling's error (under 2^-13 there) could decide the tie.
+void AppendFixed(std::string& out, double value, int decimals, char separator) {
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr double kLimit = 1099511627776.0;  // 2^40
+  const double scaled = decimals >= 0 && decimals <= 9 ? std::fabs(value) * kPowers[decimals] : kLimit;
+  if (!(scaled < kLimit)) {  // also NaN
+    out += FormatFixedExact(value, decimals, separator);
+    return;
+  }
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) <= 1.0 / 1024) {
+    out += FormatFixedExact(value, decimals, separator);
+    return;
+  }
+  std::uint64_t rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + rounded % 10);
+    rounded /= 10;
+  } while (rounded != 0);
+  const bool zero = count == 1 && digits[0] == '0';
+  while (count <= decimals) digits[count++] = '0';
+  if (std::signbit(value) && !zero) out.push_back('-');
+  for (int i = count - 1; i >= 0; --i) {
+    out.push_back(digits[i]);
+    if (i == decimals && decimals > 0) out.push_back(separator);
+  }
+}
+
+std::string FormatFixed(double value, int decimals) {
+  std::string text;
+  AppendFixed(text, value, decimals, DecimalSeparator());
   return text;
 }
 

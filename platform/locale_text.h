@@ -38,6 +38,11 @@ char DecimalSeparator();
 // exact ties round half away from zero, and a value that rounds to zero is
 // written without "-".
 std::string FormatFixed(double value, int decimals);
+// The same with a separator chosen once, appended: for writers of many numbers.
+void AppendFixed(std::string& out, double value, int decimals, char separator);
+// The same from the value's exact decimal expansion (1074 digits): what the
+// two above give, at a hundred times their cost; they use it near a tie.
+std::string FormatFixedExact(double value, int decimals, char separator);
 // Shortest text with up to 15 significant digits, no trailing zeros.
 std::string FormatGeneral(double value);
 // Reads a number written with the locale's separator; ConversionError if not.

@@ -27,6 +27,16 @@ void FillDateLists(QComboBox* start, QComboBox* end, const AccountId& accountId)
   // Read first: a file that cannot be read leaves the lists untouched.
   // The lists' model belongs to their window (both lists share it).
   QObject* owner = start->parent() ? start->parent() : start;
+  // The same account's lists after a refresh: the model takes the new record
+  // in place, and the lists keep what they hold.
+  if (auto* shown = qobject_cast<SnapshotListModel*>(start->model());
+      shown && end->model() == shown && shown->parent() == owner && shown->accountId() == accountId &&
+      shown->Refill()) {
+    const int n = shown->rowCount();
+    start->setCurrentIndex(n >= 2 ? n - 2 : n - 1);
+    end->setCurrentIndex(n - 1);
+    return;
+  }
   auto* model = new SnapshotListModel(accountId, owner);
   // A list deletes the model it made itself when given another: watch for that.
   std::vector<QPointer<QAbstractItemModel>> previous;

@@ -1,12 +1,16 @@
 #include "presentation/snapshot_csv.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "presentation/snapshot_figures.h"
+#include "store/file_io.h"
+#include "store/paths.h"
 
 namespace brontal {
 namespace {
@@ -59,6 +63,56 @@ std::string TextField(const std::string& utf8, char separator) {
   return quoted + "\"";
 }
 
+// The record offsets of the 24 counters in the columns' order (hit_percent,
+// a byte, is the seventh).
+constexpr std::array<std::size_t, 6> kOffsetsBeforeHits = {0, 4, 8, 12, 16, 20};
+constexpr std::size_t kHitPercentOffset = 24;
+constexpr std::array<std::size_t, 17> kOffsetsAfterHits = {28, 32, 36, 40,  44,  48,  76,  80, 84,
+                                                           88, 92, 96, 100, 104, 108, 112, 116};
+
+void AppendInt(std::string& out, long long value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+// One snapshot's row from its stored bytes, as SnapshotsCsv writes it from
+// the decoded record.
+void AppendRow(std::string& out, const std::uint8_t* record, char separator, char decimal) {
+  const std::string_view stamp = RecordStamp(record);
+  const char special[] = {separator, '"', '\r', '\n'};
+  // A plain ASCII stamp is its own UTF-8 and needs no quotes: no conversion.
+  const bool plain =
+      std::all_of(stamp.begin(), stamp.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+      stamp.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos;
+  if (plain) {
+    out += stamp;
+  } else {
+    out += TextField(Cp1251ToUtf8(stamp), separator);
+  }
+  for (const std::size_t offset : kOffsetsBeforeHits) {
+    out += separator;
+    AppendInt(out, RecordInt32(record, offset));
+  }
+  out += separator;
+  AppendInt(out, record[kHitPercentOffset]);
+  for (const std::size_t offset : kOffsetsAfterHits) {
+    out += separator;
+    AppendInt(out, RecordInt32(record, offset));
+  }
+  const std::int64_t battles = RecordInt32(record, kBattlesOffset);
+  const std::int64_t wins = RecordInt32(record, kWinsOffset);
+  const std::int64_t losses = RecordInt32(record, 8);
+  const double values[] = {RecordEr(record), SharePercent(wins, battles), SharePercent(losses, battles),
+                           SharePercent(battles - losses - wins, battles),
+                           SharePercent(RecordInt32(record, kSurvivedOffset), battles)};
+  for (const double value : values) {
+    out += separator;
+    AppendFixed(out, value, 2, decimal);
+  }
+  out += kLineEnd;
+}
+
 class Row {
  public:
   explicit Row(std::string& out, char separator) : out_(out), separator_(separator) {}
@@ -78,16 +132,8 @@ class Row {
   bool first_ = true;
 };
 
-}  // namespace
-
-char CsvSeparator() { return DecimalSeparator() == ',' ? ';' : ','; }
-std::string CsvStart() { return kByteOrderMark; }
-std::string CsvField(const std::string& utf8, char separator) { return TextField(utf8, separator); }
-
-std::string SnapshotsCsv(const std::vector<TStatRecord>& records) {
-  const char separator = CsvSeparator();
-  std::string out = kByteOrderMark;
-  out.reserve(records.size() * 200 + 600);
+void AppendHeader(std::string& out, char separator) {
+  out += kByteOrderMark;
   {
     Row header(out, separator);
     header << "stamp";
@@ -100,6 +146,19 @@ std::string SnapshotsCsv(const std::vector<TStatRecord>& records) {
            << "draw_share"
            << "survival_share";
   }
+}
+
+}  // namespace
+
+char CsvSeparator() { return DecimalSeparator() == ',' ? ';' : ','; }
+std::string CsvStart() { return kByteOrderMark; }
+std::string CsvField(const std::string& utf8, char separator) { return TextField(utf8, separator); }
+
+std::string SnapshotsCsv(const std::vector<TStatRecord>& records) {
+  const char separator = CsvSeparator();
+  std::string out;
+  out.reserve(records.size() * 200 + 600);
+  AppendHeader(out, separator);
   for (const auto& record : records) {
     Row row(out, separator);
     row << TextField(Cp1251ToUtf8(record.stamp), separator);
@@ -111,6 +170,26 @@ std::string SnapshotsCsv(const std::vector<TStatRecord>& records) {
         << FormatFixed(shares.draws, 2) << FormatFixed(shares.survived, 2);
   }
   return out;
+}
+
+void WriteSnapshotsCsv(const AccountId& accountId, const std::function<void(std::string_view)>& sink) {
+  const char separator = CsvSeparator();
+  const char decimal = DecimalSeparator();
+  static constexpr size_t kPiece = size_t{1} << 20;
+  std::string out;
+  out.reserve(kPiece + 4096);
+  AppendHeader(out, separator);
+  ReadRecordChunks(SnapshotFile(accountId), kStatRecordSize,
+                   [&](const std::uint8_t* records, size_t count, std::uint64_t) {
+                     for (size_t r = 0; r < count; ++r) {
+                       AppendRow(out, records + r * kStatRecordSize, separator, decimal);
+                       if (out.size() >= kPiece) {
+                         sink(out);
+                         out.clear();
+                       }
+                     }
+                   });
+  if (!out.empty()) sink(out);
 }
 
 std::string ClanRatingCsv(const std::vector<ClanRatingPoint>& points) {

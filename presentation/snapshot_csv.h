@@ -3,7 +3,9 @@
 // spreadsheets: UTF-8 with a byte order mark, CR LF line ends, a header row;
 // the field separator and the decimal sign follow the locale, as spreadsheets
 // read them (a comma-decimal locale separates fields with ';').
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "presentation/chart_series.h"
@@ -22,6 +24,12 @@ std::string CsvField(const std::string& utf8, char separator);
 // the general tab (win, loss, draw, survival, in percent); one row per
 // snapshot in file order. er and the shares carry two decimals.
 std::string SnapshotsCsv(const std::vector<TStatRecord>& records);
+
+// The same text from the account's snapshot file, built from the records'
+// bytes a chunk at a time and handed to `sink` in pieces of about a
+// megabyte: a history of any length costs a chunk of memory, not its CSV.
+// Throws FileAccessError when the file cannot be read.
+void WriteSnapshotsCsv(const AccountId& accountId, const std::function<void(std::string_view)>& sink);
 
 // Header: date, er (the clan mean), members; one row per date.
 std::string ClanRatingCsv(const std::vector<ClanRatingPoint>& points);

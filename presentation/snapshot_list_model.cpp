@@ -6,16 +6,20 @@
 #include "platform/codepage.h"
 #include "store/file_io.h"
 #include "store/paths.h"
-#include "store/text_lines.h"
 
 namespace brontal {
 namespace {
 
-// The stamp field of a stored record: its length byte (clamped as the
-// decoder clamps it) and that many characters.
-std::string_view StampAt(const char* record) {
-  const size_t length = std::min<size_t>(static_cast<std::uint8_t>(record[52]), kStampCapacity);
-  return {record + 53, length};
+int RowsOf(std::uint64_t size) { return static_cast<int>(std::min<std::uint64_t>(size / kStatRecordSize, INT_MAX)); }
+
+// The device and inode at the start of a FileVersion: the same file.
+bool SameFile(const std::string& a, const std::string& b) {
+  constexpr size_t kIdentity = 2 * sizeof(long long);
+  return a.size() >= kIdentity && b.size() >= kIdentity && a.compare(0, kIdentity, b, 0, kIdentity) == 0;
+}
+
+const std::uint8_t* Bytes(const std::string& bytes, size_t record) {
+  return reinterpret_cast<const std::uint8_t*>(bytes.data()) + record * kStatRecordSize;
 }
 
 }  // namespace
@@ -23,11 +27,10 @@ std::string_view StampAt(const char* record) {
 SnapshotListModel::SnapshotListModel(const AccountId& accountId, QObject* parent)
     : QAbstractListModel(parent), accountId_(accountId) {
   const std::string file = SnapshotFile(accountId);
-  // The version first: a change while reading then shows as a changed file.
+  // The version first: a change after it then shows as a changed file.
   versionAtRead_ = FileVersion(file);
   storesAtRead_ = SnapshotsStored();
-  bytes_ = ReadFileBytes(file);
-  rows_ = static_cast<int>(std::min<size_t>(bytes_.size() / kStatRecordSize, INT_MAX));
+  rows_ = RowsOf(ExistingFileSize(file));
 }
 
 int SnapshotListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -38,23 +41,75 @@ QVariant SnapshotListModel::data(const QModelIndex& index, int role) const {
   return FromCp1251(stamp(index.row()));
 }
 
-std::string_view SnapshotListModel::stamp(int row) const {
-  return StampAt(bytes_.data() + static_cast<size_t>(row) * kStatRecordSize);
+const SnapshotListModel::Block& SnapshotListModel::BlockOf(int row) const {
+  const long long first = row / kBlockRows * static_cast<long long>(kBlockRows);
+  ++clock_;
+  for (Block& block : blocks_) {
+    if (block.first == first) {
+      block.used = clock_;
+      return block;
+    }
+  }
+  Block& block =
+      *std::min_element(blocks_.begin(), blocks_.end(), [](const Block& a, const Block& b) { return a.used < b.used; });
+  const auto count = static_cast<size_t>(std::min<long long>(kBlockRows, rows_ - first));
+  std::string bytes(count * kStatRecordSize, '\0');
+  const size_t got = ReadAtOffset(SnapshotFile(accountId_), static_cast<std::uint64_t>(first) * kStatRecordSize, bytes);
+  bytesRead_ += got;
+  block.first = first;
+  block.used = clock_;
+  block.stamps.clear();
+  for (size_t r = 0; r < got / kStatRecordSize; ++r) block.stamps.emplace_back(RecordStamp(Bytes(bytes, r)));
+  return block;
 }
 
-TStatRecord SnapshotListModel::record(int row) const {
-  return DecodeStatRecord(reinterpret_cast<const std::uint8_t*>(bytes_.data()) +
-                          static_cast<size_t>(row) * kStatRecordSize);
+std::string SnapshotListModel::stamp(int row) const {
+  if (row < 0 || row >= rows_) return {};
+  const Block& block = BlockOf(row);
+  const auto at = static_cast<size_t>(row - block.first);
+  return at < block.stamps.size() ? block.stamps[at] : std::string();
 }
 
 std::optional<TStatRecord> SnapshotListModel::lastWithStamp(std::string_view wanted) const {
-  for (int row = rows_ - 1; row >= 0; --row)
-    if (stamp(row) == wanted) return record(row);
+  // Newest first, a chunk of records at a time: a period ends near the newest.
+  constexpr int kChunkRows = 4096;
+  const std::string file = SnapshotFile(accountId_);
+  std::string bytes;
+  for (int end = rows_; end > 0;) {
+    const int first = std::max(0, end - kChunkRows);
+    bytes.assign(static_cast<size_t>(end - first) * kStatRecordSize, '\0');
+    const size_t got = ReadAtOffset(file, static_cast<std::uint64_t>(first) * kStatRecordSize, bytes);
+    bytesRead_ += got;
+    for (size_t r = got / kStatRecordSize; r > 0; --r)
+      if (RecordStamp(Bytes(bytes, r - 1)) == wanted) return DecodeStatRecord(Bytes(bytes, r - 1));
+    end = first;
+  }
   return std::nullopt;
 }
 
 bool SnapshotListModel::current() const {
   return SnapshotsStored() == storesAtRead_ && FileVersion(SnapshotFile(accountId_)) == versionAtRead_;
+}
+
+bool SnapshotListModel::Refill() {
+  const std::string file = SnapshotFile(accountId_);
+  const std::string version = FileVersion(file);
+  const std::uint64_t stores = SnapshotsStored();
+  const int rows = RowsOf(ExistingFileSize(file));
+  if (!SameFile(version, versionAtRead_) || rows < rows_) return false;
+  versionAtRead_ = version;
+  storesAtRead_ = stores;
+  const int oldRows = rows_;
+  // The newest row may hold a replaced record: its block is read again.
+  for (Block& block : blocks_)
+    if (block.first >= 0 && block.first + kBlockRows >= oldRows) block.first = -1;
+  if (rows > oldRows) {
+    beginInsertRows(QModelIndex(), oldRows, rows - 1);
+    rows_ = rows;
+    endInsertRows();
+  }
+  if (oldRows > 0) emit dataChanged(index(oldRows - 1), index(oldRows - 1));
+  return true;
 }
 
 }  // namespace brontal

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -162,6 +165,40 @@ std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, 
   }
   fd.Close();
   return count;
+}
+
+std::uint64_t ReadRecordChunks(std::string_view relative, size_t recordSize, const RecordChunk& each,
+                               size_t chunkBytes) {
+  return ReadRecordRange(relative, recordSize, 0, UINT64_MAX, each, chunkBytes);
+}
+
+std::uint64_t ReadRecordRange(std::string_view relative, size_t recordSize, std::uint64_t first, std::uint64_t count,
+                              const RecordChunk& each, size_t chunkBytes) {
+  Fd fd(relative, O_RDONLY);
+  const std::uint64_t total = fd.RegularFileSize() / recordSize;
+  const std::uint64_t end = first >= total ? first : first + std::min(count, total - first);
+  std::string buffer(std::max<size_t>(1, chunkBytes / recordSize) * recordSize, '\0');
+  std::uint64_t read = 0;
+  while (first + read < end) {
+    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(buffer.size() / recordSize, end - first - read));
+    buffer.resize(wanted * recordSize);
+    // A file cut short while it is read ends at its last whole record.
+    const size_t got = fd.ReadAt(buffer, (first + read) * recordSize) / recordSize;
+    if (got == 0) break;
+    each(reinterpret_cast<const std::uint8_t*>(buffer.data()), got, total);
+    read += got;
+    if (got < wanted) break;
+  }
+  fd.Close();
+  return read;
+}
+
+size_t ReadAtOffset(std::string_view relative, std::uint64_t offset, std::string& bytes) {
+  Fd fd(relative, O_RDONLY);
+  (void)fd.RegularFileSize();  // a folder or device in its place is refused
+  const size_t done = fd.ReadAt(bytes, offset);
+  fd.Close();
+  return done;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,24 @@ std::string FileVersion(std::string_view relative);
 // at size - size % recordSize - recordSize, whatever the file's length, so a
 // trailing piece shorter than a record is never read.
 std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, std::string& last);
+
+// Reads the whole `recordSize`-byte records of an existing regular file in
+// order, at most about `chunkBytes` at a time into one buffer, and hands each
+// chunk to `each` with the number of records the file held at the start (so
+// a reader knows the length before the first record). Returns how many
+// records were read. Memory is the chunk, whatever the file's size.
+using RecordChunk = std::function<void(const std::uint8_t* records, size_t count, std::uint64_t total)>;
+std::uint64_t ReadRecordChunks(std::string_view relative, size_t recordSize, const RecordChunk& each,
+                               size_t chunkBytes = size_t{1} << 20);
+
+// The same for the `count` records from record `first` on (fewer when the
+// file ends before them); `total` is the file's whole records at the start.
+std::uint64_t ReadRecordRange(std::string_view relative, size_t recordSize, std::uint64_t first, std::uint64_t count,
+                              const RecordChunk& each, size_t chunkBytes = size_t{1} << 20);
+
+// Up to bytes.size() bytes of an existing regular file at `offset`; returns
+// how many there were before its end (the rest of `bytes` is left as it was).
+size_t ReadAtOffset(std::string_view relative, std::uint64_t offset, std::string& bytes);
 
 // Writes `bytes` to `scratch` (flushed to disk), then renames it over
 // `target` in one step, so the target holds either the old or the new bytes.

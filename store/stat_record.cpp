@@ -126,6 +126,12 @@ std::optional<TStatRecord> NewestSnapshot(const AccountId& accountId) {
   return DecodeStatRecord(Bytes(last));
 }
 
+std::optional<TStatRecord> ReadSnapshotAt(const AccountId& accountId, std::uint64_t index) {
+  std::string bytes(kStatRecordSize, '\0');
+  if (ReadAtOffset(SnapshotFile(accountId), index * kStatRecordSize, bytes) != kStatRecordSize) return std::nullopt;
+  return DecodeStatRecord(Bytes(bytes));
+}
+
 std::optional<std::int32_t> LastBattleCount(const AccountId& accountId) {
   std::string last;
   if (ReadLastWholeRecord(SnapshotFile(accountId), kStatRecordSize, last) == 0) return std::nullopt;

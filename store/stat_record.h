@@ -2,6 +2,7 @@
 // One dated statistics snapshot of an account: 136 bytes, little-endian, in
 // players/<id>.pst, oldest first.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,6 +57,30 @@ std::vector<TStatRecord> ReadSnapshots(const AccountId& accountId);
 
 // The newest whole record, read alone; nullopt when the file holds none.
 std::optional<TStatRecord> NewestSnapshot(const AccountId& accountId);
+
+// One record by its position in the file (0: the oldest), read alone;
+// nullopt past the last whole record.
+std::optional<TStatRecord> ReadSnapshotAt(const AccountId& accountId, std::uint64_t index);
+
+// Single fields of a stored record, for readers that stream a file and need
+// a few of them: the stamp's bytes (its length clamped as the decoder clamps
+// it), a counter at its offset, the efficiency rating.
+inline constexpr std::size_t kBattlesOffset = 0;
+inline constexpr std::size_t kWinsOffset = 4;
+inline constexpr std::size_t kSurvivedOffset = 12;
+inline constexpr std::size_t kDamageOffset = 28;
+inline constexpr std::size_t kTotalXpOffset = 40;
+inline std::string_view RecordStamp(const std::uint8_t* record) { return ShortString(record + 52, kStampCapacity); }
+inline std::int32_t RecordInt32(const std::uint8_t* record, std::size_t offset) {
+  const std::uint8_t* at = record + offset;
+  return static_cast<std::int32_t>(std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+                                   std::uint32_t{at[3]} << 24);
+}
+inline double RecordEr(const std::uint8_t* record) {
+  std::uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(record[120 + i]) << (8 * i);
+  return std::bit_cast<double>(u);
+}
 
 // `battles` of the newest record; nullopt when the file holds none. Reads
 // that record only.

@@ -1,10 +1,13 @@
 #include "windows/chart_content.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
+#include "platform/stamp_reader.h"
 #include "presentation/chart_series.h"
 #include "presentation/snapshot_csv.h"
 #include "presentation/snapshot_figures.h"
@@ -37,84 +40,111 @@ QColor FigureColour(SnapshotFigure figure) {
 
 QString Upper(std::string_view cp1251) { return FromCp1251(UpperLatin(std::string(cp1251))); }
 
-double DayX(const QDate& date) { return static_cast<double>(QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch()); }
-
 }  // namespace
 
 ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
-  const std::vector<TStatRecord> records = ReadSnapshots(accountId);
-  const SnapshotAxis axis = MakeSnapshotAxis(records);
+  // One pass over the file: x and the drawn points of every figure; a
+  // point's stamp and exact values come from its record when asked for.
+  SnapshotSeries series = ReadSnapshotSeries(accountId, kChartColumns);
+  const size_t count = series.x.size();
   ChartContent content;
   content.title = Upper(name);
   content.exportName = FromCp1251(name);
-  content.byDate = axis.byDate;
-  content.x = axis.x;
-  content.labels = axis.stamps;
-  for (const SnapshotFigure figure : kSnapshotFigures)
-    content.series.push_back({FigureName(figure), FigureColour(figure), SeriesValues(records, figure),
-                              [figure](double value) { return FigureText(value, figure); }});
+  content.byDate = series.byDate;
+  content.x = std::move(series.x);
+  content.label = [accountId](int i) { return FromCp1251(SnapshotStamp(accountId, static_cast<std::uint64_t>(i))); };
+  for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
+    const SnapshotFigure figure = kSnapshotFigures[f];
+    DrawnSeries& drawn = series.figures[f];
+    ChartSeriesChoice choice{FigureName(figure),
+                             FigureColour(figure),
+                             std::move(drawn.indices),
+                             std::move(drawn.values),
+                             drawn.low,
+                             drawn.high,
+                             [accountId, figure](int i) {
+                               const auto record = ReadSnapshotAt(accountId, static_cast<std::uint64_t>(i));
+                               return record ? Figure(*record, figure) : 0.0;
+                             },
+                             [figure](double value) { return FigureText(value, figure); }};
+    content.series.push_back(std::move(choice));
+  }
   content.firstSeries = 0;   // РЭ
   content.secondSeries = 1;  // % побед
-  if (records.empty()) {
+  if (count == 0) {
     content.sentence = QString::fromUtf8(texts::kNoSnapshots);
-  } else if (records.size() == 1) {
-    content.sentence = QString::fromUtf8(texts::kOneSnapshotBefore) + axis.stamps.front() +
+  } else if (count == 1) {
+    content.sentence = QString::fromUtf8(texts::kOneSnapshotBefore) + FromCp1251(series.firstStamp) +
                        QString::fromUtf8(texts::kOneSnapshotAfter);
   }
-  content.band = [x = axis.x, stamps = axis.stamps](const QString& start,
-                                                    const QString& end) -> std::optional<std::pair<double, double>> {
-    const auto band = PeriodBand(stamps, start, end);
-    if (!band) return std::nullopt;
-    return std::pair{x[static_cast<size_t>(band->first)], x[static_cast<size_t>(band->second)]};
+  content.band = [accountId, byDate = content.byDate](const std::vector<double>& x, const QString& start,
+                                                      const QString& end) -> std::optional<std::pair<double, double>> {
+    // The later of equal stamps, as the period loads them.
+    const long long first = LastSnapshotWithStamp(accountId, x, byDate, ToCp1251(start));
+    const long long last = first < 0 ? -1 : LastSnapshotWithStamp(accountId, x, byDate, ToCp1251(end));
+    if (first < 0 || last < 0) return std::nullopt;
+    return std::pair{x[static_cast<size_t>(std::min(first, last))], x[static_cast<size_t>(std::max(first, last))]};
   };
-  // Read again at export: the window keeps no second copy of every record.
-  content.csv = [accountId] { return SnapshotsCsv(ReadSnapshots(accountId)); };
+  // Read again at export, a chunk at a time: the window keeps no copy of the records.
+  content.csv = [accountId](const std::function<void(std::string_view)>& sink) { WriteSnapshotsCsv(accountId, sink); };
   return content;
 }
 
 ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& memberIds) {
-  std::vector<std::vector<TStatRecord>> members;
-  members.reserve(memberIds.size());
-  for (const auto& id : memberIds) {
-    if (!std::filesystem::exists(SnapshotFile(id))) continue;
-    members.push_back(ReadSnapshots(id));
-  }
-  const std::vector<ClanRatingPoint> points = ClanRatingOverTime(members);
+  const std::vector<ClanRatingPoint> points = ClanRatingFromFiles(memberIds);
   ChartContent content;
   content.title = Upper(clanName);
   content.exportName = FromCp1251(clanName);
   content.byDate = true;
-  ChartSeriesChoice rating{
-      QString::fromUtf8(texts::kClanRatingSeries), QColor(51, 153, 255), {}, [](double v) { return Fixed2(v); }};
-  ChartSeriesChoice count{QString::fromUtf8(texts::kMembersSeries), QColor(148, 148, 148), {}, [](double v) {
-                            return IntText(static_cast<long long>(v));
-                          }};
+  std::vector<double> ratings;
+  std::vector<double> counts;
+  auto labels = std::make_shared<QStringList>();
   const QLocale locale = CurrentLocale();
   for (const auto& point : points) {
-    content.x.push_back(DayX(point.date));
-    content.labels << locale.toString(point.date, QLocale::ShortFormat);
-    rating.values.push_back(point.rating);
-    count.values.push_back(point.members);
+    content.x.push_back(DayX(point.date.toJulianDay()));
+    *labels << locale.toString(point.date, QLocale::ShortFormat);
+    ratings.push_back(point.rating);
+    counts.push_back(point.members);
   }
-  content.series = {rating, count};
+  content.label = [labels](int i) { return labels->at(i); };
+  const auto choice = [](const char* name, const QColor& colour, std::vector<double> values,
+                         std::function<QString(double)> text) {
+    ChartSeriesChoice series{QString::fromUtf8(name), colour, DrawnPoints(values, kChartColumns), {}, 0, 0, {},
+                             std::move(text)};
+    for (const int i : series.drawn) series.drawnValues.push_back(values[static_cast<size_t>(i)]);
+    if (!values.empty()) {
+      const auto [low, high] = std::minmax_element(values.begin(), values.end());
+      series.low = *low;
+      series.high = *high;
+    }
+    series.value = [values = std::move(values)](int i) { return values[static_cast<size_t>(i)]; };
+    return series;
+  };
+  content.series = {
+      choice(texts::kClanRatingSeries, QColor(51, 153, 255), std::move(ratings), [](double v) { return Fixed2(v); }),
+      // The battle tab's green: in the axes' grey the line would hide among them.
+      choice(texts::kMembersSeries, FigureColour(SnapshotFigure::DamagePerBattle), std::move(counts),
+             [](double v) { return IntText(static_cast<long long>(v)); })};
   content.firstSeries = 0;
   content.secondSeries = 1;
   if (points.empty()) {
     content.sentence = QString::fromUtf8(texts::kNoClanSnapshots);
   } else if (points.size() == 1) {
-    content.sentence = QString::fromUtf8(texts::kOneClanDateBefore) + content.labels.front() +
-                       QString::fromUtf8(texts::kOneClanDateAfter);
+    content.sentence =
+        QString::fromUtf8(texts::kOneClanDateBefore) + labels->front() + QString::fromUtf8(texts::kOneClanDateAfter);
   }
   // The band of the member's period on show, by the dates of its two stamps.
-  content.band = [](const QString& start, const QString& end) -> std::optional<std::pair<double, double>> {
-    const auto from = StampDateTime(ToCp1251(start));
-    const auto to = StampDateTime(ToCp1251(end));
+  content.band = [](const std::vector<double>&, const QString& start,
+                    const QString& end) -> std::optional<std::pair<double, double>> {
+    StampReader reader(CurrentLocale());
+    const auto from = reader.Read(ToCp1251(start));
+    const auto to = reader.Read(ToCp1251(end));
     if (!from || !to) return std::nullopt;
-    const double a = DayX(from->date());
-    const double b = DayX(to->date());
+    const double a = DayX(from->julianDay);
+    const double b = DayX(to->julianDay);
     return std::pair{std::min(a, b), std::max(a, b)};
   };
-  content.csv = [points] { return ClanRatingCsv(points); };
+  content.csv = [points](const std::function<void(std::string_view)>& sink) { sink(ClanRatingCsv(points)); };
   return content;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <utility>
 
@@ -16,6 +18,12 @@ SavePathAsker& Asker() {
   static SavePathAsker asker;
   return asker;
 }
+
+// The charts' own settings in the working folder: setting.stg keeps its seven lines.
+constexpr const char* kChartSettingsFile = "charts.ini";
+constexpr const char* kExportFolderKey = "export/folder";
+
+QString ChartSettingsPath() { return QDir::current().filePath(QString::fromLatin1(kChartSettingsFile)); }
 
 }  // namespace
 
@@ -37,12 +45,29 @@ QString DefaultExportPath(const QString& name, const QString& extension) {
   if (stem.isEmpty()) stem = QStringLiteral("brontal");
   const QString file =
       stem + QLatin1Char('_') + Now().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('.') + extension;
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // The folder of the last export, while it is there; else the documents folder.
+  QString folder =
+      QSettings(ChartSettingsPath(), QSettings::IniFormat).value(QLatin1String(kExportFolderKey)).toString();
+  if (folder.isEmpty() || !QDir(folder).exists())
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
   return QDir(folder).filePath(file);
 }
 
+void RememberExportFolder(const QString& path) {
+  QSettings settings(ChartSettingsPath(), QSettings::IniFormat);
+  settings.setValue(QLatin1String(kExportFolderKey), QFileInfo(path).absolutePath());
+  settings.sync();
+}
+
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+  return WriteFileInChunks(
+      path,
+      [&bytes](const ChunkSink& sink) { sink(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))); },
+      error);
+}
+
+bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error) {
   QSaveFile file(path);
   // Never fall back to writing the target itself: that could leave half a file.
   file.setDirectWriteFallback(false);
@@ -50,14 +75,22 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     if (error) *error = file.errorString();
     return false;
   }
+  qint64 total = 0;
+  bool written = true;
+  produce([&](std::string_view piece) {
+    if (!written) return;
+    const auto size = static_cast<qint64>(piece.size());
+    written = file.write(piece.data(), size) == size;
+    total += size;
+  });
+  written = written && file.flush();
   // Qt buffers the write and may report a short flush as success (a file
   // size limit, a full disk): the scratch file's size is what counts.
-  const bool written = file.write(bytes) == bytes.size() && file.flush();
-  if (!written || file.size() != bytes.size()) {
+  if (!written || file.size() != total) {
     if (error) {
       *error = file.errorString();
       if (written || error->isEmpty() || *error == QStringLiteral("Unknown error"))
-        *error = QString::fromUtf8(texts::kShortWrite).arg(bytes.size());
+        *error = QString::fromUtf8(texts::kShortWrite).arg(total);
     }
     file.cancelWriting();
     return false;

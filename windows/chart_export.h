@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <string_view>
 
 class QWidget;
 
@@ -20,12 +21,21 @@ QString AskSavePath(QWidget* parent, const QString& title, const QString& defaul
 // "<name>_<yyyy-MM-dd>.<extension>" in the user's documents folder (else the
 // working folder): the name with every character that is not a Latin letter,
 // a digit, '-' or '_' made '_', and today's date from the program's clock.
+// The folder is the last one exported to (kept in the working folder's
+// charts.ini) while it exists.
 QString DefaultExportPath(const QString& name, const QString& extension);
+// Keeps the folder of a file just exported for the next save dialog.
+void RememberExportFolder(const QString& path);
 
 // Writes the bytes to a scratch file beside the target and renames it over
 // the target only when every byte was written, so a failure leaves neither a
 // partial file nor the scratch file. On failure returns false with the
 // reason in *error.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
+// The same for a text made a piece at a time: `produce` hands each piece to
+// the sink it is given, in order, and they go to the scratch file as they
+// come. An exception from `produce` leaves the target as it was and goes on.
+using ChunkSink = std::function<void(std::string_view piece)>;
+bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error);
 
 }  // namespace brontal

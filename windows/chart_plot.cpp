@@ -3,7 +3,6 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
@@ -25,9 +24,8 @@ namespace {
 
 constexpr QRect kViewPlace(0, 42, 760, 378);
 constexpr int kMaxStampLabels = 5;  // a stamp label is ~120 px wide in Carlito 12
-// The plot is ~680 px wide: more than four points a pixel column draw nothing
-// more than their lowest and highest, and cost time and memory.
-constexpr int kDrawnBuckets = 680;
+constexpr int kMaxDateLabels = 6;
+constexpr double kDayMs = 86400000.0;
 
 // The chart's own colours: the pictures' dark greys, the program's text grey.
 const QColor kPlotBackground(22, 22, 22);
@@ -55,10 +53,11 @@ void StyleAxis(QAbstractAxis* axis, const QColor& labels) {
   axis->setMinorGridLineVisible(false);
 }
 
-std::pair<double, double> PaddedRange(const std::vector<double>& values) {
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  double a = *low;
-  double b = *high;
+// x on the clock without a zone, as the date and time it stands for.
+QDate XDate(double x) { return QDate::fromJulianDay(2440588 + static_cast<qint64>(std::floor(x / kDayMs))); }
+QTime XTime(double x) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(x - std::floor(x / kDayMs) * kDayMs)); }
+
+std::pair<double, double> PaddedRange(double a, double b) {
   const double pad = b > a ? (b - a) * 0.06 : std::max(1.0, std::abs(a) * 0.05);
   // Counts and shares never go below zero; neither does their axis.
   return {a >= 0 ? std::max(0.0, a - pad) : a - pad, b + pad};
@@ -108,32 +107,39 @@ void ChartWindow::BuildChart() {
   chart_->legend()->setLabelColor(kTextGrey);
   chart_->legend()->setBackgroundVisible(false);
   chart_->setAnimationOptions(QChart::NoAnimation);
+  // The value axes' numbers in the locale's form, without grouping, as the tabs write them.
+  QLocale numbers = CurrentLocale();
+  numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+  chart_->setLocale(numbers);
+  chart_->setLocalizeNumbers(true);
 
   QAbstractAxis* xAxis = nullptr;
   const double xMin = content_.x.empty() ? 0 : *std::min_element(content_.x.begin(), content_.x.end());
   double xMax = content_.x.empty() ? 1 : *std::max_element(content_.x.begin(), content_.x.end());
   if (xMax <= xMin) xMax = xMin + (content_.byDate ? 86400000.0 : 1.0);
   if (content_.byDate) {
-    auto* axis = new QDateTimeAxis;
-    const double days = (xMax - xMin) / 86400000.0;
-    if (days < 4) {
-      // A few days: the hour tells the ticks apart.
-      axis->setFormat(AxisDateFormat() + QStringLiteral(" HH:mm"));
-      axis->setTickCount(5);
-    } else {
-      // At most one tick a day, so that no two ticks carry the same date.
-      axis->setFormat(AxisDateFormat());
-      axis->setTickCount(std::min(static_cast<int>(std::floor(days)) + 1, 6));
+    // Labelled by us, not by a date-time axis, which would read x in the
+    // machine's time zone: x is the stamps' own day and time.
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const bool hours = (xMax - xMin) / kDayMs < 4;  // a few days: the hour tells the ticks apart
+    const QLocale locale = CurrentLocale();
+    QStringList used;
+    for (const double tick : DateTicks(xMin, xMax, kMaxDateLabels)) {
+      QString label = locale.toString(XDate(tick), AxisDateFormat());
+      if (hours) label += QLatin1Char(' ') + XTime(tick).toString(QStringLiteral("HH:mm"));
+      if (used.contains(label)) continue;  // an axis label must be unique
+      used << label;
+      axis->append(label, tick);
     }
-    axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xMin)),
-                   QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(xMax)));
+    axis->setRange(xMin, xMax);
     xAxis = axis;
   } else {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     QStringList used;
     for (const int i : ThinnedLabels(static_cast<int>(content_.x.size()), kMaxStampLabels)) {
-      const QString& label = content_.labels[i];
+      const QString label = content_.label(i);
       if (used.contains(label)) continue;  // an axis label must be unique
       used << label;
       axis->append(label, content_.x[static_cast<size_t>(i)]);
@@ -199,20 +205,18 @@ void ChartWindow::ShowSeries(int slot, int choice) {
   }
   const ChartSeriesChoice& series = content_.series[static_cast<size_t>(choice)];
   QList<QPointF> points;
-  const std::vector<int> drawn = DrawnPoints(series.values, kDrawnBuckets);
-  points.reserve(static_cast<qsizetype>(drawn.size()));
-  for (const int i : drawn) points.append({content_.x[static_cast<size_t>(i)], series.values[static_cast<size_t>(i)]});
+  points.reserve(static_cast<qsizetype>(series.drawn.size()));
+  for (size_t k = 0; k < series.drawn.size(); ++k)
+    points.append({content_.x[static_cast<size_t>(series.drawn[k])], series.drawnValues[k]});
   line->replace(points);
   line->setName(series.name);
   line->setPen(QPen(series.colour, 2));
-  const auto [low, high] = PaddedRange(series.values);
+  const auto [low, high] = PaddedRange(series.low, series.high);
   axis->setRange(low, high);
   axis->applyNiceNumbers();
   axis->setLabelsColor(slot == 0 ? kTextGrey : series.colour.lighter(115));
-  axis->setLabelFormat(series.values.end() != std::find_if(series.values.begin(), series.values.end(),
-                                                           [](double v) { return std::abs(v) >= 100000; })
-                           ? QStringLiteral("%.0f")
-                           : QStringLiteral("%.6g"));
+  axis->setLabelFormat(std::max(std::abs(series.low), std::abs(series.high)) >= 100000 ? QStringLiteral("%.0f")
+                                                                                       : QStringLiteral("%.6g"));
   line->show();
   axis->show();
   dots_[slot]->setBrush(series.colour);

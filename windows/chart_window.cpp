@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPoint>
 #include <QShortcut>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,7 @@ namespace brontal {
 namespace {
 
 constexpr QSize kWindowSize(760, 420);
+constexpr int kPngTitleHeight = 28;  // the strip above the chart in an exported picture
 
 using Ui = ChartWindow::Ui;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
@@ -86,6 +89,14 @@ const UiControl<Ui> kControls[] = {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// Where an owner window keeps the series last chosen in its charts, one
+// place per set of series (an account's charts, a clan's).
+QByteArray ChoiceProperty(const ChartContent& content) {
+  QByteArray name = "brontalChartSeries";
+  for (const auto& series : content.series) name += ':' + series.name.toUtf8();
+  return name;
+}
+
 }  // namespace
 
 ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner)
@@ -109,6 +120,15 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
   }
   ui_.firstSeries->setCurrentIndex(content_.firstSeries);
   ui_.secondSeries->setCurrentIndex(content_.secondSeries + 1);
+  // The series last chosen in a chart of the same series from this owner.
+  if (owner) {
+    const QVariant chosen = owner->property(ChoiceProperty(content_).constData());
+    if (chosen.isValid() && chosen.toPoint().x() < ui_.firstSeries->count() &&
+        chosen.toPoint().y() < ui_.secondSeries->count()) {
+      ui_.firstSeries->setCurrentIndex(chosen.toPoint().x());
+      ui_.secondSeries->setCurrentIndex(chosen.toPoint().y());
+    }
+  }
   for (QWidget* control : {static_cast<QWidget*>(ui_.saveCsv), static_cast<QWidget*>(ui_.savePng)})
     control->setCursor(Qt::PointingHandCursor);
 
@@ -149,6 +169,8 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
 void ChartWindow::SeriesChosen() {
   const int first = ui_.firstSeries->currentIndex();
   int second = ui_.secondSeries->currentIndex() - 1;
+  if (QWidget* owner = parentWidget())
+    owner->setProperty(ChoiceProperty(content_).constData(), QPoint(first, second + 1));
   if (second == first) second = -1;  // the same series twice is drawn once
   ShowSeries(0, first);
   ShowSeries(1, second);
@@ -164,7 +186,7 @@ QList<QPointF> ChartWindow::ShownPoints(int slot) const {
 void ChartWindow::UpdateBand() {
   bandX_.reset();
   if (start_ && end_ && content_.band && start_->currentIndex() >= 0 && end_->currentIndex() >= 0)
-    bandX_ = content_.band(start_->currentText(), end_->currentText());
+    bandX_ = content_.band(content_.x, start_->currentText(), end_->currentText());
   PlaceBand();
 }
 
@@ -207,12 +229,11 @@ int ChartWindow::NearestPoint(double x) const {
 
 QString ChartWindow::HoverText() const {
   if (hover_ < 0) return {};
-  const auto i = static_cast<size_t>(hover_);
-  QString text = content_.labels[hover_];
+  QString text = content_.label(hover_);
   for (const int choice : shown_) {
     if (choice < 0) continue;
     const ChartSeriesChoice& series = content_.series[static_cast<size_t>(choice)];
-    text += QLatin1Char('\n') + series.name + QStringLiteral(": ") + series.text(series.values[i]);
+    text += QLatin1Char('\n') + series.name + QStringLiteral(": ") + series.text(series.value(hover_));
   }
   return text;
 }
@@ -236,7 +257,7 @@ void ChartWindow::PlaceHover() {
       dots_[static_cast<size_t>(slot)]->hide();
       continue;
     }
-    const double y = content_.series[static_cast<size_t>(choice)].values[i];
+    const double y = content_.series[static_cast<size_t>(choice)].value(hover_);
     const QPointF at = chart_->mapToPosition({content_.x[i], y}, lines_[static_cast<size_t>(slot)]);
     if (slot == 0) anchor = at;
     dots_[static_cast<size_t>(slot)]->setRect(QRectF(at.x() - 4, at.y() - 4, 8, 8));
@@ -256,12 +277,12 @@ void ChartWindow::PlaceHover() {
   tipBox_->show();
 }
 
-bool ChartWindow::Save(const QString& path, const QByteArray& bytes, const char* doneText) {
-  QString error;
-  if (!WriteWholeFile(path, bytes, &error)) {
+bool ChartWindow::Saved(const QString& path, bool written, const QString& error, const char* doneText) {
+  if (!written) {
     ShowError((Utf8(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
     return false;
   }
+  RememberExportFolder(path);
   ShowError((Utf8(doneText) + path).toStdString());
   return true;
 }
@@ -271,7 +292,16 @@ bool ChartWindow::SaveCsv() {
       AskSavePath(this, Utf8(texts::kSaveSnapshotsCaption),
                   DefaultExportPath(content_.exportName, QStringLiteral("csv")), Utf8(texts::kCsvFilter));
   if (path.isEmpty()) return false;
-  return Save(path, QByteArray::fromStdString(content_.csv()), texts::kSnapshotsSaved);
+  QString error;
+  const bool written = WriteFileInChunks(path, content_.csv, &error);
+  return Saved(path, written, error, texts::kSnapshotsSaved);
+}
+
+QString ChartWindow::PngTitle() const {
+  QString title = content_.title;
+  if (start_ && end_ && start_->currentIndex() >= 0 && end_->currentIndex() >= 0)
+    title += QStringLiteral(":  ") + start_->currentText() + QStringLiteral(" \u2013 ") + end_->currentText();
+  return title;
 }
 
 bool ChartWindow::SavePng() {
@@ -279,18 +309,26 @@ bool ChartWindow::SavePng() {
       AskSavePath(this, Utf8(texts::kSaveChartCaption), DefaultExportPath(content_.exportName, QStringLiteral("png")),
                   Utf8(texts::kPngFilter));
   if (path.isEmpty()) return false;
-  QImage image(ui_.view->size(), QImage::Format_RGB32);
+  // The title above the chart, so the picture says whose it is and of when.
+  const QString title = PngTitle();
+  QImage image(ui_.view->width(), ui_.view->height() + kPngTitleHeight, QImage::Format_RGB32);
   image.fill(QColor(30, 30, 30));  // the pictures' background grey under the transparent view
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    ui_.view->render(&painter);
+    painter.setFont(CarlitoFont(15));
+    painter.setPen(kTextGrey);
+    painter.drawText(QRect(0, 0, image.width(), kPngTitleHeight), Qt::AlignCenter, title);
+    ui_.view->render(&painter, QRectF(0, kPngTitleHeight, ui_.view->width(), ui_.view->height()));
   }
+  image.setText(QStringLiteral("Title"), title);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  return Save(path, bytes, texts::kChartSaved);
+  QString error;
+  const bool written = WriteWholeFile(path, bytes, &error);
+  return Saved(path, written, error, texts::kChartSaved);
 }
 
 ChartWindow* OpenChartWindow(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner) {

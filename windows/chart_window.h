@@ -69,6 +69,9 @@ class ChartWindow : public QWidget {
   // is shown through ShowError, and nothing is left behind).
   bool SaveCsv();
   bool SavePng();
+  // The exported picture's title: the name, and the period of the owner's
+  // two date lists when they select one.
+  QString PngTitle() const;
 
  private:
   void BuildChart();
@@ -77,7 +80,7 @@ class ChartWindow : public QWidget {
   void UpdateBand();
   void PlaceBand();
   void PlaceHover();
-  bool Save(const QString& path, const QByteArray& bytes, const char* doneText);
+  bool Saved(const QString& path, bool written, const QString& error, const char* doneText);
 
   ChartContent content_;
   QPointer<QComboBox> start_;

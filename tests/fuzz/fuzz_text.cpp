@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         // Within half a unit of the last digit, plus the reading's own rounding.
         const double slack = (decimals == 0 ? 0.5 : 0.005) + 4 * std::fabs(number) * DBL_EPSILON + 1e-12;
         BRONTAL_PROMISE(std::fabs(ParseFloat(text) - number) <= slack);
+        // The scaled-integer path writes what the exact expansion writes.
+        BRONTAL_PROMISE(text == FormatFixedExact(number, decimals, DecimalSeparator()));
       }
     }
   }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/build_config.h"
 #include "platform/build_values.h"
@@ -37,6 +43,9 @@ TEST_F(LocaleTextTest, FixedPointUsesTheLocaleSeparatorWithoutGrouping) {
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
     SetLocale(kRussian);
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
+    // The exact expansion that the fast path defers to near a tie says the same.
+    EXPECT_EQ(FormatFixedExact(c.value, c.decimals, '.'), c.point) << c.value;
+    EXPECT_EQ(FormatFixedExact(c.value, c.decimals, ','), c.comma) << c.value;
   }
 }
 
@@ -67,6 +76,9 @@ TEST_F(LocaleTextTest, FixedPointTiesRoundHalfAwayFromZero) {
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
     SetLocale(kRussian);
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
+    // The exact expansion that the fast path defers to near a tie says the same.
+    EXPECT_EQ(FormatFixedExact(c.value, c.decimals, '.'), c.point) << c.value;
+    EXPECT_EQ(FormatFixedExact(c.value, c.decimals, ','), c.comma) << c.value;
   }
 }
 
@@ -80,7 +92,60 @@ TEST_F(LocaleTextTest, ValuesThatRoundToZeroHaveNoMinus) {
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
     SetLocale(kRussian);
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
+    // The exact expansion that the fast path defers to near a tie says the same.
+    EXPECT_EQ(FormatFixedExact(c.value, c.decimals, '.'), c.point) << c.value;
+    EXPECT_EQ(FormatFixedExact(c.value, c.decimals, ','), c.comma) << c.value;
   }
+}
+
+// The fast path (a scaled integer) against the exact expansion: values next
+// to every tie (one step of the double either side), random values of every
+// size the tabs and exports meet, and the extremes where the fast path hands
+// over to the exact one.
+TEST_F(LocaleTextTest, FastFixedPointMatchesTheExactExpansion) {
+  std::vector<std::pair<double, int>> values;
+  for (const auto& [value, decimals] : std::vector<std::pair<double, int>>{{15.625, 2},
+                                                                           {0.125, 2},
+                                                                           {0.375, 2},
+                                                                           {1031.125, 2},
+                                                                           {800.5, 0},
+                                                                           {0.5, 0},
+                                                                           {2.5, 0},
+                                                                           {99.995, 2},
+                                                                           {999.995, 2},
+                                                                           {1.005, 2},
+                                                                           {2.675, 2},
+                                                                           {0.005, 2},
+                                                                           {1031.25, 1},
+                                                                           {2147483647.5, 0},
+                                                                           {0.045, 2}}) {
+    for (const double v : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)})
+      for (const double s : {v, -v}) values.emplace_back(s, decimals);
+  }
+  std::mt19937_64 random(20130324);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double magnitude = std::pow(10.0, unit(random) * 16 - 4);  // 1e-4 .. 1e12
+    const double value = (i % 2 ? -1 : 1) * unit(random) * magnitude;
+    values.emplace_back(value, i % 4);
+    // Shares and ratings written with two decimals land on k/200 often.
+    values.emplace_back(std::round(value * 200) / 200, 2);
+  }
+  for (const double extreme :
+       {0.0, -0.0, 1e-300, -1e-300, 4.9e-324, 1099511627775.4, 1099511627776.0, 1099511627776.6, 1e15, 1e22,
+        1.7976931348623157e308, -1.7976931348623157e308, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    for (const int decimals : {0, 1, 2, 9, 12, -1}) values.emplace_back(extreme, decimals);
+  size_t checked = 0;
+  for (const auto& [value, decimals] : values) {
+    for (const char separator : {'.', ','}) {
+      std::string fast = "row;";
+      AppendFixed(fast, value, decimals, separator);
+      ASSERT_EQ(fast, "row;" + FormatFixedExact(value, decimals, separator)) << value << " " << decimals;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, values.size() * 2);
 }
 
 TEST_F(LocaleTextTest, GeneralTextIsShortestWithoutTrailingZeros) {

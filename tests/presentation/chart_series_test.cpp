@@ -14,6 +14,8 @@
 #include "platform/locale_text.h"
 #include "presentation/snapshot_figures.h"
 #include "presentation/tab_values.h"
+#include "store/file_io.h"
+#include "store/paths.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 
@@ -23,6 +25,7 @@ namespace {
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 constexpr auto Snap = test::Snapshot;
+constexpr int kBuckets = 680;  // the chart's pixel columns
 
 // Expected figures in the order of kSnapshotFigures: er, win share, damage per
 // battle, experience per battle, survival share.
@@ -237,6 +240,203 @@ TEST(ChartSeriesTest, ClanRatingUsesTheLatestInFileOrderNotTheLatestDate) {
       {Snap("05.03.2013 [9:00:00]", 1, 1, 1, 1, 1, 800), Snap("04.03.2013 [9:00:00]", 1, 1, 1, 1, 1, 900)}};
   const std::vector<ClanRatingPoint> expected = {{QDate(2013, 3, 4), 900, 1}, {QDate(2013, 3, 5), 900, 1}};
   EXPECT_EQ(ClanRatingOverTime(members), expected);
+}
+
+// A made-up history: one snapshot an hour from 2013-01-01, values that repeat
+// (so a column's lowest and highest come with ties), and where asked a stamp
+// that reads as no date or a clock set back by a day.
+std::vector<TStatRecord> History(int count, int undatedAt = -1, int setBackAt = -1) {
+  std::vector<TStatRecord> records;
+  records.reserve(static_cast<size_t>(count));
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 97; };
+  for (int i = 0; i < count; ++i) {
+    const QDate day = QDate(2013, 1, 1).addDays(i / 24 - (setBackAt >= 0 && i >= setBackAt ? 1 : 0));
+    std::string stamp =
+        day.toString(QStringLiteral("dd.MM.yyyy")).toStdString() + " [" + std::to_string(i % 24) + ":05:03]";
+    if (i == undatedAt) stamp = "не дата";
+    const auto battles = static_cast<std::int32_t>(1000 + i * 3);
+    records.push_back(Snap(stamp, battles, static_cast<std::int32_t>(battles / 2 + next()),
+                           static_cast<std::int32_t>(battles / 3 + next()), 900 * battles + static_cast<int>(next()),
+                           700 * battles, 1000.0 + next() * 0.5));
+  }
+  return records;
+}
+
+// Fed one value at a time with the length known first, the builder draws the
+// very points of DrawnPoints, with the series' lowest and highest value.
+TEST(ChartSeriesTest, DrawnPointsBuilderDrawsWhatDrawnPointsDraws) {
+  struct Case {
+    int count;
+    int buckets;
+  };
+  for (const Case& c : {Case{0, 680}, Case{1, 680}, Case{2720, 680}, Case{2721, 680}, Case{10000, 680}, Case{12345, 7},
+                        Case{100, 3}, Case{13, 0}, Case{50000, 680}}) {
+    SCOPED_TRACE(std::to_string(c.count) + " values on " + std::to_string(c.buckets));
+    std::vector<double> values;
+    for (int i = 0; i < c.count; ++i) values.push_back(static_cast<double>((i * 7919) % 31) - (i % 5 == 0 ? 0.5 : 0));
+    DrawnPointsBuilder builder(static_cast<std::uint64_t>(c.count), c.buckets);
+    for (const double v : values) builder.Add(v);
+    const DrawnSeries drawn = builder.Finish();
+    const std::vector<int> expected = DrawnPoints(values, c.buckets);
+    EXPECT_EQ(drawn.indices, expected);
+    ASSERT_EQ(drawn.values.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(drawn.values[k], values[static_cast<size_t>(expected[k])]);
+    if (!values.empty()) {
+      EXPECT_EQ(drawn.low, *std::min_element(values.begin(), values.end()));
+      EXPECT_EQ(drawn.high, *std::max_element(values.begin(), values.end()));
+    }
+  }
+}
+
+class ChartFileTest : public test::WorkDirTest {};
+
+// One pass over the file, a chunk at a time, gives the axis MakeSnapshotAxis
+// gives from every record, and of each figure the points DrawnPoints draws
+// from all its values: across chunk borders (a chunk holds 7,710 records),
+// with a stamp that is no date, a clock set back, and a trailing piece.
+TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) {
+  struct Case {
+    const char* name;
+    std::vector<TStatRecord> records;
+    std::string trailing;
+  };
+  SetLocale(QLocale(QLocale::Russian));
+  const Case cases[] = {
+      {"empty", {}, ""},
+      {"three", History(3), ""},
+      {"twenty_thousand", History(20000), ""},
+      {"undated_after_the_first_chunk", History(9000, 8000), ""},
+      {"clock_set_back", History(5000, -1, 3000), ""},
+      {"trailing_piece", History(3000), std::string(70, '\x01')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteSnapshots("5", c.records);
+    if (!c.trailing.empty()) AppendToFile(SnapshotFile("5"), c.trailing);
+    const std::vector<TStatRecord> records = ReadSnapshots("5");
+    const SnapshotAxis axis = MakeSnapshotAxis(records);
+    // Read on one thread and on several, each on its run of whole columns.
+    for (const int parts : {1, 3, 4, 680}) {
+      SCOPED_TRACE(parts);
+      const SnapshotSeries series = ReadSnapshotSeries("5", kBuckets, parts);
+      EXPECT_EQ(series.byDate, axis.byDate);
+      EXPECT_EQ(series.x, axis.x);
+      EXPECT_EQ(series.firstStamp, records.empty() ? "" : records.front().stamp);
+      for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
+        const std::vector<double> values = SeriesValues(records, kSnapshotFigures[f]);
+        const std::vector<int> drawn = DrawnPoints(values, kBuckets);
+        EXPECT_EQ(series.figures[f].indices, drawn) << f;
+        for (size_t k = 0; k < drawn.size(); ++k)
+          ASSERT_EQ(series.figures[f].values[k], values[static_cast<size_t>(drawn[k])]) << f;
+        if (!values.empty()) {
+          EXPECT_EQ(series.figures[f].low, *std::min_element(values.begin(), values.end()));
+          EXPECT_EQ(series.figures[f].high, *std::max_element(values.begin(), values.end()));
+        }
+      }
+    }
+  }
+}
+
+// The band's stamps are found in the file: the last of equal stamps, on a
+// date axis by their x, else by reading the stamps through.
+TEST_F(ChartFileTest, TheLastSnapshotWithAStampIsFoundInTheFile) {
+  SetLocale(QLocale(QLocale::Russian));
+  auto at = [](const char* stamp) { return Snap(stamp, 1, 1, 1, 1, 1, 1); };
+  struct Case {
+    const char* name;
+    std::vector<TStatRecord> records;
+    std::vector<std::pair<const char*, long long>> lookups;
+  };
+  const Case cases[] = {
+      {"by_date",
+       {at("24.03.2013 [9:05:03]"), at("24.03.2013 [09:05:03]"), at("25.03.2013 [9:05:03]"), at("24.03.2013 [9:05:03]"),
+        at("23.03.2013 [1:00:00]")},
+       {{"24.03.2013 [9:05:03]", 3},
+        {"24.03.2013 [09:05:03]", 1},
+        {"23.03.2013 [1:00:00]", 4},
+        {"26.03.2013 [9:05:03]", -1},
+        {"не дата", -1},
+        {"", -1}}},
+      {"by_index",
+       {at("a"), at("24.03.2013 [9:05:03]"), at("a"), at("")},
+       {{"a", 2}, {"24.03.2013 [9:05:03]", 1}, {"", 3}, {"b", -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteSnapshots("6", c.records);
+    const SnapshotSeries series = ReadSnapshotSeries("6", kBuckets);
+    EXPECT_EQ(series.byDate, std::string(c.name) == "by_date");
+    for (const auto& [stamp, expected] : c.lookups) {
+      EXPECT_EQ(LastSnapshotWithStamp("6", series.x, series.byDate, stamp), expected) << stamp;
+      if (expected >= 0) {
+        EXPECT_EQ(SnapshotStamp("6", static_cast<std::uint64_t>(expected)), stamp);
+      }
+    }
+    EXPECT_EQ(SnapshotStamp("6", c.records.size()), "");
+  }
+}
+
+// Read member by member from the files, stamp and er only, the clan rating is
+// the one computed from every member's records at once.
+TEST_F(ChartFileTest, ClanRatingFromTheFilesIsTheRatingFromTheRecords) {
+  SetLocale(QLocale(QLocale::Russian));
+  auto er = [](const char* stamp, double value) { return Snap(stamp, 1, 1, 1, 1, 1, value); };
+  test::WriteSnapshots("1", History(3000));
+  test::WriteSnapshots("2", History(2000, 1500, 700));
+  test::WriteSnapshots("3", {er("05.03.2013 [9:00:00]", 800), er("04.03.2013 [9:00:00]", 900),
+                             er("04.03.2013 [8:00:00]", 950), er("не дата", 5)});
+  test::WriteSnapshots("4", {});
+  // "5" has no file: a member not yet refreshed.
+  const std::vector<AccountId> ids = {"1", "2", "3", "4", "5"};
+  const std::vector<ClanRatingPoint> fromFiles = ClanRatingFromFiles(ids);
+  const std::vector<ClanRatingPoint> fromRecords =
+      ClanRatingOverTime({ReadSnapshots("1"), ReadSnapshots("2"), ReadSnapshots("3"), ReadSnapshots("4")});
+  ASSERT_FALSE(fromRecords.empty());
+  EXPECT_EQ(fromFiles, fromRecords);
+  EXPECT_TRUE(ClanRatingFromFiles({"4", "5"}).empty());
+}
+
+TEST(ChartSeriesTest, DateTicksFallOnDistinctMidnightsOrSpreadOverAFewDays) {
+  constexpr double kDay = 86400000.0;
+  struct Case {
+    const char* name;
+    double from;
+    double to;
+    int maxTicks;
+    std::vector<double> expected;
+  };
+  const double start = 15000 * kDay;  // a midnight
+  const Case cases[] = {
+      {"five_days_from_midnight",
+       start,
+       start + 5 * kDay,
+       6,
+       {start, start + kDay, start + 2 * kDay, start + 3 * kDay, start + 4 * kDay, start + 5 * kDay}},
+      {"ten_days_from_noon",
+       start + kDay / 2,
+       start + 10.5 * kDay,
+       6,
+       {start + kDay, start + 3 * kDay, start + 5 * kDay, start + 7 * kDay, start + 9 * kDay}},
+      {"a_year",
+       start,
+       start + 365 * kDay,
+       6,
+       {start, start + 73 * kDay, start + 146 * kDay, start + 219 * kDay, start + 292 * kDay, start + 365 * kDay}},
+      {"a_day",
+       start,
+       start + kDay,
+       5,
+       {start, start + kDay / 4, start + kDay / 2, start + 3 * kDay / 4, start + kDay}},
+      {"one_moment", start, start, 6, {start}},
+      {"backwards", start + kDay, start, 6, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> ticks = DateTicks(c.from, c.to, c.maxTicks);
+    EXPECT_EQ(ticks, c.expected);
+    EXPECT_LE(static_cast<int>(ticks.size()), c.maxTicks);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
+#include "presentation/snapshot_list_model.h"
 #include "presentation/stat_panel.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
@@ -286,14 +288,89 @@ TEST_F(PeriodTest, PeriodIsLoadedFromTheFileAsItIsNowAfterAnOutsideChange) {
   EXPECT_THROW(panel->LoadPeriod("100"), FileAccessError);
 }
 
-TEST_F(PeriodTest, RefillsShareOneModelAndDropTheOldOne) {
-  WriteSnapshots("100", Series(5));
+// A refill after a refresh keeps the lists' model when the file only grew by
+// the new snapshot (or had its newest replaced): the new rows are taken in,
+// reading the new record's stamp alone. Another account, or the file put in
+// place anew, gets a new model and the old one goes. Both lists always share
+// one model, the window's only one.
+TEST_F(PeriodTest, RefillsShareOneModelTakingTheNewRecordOrDropTheOldOne) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* refilled;  // the account filled again
+    bool sameModel;
+    int rows;
+  };
+  const Case cases[] = {
+      {"a_new_snapshot", [] { StoreSnapshot("100", Snapshot(2000, Stamp(40))); }, "100", true, 6},
+      {"the_newest_replaced", [] { StoreSnapshot("100", Snapshot(2000, Stamp(5))); }, "100", true, 5},
+      {"nothing_new", [] {}, "100", true, 5},
+      {"the_file_put_anew",
+       [] {
+         std::filesystem::remove(WorkPath(SnapshotFile("100")));
+         WriteSnapshots("100", Series(3));
+       },
+       "100", false, 3},
+      {"another_account", [] { WriteSnapshots("200", Series(2)); }, "200", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSnapshots("100", Series(5));
+    panel->FillDateLists("100");
+    QPointer<QAbstractItemModel> first = List("cbb1")->model();
+    c.change();
+    panel->FillDateLists(AccountId::Require(c.refilled));
+    EXPECT_EQ(List("cbb1")->model() == first.data(), c.sameModel);
+    EXPECT_EQ(first.isNull(), !c.sameModel);
+    EXPECT_EQ(List("cbb1")->model(), List("cbb2")->model());
+    EXPECT_EQ(window->findChildren<QAbstractItemModel*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    ASSERT_EQ(List("cbb1")->count(), c.rows);
+    EXPECT_EQ(List("cbb2")->currentIndex(), c.rows - 1);
+    EXPECT_EQ(List("cbb1")->currentIndex(), c.rows - 2);
+    // The lists read what the file holds now.
+    const std::vector<TStatRecord> records = ReadSnapshots(AccountId::Require(c.refilled));
+    for (int i = 0; i < c.rows; ++i)
+      EXPECT_EQ(ToCp1251(List("cbb1")->itemText(i)), records[static_cast<size_t>(i)].stamp) << i;
+    // Start afresh for the next case: another account's lists.
+    WriteSnapshots("300", Series(1));
+    panel->FillDateLists("300");
+  }
+}
+
+// The lists cost what they show: filling them reads no record, the shown
+// entries a block of stamps each, a refill after a new snapshot the newest
+// block again; a file cut short by another program reads as empty rows.
+TEST_F(PeriodTest, TheListsReadOnlyTheStampsTheyShow) {
+  std::vector<TStatRecord> records;
+  for (int i = 0; i < 20000; ++i) records.push_back(Snapshot(1000 + i, "s" + std::to_string(i)));
+  WriteSnapshots("100", records);
   panel->FillDateLists("100");
-  QPointer<QAbstractItemModel> first = List("cbb1")->model();
+  const auto* model = qobject_cast<const SnapshotListModel*>(List("cbb1")->model());
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(List("cbb1")->currentText(), QStringLiteral("s19998"));
+  EXPECT_EQ(List("cbb2")->currentText(), QStringLiteral("s19999"));
+  const std::uint64_t block = 64 * kStatRecordSize;
+  // The two current entries' block (and the first one, which a list shows while it gets its model).
+  EXPECT_LE(model->bytesRead(), 2 * block);
+  EXPECT_EQ(ToCp1251(List("cbb1")->itemText(7000)), "s7000");
+  EXPECT_LE(model->bytesRead(), 3 * block);
+  const std::uint64_t before = model->bytesRead();
+  StoreSnapshot("100", Snapshot(5000, "s20000"));
   panel->FillDateLists("100");
-  EXPECT_TRUE(first.isNull());
-  EXPECT_EQ(List("cbb1")->model(), List("cbb2")->model());
-  EXPECT_EQ(window->findChildren<QAbstractItemModel*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+  EXPECT_EQ(qobject_cast<const SnapshotListModel*>(List("cbb1")->model()), model);
+  EXPECT_EQ(List("cbb2")->currentText(), QStringLiteral("s20000"));
+  EXPECT_LE(model->bytesRead() - before, 2 * block);
+  // The period's records are found from the newest back.
+  EXPECT_EQ(model->lastWithStamp("s20000")->battles, 5000);
+  EXPECT_EQ(model->lastWithStamp("s3")->battles, 1003);
+  EXPECT_FALSE(model->lastWithStamp("none").has_value());
+  // Cut to 100 records behind the lists' back.
+  std::filesystem::resize_file(WorkPath(SnapshotFile("100")), 100 * kStatRecordSize);
+  EXPECT_EQ(model->stamp(15000), "");
+  EXPECT_EQ(model->stamp(99), "s99");
+  EXPECT_FALSE(model->lastWithStamp("s15000").has_value());
+  EXPECT_EQ(model->lastWithStamp("s50")->battles, 1050);
+  EXPECT_FALSE(model->current());
 }
 
 }  // namespace

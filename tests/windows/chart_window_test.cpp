@@ -7,12 +7,21 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimeZone>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -28,6 +37,7 @@
 #include "presentation/snapshot_figures.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
+#include "tests/support/choose_in_list.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_content.h"
@@ -38,6 +48,7 @@ namespace brontal {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChooseInList;
 using test::WriteSnapshots;
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
@@ -355,7 +366,8 @@ TEST_F(ChartWindowTest, ExportThatFailsMidWriteLeavesNeitherPartNorScratchFile) 
   EXPECT_EQ(test::ReadBytes("export.csv"), "the old export");
 }
 
-TEST_F(ChartWindowTest, PngExportIsTheDarkChart) {
+TEST_F(ChartWindowTest, PngExportIsTheDarkChartUnderItsTitle) {
+  FillLists(FileCases()[3].records, 1, 3);
   ChartWindow* window = OpenAccount(FileCases()[3].records);
   window->show();
   QApplication::processEvents();
@@ -364,7 +376,16 @@ TEST_F(ChartWindowTest, PngExportIsTheDarkChart) {
   EXPECT_TRUE(askedDefaults[0].endsWith(QStringLiteral("/nick_1_2026-12-31.png"))) << askedDefaults[0].toStdString();
   const QImage image(answer);
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.size(), window->ui().view->size());
+  // The chart under a strip with its title: the name and the owner's period.
+  const int strip = image.height() - window->ui().view->height();
+  EXPECT_EQ(image.width(), window->ui().view->width());
+  EXPECT_GT(strip, 15);
+  EXPECT_EQ(image.text(QStringLiteral("Title")), U("NICK_1:  ") + start->currentText() + U(" – ") + end->currentText());
+  int titlePixels = 0;
+  for (int y = 0; y < strip; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) > 80) ++titlePixels;
+  EXPECT_GT(titlePixels, 50);
   // Dark all over (no white chart theme), yet with something drawn on it.
   double sum = 0;
   int bright = 0;
@@ -378,7 +399,174 @@ TEST_F(ChartWindowTest, PngExportIsTheDarkChart) {
   EXPECT_LT(sum / (image.width() * image.height()), 50.0);
   EXPECT_LT(bright, image.width() * image.height() / 100);
   const QRectF plot = window->ui().view->chart()->plotArea();
-  EXPECT_LT(qGray(image.pixel(plot.center().toPoint() + QPoint(0, 1))), 90);
+  EXPECT_LT(qGray(image.pixel(plot.center().toPoint() + QPoint(0, strip + 1))), 90);
+}
+
+// Every line of a chart stands apart from the axes' lines and labels, in a
+// colour of the program's palette (the account chart's series colours).
+TEST_F(ChartWindowTest, LinesAreInPaletteColoursThatDifferFromTheAxes) {
+  WriteSnapshots("1", {Snap(1, 10, 5, 5, 10, 1, 1000), Snap(3, 11, 5, 5, 10, 1, 1200)});
+  WriteSnapshots("2", {Snap(2, 10, 5, 5, 10, 1, 500), Snap(5, 12, 5, 5, 10, 1, 700)});
+  std::vector<QColor> palette;
+  for (const auto& series : AccountChart("nick_1", "1").series) palette.push_back(series.colour);
+  const std::vector<AccountId> ids = {"1", "2"};
+  for (const bool clan : {false, true}) {
+    SCOPED_TRACE(clan ? "clan" : "account");
+    ChartWindow* window = clan ? OpenChartWindow(ClanChart("abc", ids), start, end, owner.get())
+                               : OpenAccount({Snap(1, 10, 5, 5, 10, 1, 1000), Snap(2, 11, 5, 5, 10, 1, 1200)});
+    QChart* chart = window->ui().view->chart();
+    std::vector<QColor> axisColours;
+    for (QAbstractAxis* axis : chart->axes()) {
+      axisColours.push_back(axis->linePenColor());
+      if (axis->alignment() != Qt::AlignRight) axisColours.push_back(axis->labelsColor());
+    }
+    int lines = 0;
+    for (QAbstractSeries* series : chart->series()) {
+      auto* line = qobject_cast<QLineSeries*>(series);
+      if (!line || !line->isVisible()) continue;
+      ++lines;
+      const QColor colour = line->pen().color();
+      EXPECT_NE(std::find(palette.begin(), palette.end(), colour), palette.end()) << colour.name().toStdString();
+      for (const QColor& axis : axisColours) EXPECT_NE(colour, axis) << colour.name().toStdString();
+    }
+    EXPECT_EQ(lines, 2);
+  }
+}
+
+// The value axes write their numbers as the locale does: a decimal comma in
+// a Russian locale, a point in the C locale, never a group separator.
+TEST_F(ChartWindowTest, ValueAxesWriteNumbersInTheLocalesForm) {
+  // Win shares from 50 % to 50.4 %: the axis ticks carry decimals.
+  std::vector<TStatRecord> records;
+  for (int day = 1; day <= 5; ++day) records.push_back(Snap(day, 1000, 500 + day - 1, 500, 10, 1, 1000 + day));
+  struct Case {
+    QLocale locale;
+    QChar decimal;
+    QChar other;
+  };
+  for (const Case& c : {Case{QLocale(QLocale::Russian), QLatin1Char(','), QLatin1Char('.')},
+                        Case{QLocale::c(), QLatin1Char('.'), QLatin1Char(',')}}) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    SetLocale(c.locale);
+    ChartWindow* window = OpenAccount(records);
+    window->ui().view->grab();  // lays the axes out and makes their labels
+    int decimals = 0;
+    const QRegularExpression number(QStringLiteral("^-?[0-9\\s\\x{a0}]+([.,][0-9]+)?$"));
+    for (QGraphicsItem* item : window->ui().view->scene()->items()) {
+      const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      if (!text || !number.match(text->toPlainText()).hasMatch()) continue;
+      const QString label = text->toPlainText();
+      EXPECT_FALSE(label.contains(c.other)) << label.toStdString();
+      EXPECT_FALSE(label.contains(QChar(0xa0)) || label.contains(QLatin1Char(' '))) << label.toStdString();
+      if (label.contains(c.decimal)) ++decimals;
+    }
+    EXPECT_GT(decimals, 0);
+  }
+}
+
+// The next chart of the same owner shows the series last chosen, account
+// and clan charts each their own; another owner starts from the default.
+TEST_F(ChartWindowTest, TheNextChartShowsTheSeriesLastChosen) {
+  const std::vector<TStatRecord> records = {Snap(1, 10, 5, 5, 10, 1, 1000), Snap(2, 11, 5, 5, 10, 1, 1200)};
+  WriteSnapshots("1", records);
+  ChartWindow* window = OpenAccount(records);
+  EXPECT_EQ(window->ui().firstSeries->currentIndex(), 0);   // РЭ
+  EXPECT_EQ(window->ui().secondSeries->currentIndex(), 2);  // % побед
+  ChooseInList(window->ui().firstSeries, 3);
+  ChooseInList(window->ui().secondSeries, 0);  // нет
+  window->close();
+  QApplication::processEvents();
+  const std::vector<AccountId> ids = {"1"};
+  ChartWindow* clan = OpenChartWindow(ClanChart("abc", ids), start, end, owner.get());
+  EXPECT_EQ(clan->ui().firstSeries->currentIndex(), 0);
+  EXPECT_EQ(clan->ui().secondSeries->currentIndex(), 2);
+  ChooseInList(clan->ui().firstSeries, 1);
+  clan->close();
+  QApplication::processEvents();
+
+  window = OpenAccount(records, "43");
+  EXPECT_EQ(window->ui().firstSeries->currentIndex(), 3);
+  EXPECT_EQ(window->ui().secondSeries->currentIndex(), 0);
+  EXPECT_EQ(window->ShownPoints(0).size(), 2);
+  EXPECT_TRUE(window->ShownPoints(1).isEmpty());
+  EXPECT_EQ(window->ShownPoints(0)[1].y(), Figure(records[1], kSnapshotFigures[3]));
+  clan = OpenChartWindow(ClanChart("abc", ids), start, end, owner.get());
+  EXPECT_EQ(clan->ui().firstSeries->currentIndex(), 1);
+
+  QWidget other;
+  ChartWindow* fresh = OpenChartWindow(AccountChart("nick_1", "1"), nullptr, nullptr, &other);
+  EXPECT_EQ(fresh->ui().firstSeries->currentIndex(), 0);
+  EXPECT_EQ(fresh->ui().secondSeries->currentIndex(), 2);
+  fresh->close();
+}
+
+// However short or long the history, no two x labels are the same: over a
+// few days they carry the time, over a few minutes fewer of them show.
+TEST_F(ChartWindowTest, XLabelsNeverRepeat) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> stamps;
+    int minLabels;
+  };
+  const Case cases[] = {
+      {"two_minutes", {"01.03.2013 [9:05:03]", "01.03.2013 [9:06:03]", "01.03.2013 [9:07:03]"}, 1},
+      {"three_hours", {"01.03.2013 [9:05:03]", "01.03.2013 [12:05:03]"}, 3},
+      {"two_days", {"01.03.2013 [9:05:03]", "02.03.2013 [9:05:03]", "03.03.2013 [9:05:03]"}, 3},
+      {"ten_days", {"01.03.2013 [9:05:03]", "11.03.2013 [9:05:03]"}, 3},
+      {"a_year", {"01.03.2013 [9:05:03]", "01.03.2014 [9:05:03]"}, 3},
+      {"not_dates", {"a", "b", "a", "a", "c", "b"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TStatRecord> records;
+    for (const auto& stamp : c.stamps) records.push_back(test::Snapshot(stamp, 10, 5, 5, 10, 1, 1000));
+    ChartWindow* window = OpenAccount(records);
+    auto* axis = qobject_cast<QCategoryAxis*>(window->ui().view->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    const QStringList labels = axis->categoriesLabels();
+    EXPECT_GE(labels.size(), c.minLabels);
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+        << labels.join(QLatin1Char('|')).toStdString();
+    window->close();
+    QApplication::processEvents();
+  }
+}
+
+// The first save dialog starts in the documents folder, the next ones in
+// the folder last exported to (while it exists), kept in the working
+// folder's charts.ini and not in setting.stg, so a new chart finds it too.
+TEST_F(ChartWindowTest, SaveDialogsStartInTheFolderLastExportedTo) {
+  const std::vector<TStatRecord> records = FileCases()[2].records;
+  test::WriteBytes("setting.stg", "0\r\n0\r\n0\r\n0\r\n-\r\n-\r\n0\r\n");
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::currentPath();
+  ChartWindow* window = OpenAccount(records);
+  answer.clear();  // cancelled
+  EXPECT_FALSE(window->SaveCsv());
+  ASSERT_EQ(askedDefaults.size(), 1);
+  EXPECT_EQ(QFileInfo(askedDefaults[0]).absolutePath(), QDir(documents).absolutePath());
+  fs::create_directories("exports/2013");
+  answer = QDir::current().filePath(QStringLiteral("exports/2013/first.csv"));
+  ASSERT_TRUE(window->SaveCsv());
+  answer.clear();
+  EXPECT_FALSE(window->SavePng());  // cancelled: the folder stays the last one written to
+  ASSERT_EQ(askedDefaults.size(), 3);
+  EXPECT_EQ(QFileInfo(askedDefaults[1]).absolutePath(), QDir(documents).absolutePath());
+  EXPECT_EQ(QFileInfo(askedDefaults[2]).absolutePath(), QDir::current().filePath(QStringLiteral("exports/2013")));
+  window->close();
+  QApplication::processEvents();
+  // A new chart window asks in the same folder.
+  window = OpenAccount(records);
+  answer.clear();
+  EXPECT_FALSE(window->SavePng());
+  EXPECT_EQ(QFileInfo(askedDefaults[3]).absolutePath(), QDir::current().filePath(QStringLiteral("exports/2013")));
+  EXPECT_TRUE(askedDefaults[3].endsWith(QStringLiteral("/nick_1_2026-12-31.png")));
+  EXPECT_TRUE(fs::exists("charts.ini"));
+  EXPECT_EQ(test::ReadBytes("setting.stg"), "0\r\n0\r\n0\r\n0\r\n-\r\n-\r\n0\r\n");
+  // A folder since removed is no place to start: the documents folder again.
+  fs::remove_all("exports");
+  EXPECT_FALSE(window->SaveCsv());
+  EXPECT_EQ(QFileInfo(askedDefaults[4]).absolutePath(), QDir(documents).absolutePath());
 }
 
 TEST_F(ChartWindowTest, ClanRatingOverTime) {
@@ -398,8 +586,9 @@ TEST_F(ChartWindowTest, ClanRatingOverTime) {
   ASSERT_EQ(rating.size(), 4);
   ASSERT_EQ(members.size(), 4);
   for (int i = 0; i < 4; ++i) {
-    const double x =
-        static_cast<double>(QDateTime(expected[static_cast<size_t>(i)].date, QTime(0, 0)).toMSecsSinceEpoch());
+    // The day's midnight on a clock without a zone, whatever the machine's zone.
+    const double x = static_cast<double>(
+        QDateTime(expected[static_cast<size_t>(i)].date, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch());
     EXPECT_EQ(rating[i], QPointF(x, expected[static_cast<size_t>(i)].rating));
     EXPECT_EQ(members[i], QPointF(x, expected[static_cast<size_t>(i)].members));
   }
