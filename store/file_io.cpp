@@ -175,7 +175,7 @@ std::uint64_t ReadRecordChunks(std::string_view relative, size_t recordSize, con
 std::uint64_t ReadRecordRange(std::string_view relative, size_t recordSize, std::uint64_t first, std::uint64_t count,
                               const RecordChunk& each, size_t chunkBytes) {
   Fd fd(relative, O_RDONLY);
-  const std::uint64_t total = fd.RegularFileSize() / recordSize;
+  const std::uint64_t total = fd.Size() / recordSize;
   const std::uint64_t end = first >= total ? first : first + std::min(count, total - first);
   std::string buffer(std::max<size_t>(1, chunkBytes / recordSize) * recordSize, '\0');
   std::uint64_t read = 0;
@@ -194,8 +194,8 @@ std::uint64_t ReadRecordRange(std::string_view relative, size_t recordSize, std:
 }
 
 size_t ReadAtOffset(std::string_view relative, std::uint64_t offset, std::string& bytes) {
+  // A folder or device in its place is refused when it is opened.
   Fd fd(relative, O_RDONLY);
-  (void)fd.RegularFileSize();  // a folder or device in its place is refused
   const size_t done = fd.ReadAt(bytes, offset);
   fd.Close();
   return done;
