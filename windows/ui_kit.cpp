@@ -13,7 +13,6 @@
 #include <QResource>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
 #include <exception>
@@ -23,6 +22,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "windows/date_list_delegate.h"
 #include "windows/picture_pack.h"
 #include "windows/texts.h"
 #include "windows/wait_loop.h"
@@ -219,7 +219,7 @@ QComboBox* BuildDateList(QWidget* window, const ControlSpec& row) {
   list->view()->setFont(CarlitoFont(row.fontPx, row.bold));
   // The drop-down's rows follow the sheet (dark, the hovered row marked)
   // only with a styled delegate; the default one paints them as a light menu.
-  list->setItemDelegate(new QStyledItemDelegate(list));
+  list->setItemDelegate(new DateListDelegate(list));
   list->setFocusPolicy(Qt::StrongFocus);
   return Finish(list, row);
 }
