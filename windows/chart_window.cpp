@@ -21,6 +21,7 @@
 #include "platform/message.h"
 #include "windows/chart_export.h"
 #include "windows/chart_opener.h"
+#include "windows/message_window.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
 
@@ -283,7 +284,7 @@ bool ChartWindow::Saved(const QString& path, bool written, const QString& error,
     return false;
   }
   RememberExportFolder(path);
-  ShowError((Utf8(doneText) + path).toStdString());
+  ShowError(FilePathMessage(Utf8(doneText), path).toStdString());
   return true;
 }
 

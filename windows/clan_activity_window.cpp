@@ -21,6 +21,7 @@
 #include "store/roster.h"
 #include "store/roster_changes.h"
 #include "windows/chart_export.h"
+#include "windows/message_window.h"
 #include "windows/texts.h"
 #include "windows/ui_kit.h"
 #include "windows/work_progress.h"
@@ -220,7 +221,7 @@ bool ClanActivityWindow::SaveCsv() {
     ShowError((Utf8(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
     return false;
   }
-  ShowError((Utf8(texts::kActivitySaved) + path).toStdString());
+  ShowError(FilePathMessage(Utf8(texts::kActivitySaved), path).toStdString());
   return true;
 }
 

@@ -17,14 +17,15 @@ namespace {
 
 using Ui = MessageWindowUi;
 
-constexpr int kTextPx = 13;  // lbl2's Carlito height
+constexpr int kTextPx = 13;      // lbl2's Carlito height
+constexpr int kTextWidth = 337;  // lbl2's width
 
 const UiControl<Ui> kControls[] = {
     {&Ui::img1, {.kind = ControlKind::Picture, .name = "img1", .geometry = {0, 0, 350, 120}, .picture = "dialog_bg"}},
     {&Ui::lbl2,
      {.kind = ControlKind::Label,
       .name = "lbl2",
-      .geometry = {8, 8, 337, 105},
+      .geometry = {8, 8, kTextWidth, 105},
       .text = "Ошибка!!!",
       .fontPx = kTextPx,
       .alignment = Qt::AlignLeft | Qt::AlignTop}},
@@ -90,6 +91,22 @@ QSize MessageTextSize(const QString& text) {
   int width = 0;
   for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
   return {width, static_cast<int>(lines.size()) * metrics.height()};
+}
+
+QString FilePathMessage(const QString& lead, const QString& path) {
+  const QFontMetrics metrics(CarlitoFont(kTextPx));
+  if (metrics.horizontalAdvance(lead + path) <= kTextWidth) return lead + path;
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString name = path.mid(slash + 1);
+  const QString folder = path.left(slash + 1);
+  const int nameWidth = metrics.horizontalAdvance(name);
+  QString shown;
+  if (nameWidth >= kTextWidth) {
+    shown = metrics.elidedText(path, Qt::ElideMiddle, kTextWidth);
+  } else {
+    shown = metrics.elidedText(folder, Qt::ElideMiddle, kTextWidth - nameWidth) + name;
+  }
+  return lead.trimmed() + QStringLiteral("\n\r") + shown;
 }
 
 MessageWindow::MessageWindow(QWidget* mainMenu)

@@ -27,6 +27,11 @@ QString MessageLines(const QString& text);
 // font height (ascent + descent) per line.
 QSize MessageTextSize(const QString& text);
 
+// A message that names a file: `lead` and the path on one line when they fit
+// the message's label, else the path on a line of its own, its folders
+// shortened in the middle ("…") so that the file name stays whole.
+QString FilePathMessage(const QString& lead, const QString& path);
+
 class MessageWindow : public QDialog {
   Q_OBJECT
  public:

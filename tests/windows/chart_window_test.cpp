@@ -42,6 +42,7 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_content.h"
 #include "windows/chart_export.h"
+#include "windows/message_window.h"
 #include "windows/ui_kit.h"
 
 namespace brontal {
@@ -312,7 +313,7 @@ TEST_F(ChartWindowTest, CsvExportWritesEverySnapshotUnderTheDefaultName) {
   EXPECT_TRUE(askedDefaults[0].endsWith(QStringLiteral("/Nick_1_2026-12-31.csv"))) << askedDefaults[0].toStdString();
   EXPECT_EQ(test::ReadBytes("export.csv"), test::ReadBytes(test::FixturePath("chart_snapshots_ru.csv")));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Снимки статистики сохранены в файл " + answer.toStdString());
+  EXPECT_EQ(messages[0], FilePathMessage(QStringLiteral("Снимки статистики сохранены в файл "), answer).toStdString());
   // Cancelling the dialog writes nothing and says nothing.
   answer.clear();
   EXPECT_FALSE(window->SaveCsv());

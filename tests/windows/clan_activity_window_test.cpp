@@ -34,6 +34,7 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_export.h"
 #include "windows/clan_window.h"
+#include "windows/message_window.h"
 #include "windows/ui_kit.h"
 #include "windows/work_progress.h"
 
@@ -266,7 +267,7 @@ TEST_F(ClanActivityWindowTest, SavesTheTableAsCsvOrSaysWhyNot) {
   EXPECT_EQ(test::ReadBytes("activity.csv"), MemberActivityCsv(window->model().rows()));
   EXPECT_EQ(test::ReadBytes("activity.csv").rfind("\xEF\xBB\xBFname;role;account_id;", 0), 0u);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Активность клана сохранена в файл " + answer.toStdString());
+  EXPECT_EQ(messages[0], FilePathMessage(QStringLiteral("Активность клана сохранена в файл "), answer).toStdString());
 
   messages.clear();
   answer = QString::fromStdString((fs::current_path() / "missing" / "activity.csv").string());

@@ -100,5 +100,41 @@ TEST_F(MessageWindowTest, TheSixLineFailureTextsAreDrawnWhole) {
   }
 }
 
+// An export's message names its file: the whole path beside the text when it
+// fits, else on a line of its own, shortened in its folders so that the file
+// name stays whole and every line fits the label.
+TEST_F(MessageWindowTest, AnExportsPathKeepsItsFileNameAndFitsTheLabel) {
+  const QString lead = QStringLiteral("Снимки статистики сохранены в файл ");
+  const QFontMetrics metrics(CarlitoFont(13));
+  const struct {
+    const char* path;
+    const char* name;  // what the shown path must end with
+    bool oneLine;
+  } cases[] = {
+      {"/tmp/a.csv", "/a.csv", true},
+      {"/home/vladimir.konstantinopolsky/Документы/Бронтал/экспорт/2027/январь/NICKNAME_2027-01-01.csv",
+       "/NICKNAME_2027-01-01.csv", false},
+      {"/home/user/a_file_name_that_is_far_too_long_to_fit_the_message_window_on_one_line_at_all_2027.csv", ".csv",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const QString path = QString::fromUtf8(c.path);
+    const QString text = FilePathMessage(lead, path);
+    const QStringList lines = MessageLines(text).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.back().endsWith(QString::fromUtf8(c.name))) << lines.back().toStdString();
+    EXPECT_LE(MessageTextSize(text).width(), 337);
+    if (c.oneLine) {
+      EXPECT_EQ(text, lead + path);
+    } else {
+      ASSERT_EQ(lines.size(), 2);
+      EXPECT_EQ(lines[0], lead.trimmed());
+      EXPECT_TRUE(lines[1].contains(QChar(0x2026))) << "shortened in the middle";
+      EXPECT_TRUE(lines[1].startsWith(QStringLiteral("/home/"))) << lines[1].toStdString();
+    }
+  }
+  EXPECT_GT(metrics.horizontalAdvance(lead + QString::fromUtf8(cases[1].path)), 337) << "the case must not fit";
+}
+
 }  // namespace
 }  // namespace brontal
