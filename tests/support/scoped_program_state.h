@@ -15,6 +15,9 @@
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "platform/wait.h"
+#if BRONTAL_TEST_LAYER >= 2
+#include "store/roster.h"
+#endif
 #if BRONTAL_TEST_LAYER >= 3
 #include "service/state.h"
 #endif
@@ -43,6 +46,10 @@ class ScopedProgramState {
         messages_(Peek(SetMessagePresenter)),
         urls_(Peek(SetUrlOpener)),
         waiter_(Peek(SetWaiter))
+#if BRONTAL_TEST_LAYER >= 2
+        ,
+        rosterReads_(Peek(SetRosterReadObserver))
+#endif
 #if BRONTAL_TEST_LAYER >= 3
         ,
         state_(State())
@@ -68,6 +75,9 @@ class ScopedProgramState {
 #if BRONTAL_TEST_LAYER >= 3
     State() = std::move(state_);
 #endif
+#if BRONTAL_TEST_LAYER >= 2
+    SetRosterReadObserver(std::move(rosterReads_));
+#endif
     SetWaiter(std::move(waiter_));
     SetUrlOpener(std::move(urls_));
     SetMessagePresenter(std::move(messages_));
@@ -83,6 +93,9 @@ class ScopedProgramState {
   MessagePresenter messages_;
   UrlOpener urls_;
   Waiter waiter_;
+#if BRONTAL_TEST_LAYER >= 2
+  RosterReadObserver rosterReads_;
+#endif
 #if BRONTAL_TEST_LAYER >= 3
   ProgramState state_;
 #endif
