@@ -22,7 +22,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/errors.h"
 #include "windows/picture_pack.h"
 #include "windows/texts.h"
 #include "windows/wait_loop.h"
@@ -247,27 +246,6 @@ QListWidget* BuildList(QWidget* window, const ControlSpec& row) {
   return Finish(list, row);
 }
 
-QWidget* BuildControl(QWidget* window, const ControlSpec& row) {
-  switch (row.kind) {
-    case ControlKind::Picture:
-    case ControlKind::ClickLabel:
-      return BuildPicture(window, row);
-    case ControlKind::Label:
-      return BuildLabel(window, row);
-    case ControlKind::DateList:
-      return BuildDateList(window, row);
-    case ControlKind::Edit:
-      return BuildEdit(window, row);
-    case ControlKind::List:
-      return BuildList(window, row);
-  }
-  throw std::logic_error("control table: unknown kind");
-}
-
-void BuildControls(QWidget* window, std::span<const ControlSpec> controls) {
-  for (const auto& row : controls) BuildControl(window, row);
-}
-
 void FixClientSize(QWidget* window, const QSize& size) {
   window->setFixedSize(size);
   window->resize(size);
@@ -384,9 +362,7 @@ void ShowErrorBox(const QString& text) {
 void RunGuarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const BrontalError& error) {
-    ShowErrorBox(QString::fromUtf8(error.what()));
-  } catch (const std::exception& error) {
+  } catch (const std::exception& error) {  // the program's own errors among them
     ShowErrorBox(QString::fromUtf8(error.what()));
   }
 }

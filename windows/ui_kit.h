@@ -78,10 +78,6 @@ struct ControlSpec {
   const char* hint = "";  // tooltip, UTF-8
 };
 
-// One control, of the row's kind.
-QWidget* BuildControl(QWidget* window, const ControlSpec& row);
-// Every control of a table without a ui struct, in table order.
-void BuildControls(QWidget* window, std::span<const ControlSpec> controls);
 // One control of a known kind (the row's kind must be that kind).
 ClickablePicture* BuildPicture(QWidget* window, const ControlSpec& row);  // Picture or ClickLabel
 QLabel* BuildLabel(QWidget* window, const ControlSpec& row);              // Label (a picture on it when named)

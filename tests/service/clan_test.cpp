@@ -24,8 +24,8 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "support/http_test_server.h"
 #include "tests/support/clan_documents.h"
-#include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {

@@ -53,7 +53,7 @@ class MainMenuTest : public test::WorkDirTest {
     NewVersionShown() = false;
     menu = std::make_unique<MainMenuWindow>();
     about = std::make_unique<AboutWindow>(menu.get());
-    menu->SetAboutWindow(about.get());
+    menu->SetAboutWindowMaker([this] { return about.get(); });
   }
   void TearDown() override {
     about.reset();

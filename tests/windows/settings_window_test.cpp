@@ -11,7 +11,7 @@
 
 #include "platform/codepage.h"
 #include "store/saved_lists.h"
-#include "tests/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/ui_kit.h"
 

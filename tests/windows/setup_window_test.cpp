@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "tests/support/fake_game_api.h"
+#include "support/fake_game_api.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/settings_window.h"
