@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
+#include "platform/seam.h"
 #include "platform/shell.h"
 #include "presentation/period.h"
 #include "service/clan.h"
@@ -164,13 +165,10 @@ class MemberItem : public QListWidgetItem {
   }
 };
 
-MemberPicker& Picker() {
-  static MemberPicker picker;
-  return picker;
-}
+Seam<MemberPicker> pickerSeam;
 
 int PickRandomMember(int count) {
-  if (auto& picker = Picker()) return picker(count);
+  if (const MemberPicker& picker = pickerSeam.get()) return picker(count);
   std::mt19937 generator(
       static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
   return std::uniform_int_distribution<int>(0, count - 1)(generator);
@@ -188,7 +186,7 @@ std::string UpperClanName() { return UpperLatin(ClanState().clanName); }
 
 }  // namespace
 
-MemberPicker SetMemberPicker(MemberPicker picker) { return std::exchange(Picker(), std::move(picker)); }
+MemberPicker SetMemberPicker(MemberPicker picker) { return pickerSeam.Exchange(std::move(picker)); }
 
 ClanWindow::ClanWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -22,6 +22,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/seam.h"
 #include "windows/picture_pack.h"
 #include "windows/texts.h"
 #include "windows/wait_loop.h"
@@ -80,15 +81,8 @@ constexpr const char* kDateListSheet =
     " { background: rgb(72,72,72); color: rgb(230,230,230); }";
 constexpr const char* kFieldSheet = "background: black; border: none;";
 
-ErrorBoxPresenter& ErrorBox() {
-  static ErrorBoxPresenter presenter;
-  return presenter;
-}
-
-Quitter& QuitterSlot() {
-  static Quitter quitter;
-  return quitter;
-}
+Seam<ErrorBoxPresenter> errorBoxSeam;
+Seam<Quitter> quitterSeam;
 
 }  // namespace
 
@@ -348,11 +342,11 @@ void CentreOver(QWidget* window, const QWidget* over) {
 void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }
 
 ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
-  return std::exchange(ErrorBox(), std::move(presenter));
+  return errorBoxSeam.Exchange(std::move(presenter));
 }
 
 void ShowErrorBox(const QString& text) {
-  if (auto& presenter = ErrorBox()) {
+  if (const ErrorBoxPresenter& presenter = errorBoxSeam.get()) {
     presenter(text);
     return;
   }
@@ -373,10 +367,10 @@ void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> 
   RunWhenIdle(window, [handler = std::move(handler)] { RunGuarded(handler); });
 }
 
-Quitter SetQuitter(Quitter quitter) { return std::exchange(QuitterSlot(), std::move(quitter)); }
+Quitter SetQuitter(Quitter quitter) { return quitterSeam.Exchange(std::move(quitter)); }
 
 void QuitProgram() {
-  if (auto& quitter = QuitterSlot()) {
+  if (const Quitter& quitter = quitterSeam.get()) {
     quitter();
     return;
   }
