@@ -27,7 +27,7 @@
 #include "support/temp_folder.h"
 #include "windows/chart_content.h"
 #include "windows/chart_opener.h"
-#include "windows/ui_kit.h"
+#include "windows/control_builder.h"
 
 namespace {
 

@@ -21,8 +21,9 @@
 #include "store/roster.h"
 #include "store/roster_changes.h"
 #include "windows/chart_export.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 #include "windows/work_progress.h"
 
 namespace brontal {

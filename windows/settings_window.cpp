@@ -19,10 +19,12 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
+#include "windows/clickable_picture.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/key_button.h"
 #include "windows/setup_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

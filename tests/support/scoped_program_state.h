@@ -28,7 +28,7 @@
 #include "windows/chart_export.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_window.h"
-#include "windows/ui_kit.h"
+
 #endif
 
 namespace brontal::test {

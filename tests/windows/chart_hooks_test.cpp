@@ -29,10 +29,10 @@
 #include "windows/chart_opener.h"
 #include "windows/chart_window.h"
 #include "windows/clan_window.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

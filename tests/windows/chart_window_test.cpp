@@ -32,7 +32,7 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_content.h"
 #include "windows/chart_export.h"
-#include "windows/ui_kit.h"
+#include "windows/handler_guard.h"
 
 namespace brontal {
 namespace {

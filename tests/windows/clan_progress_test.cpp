@@ -20,7 +20,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/clan_window.h"
-#include "windows/ui_kit.h"
+#include "windows/handler_guard.h"
 #include "windows/work_progress.h"
 
 namespace brontal {

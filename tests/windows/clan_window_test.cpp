@@ -29,8 +29,9 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_activity_window.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/stat_controls.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

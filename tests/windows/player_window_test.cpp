@@ -33,9 +33,10 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/stat_controls.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -21,7 +21,6 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/settings_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -28,9 +28,10 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/silent_server.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/clickable_picture.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -1,4 +1,4 @@
-#include "windows/ui_kit.h"
+#include "windows/control_builder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,58 +7,25 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QResource>
 #include <QScreen>
-#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
-#include <exception>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "platform/seam.h"
 #include "windows/picture_pack.h"
 #include "windows/texts.h"
-#include "windows/wait_loop.h"
 
 // The pictures are compiled into the static UI library, whose unreferenced
 // resource object the linker would drop: register it before the first load.
 static void InitPictures() { Q_INIT_RESOURCE(brontal_pictures); }
 
 namespace brontal {
-
-ClickablePicture::ClickablePicture(QWidget* parent) : QLabel(parent) {
-  // The main menu's hover effect needs moves without a pressed button.
-  setMouseTracking(true);
-}
-
-void ClickablePicture::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) pressed_ = true;
-  event->accept();
-}
-
-void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  event->accept();
-  if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void ClickablePicture::mouseDoubleClickEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() == Qt::LeftButton) emit doubleClicked();
-}
-
-void ClickablePicture::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  emit mouseMoved();
-}
 
 namespace {
 
@@ -80,9 +47,6 @@ constexpr const char* kDateListSheet =
     "QComboBox QAbstractItemView::item:hover, QComboBox QAbstractItemView::item:selected"
     " { background: rgb(72,72,72); color: rgb(230,230,230); }";
 constexpr const char* kFieldSheet = "background: black; border: none;";
-
-Seam<ErrorBoxPresenter> errorBoxSeam;
-Seam<Quitter> quitterSeam;
 
 }  // namespace
 
@@ -340,41 +304,5 @@ void CentreOver(QWidget* window, const QWidget* over) {
 }
 
 void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }
-
-ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
-  return errorBoxSeam.Exchange(std::move(presenter));
-}
-
-void ShowErrorBox(const QString& text) {
-  if (const ErrorBoxPresenter& presenter = errorBoxSeam.get()) {
-    presenter(text);
-    return;
-  }
-  QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(texts::kProgramTitle), text);
-}
-
-void RunGuarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {  // the program's own errors among them
-    ShowErrorBox(QString::fromUtf8(error.what()));
-  }
-}
-
-void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> handler) {
-  if (event->spontaneous()) return;
-  // Never inside another handler's download wait: it runs after that handler.
-  RunWhenIdle(window, [handler = std::move(handler)] { RunGuarded(handler); });
-}
-
-Quitter SetQuitter(Quitter quitter) { return quitterSeam.Exchange(std::move(quitter)); }
-
-void QuitProgram() {
-  if (const Quitter& quitter = quitterSeam.get()) {
-    quitter();
-    return;
-  }
-  QCoreApplication::exit(0);
-}
 
 }  // namespace brontal
