@@ -152,10 +152,6 @@ std::vector<TRosterRecord> WriteClanRoster(const ClanId& clanId) {
   return now;
 }
 
-double ClanRating(const ClanId& clanId, unsigned memberCount, const RefreshProgress& progress) {
-  return ClanRating(ReadRoster(clanId), memberCount, progress);
-}
-
 double ClanRating(const std::vector<TRosterRecord>& roster, unsigned memberCount, const RefreshProgress& progress) {
   double sum = 0.0;
   // An id that is not decimal digits names no snapshot file and cannot be
