@@ -22,13 +22,13 @@
 #include "platform/texts.h"
 #include "windows/about_window.h"
 #include "windows/bring_forward.h"
+#include "windows/control_builder.h"
 #include "windows/first_paint.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
 #include "windows/settings_window.h"
 #include "windows/setup_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 #include "windows/wait_loop.h"
 
 int main(int argc, char** argv) {

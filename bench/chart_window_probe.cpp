@@ -33,7 +33,7 @@
 #include "store/stat_record.h"
 #include "windows/chart_content.h"
 #include "windows/chart_opener.h"
-#include "windows/ui_kit.h"
+#include "windows/control_builder.h"
 
 namespace {
 

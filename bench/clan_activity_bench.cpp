@@ -27,7 +27,8 @@
 #include "store/roster.h"
 #include "store/stat_record.h"
 #include "windows/clan_activity_window.h"
-#include "windows/ui_kit.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "support/statserver_process.h"
 #include "support/temp_folder.h"
 #include "windows/clan_window.h"
-#include "windows/ui_kit.h"
+#include "windows/handler_guard.h"
 
 namespace {
 

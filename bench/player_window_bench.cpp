@@ -13,9 +13,9 @@
 
 #include "bench/bench_player.h"
 #include "support/temp_folder.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
-#include "windows/ui_kit.h"
 
 namespace {
 

@@ -18,9 +18,10 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "support/temp_folder.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/settings_window.h"
-#include "windows/ui_kit.h"
 
 namespace {
 

@@ -4,18 +4,17 @@
 #include <string>
 #include <utility>
 
+#include "platform/seam.h"
+
 namespace brontal {
 namespace {
 
-MessagePresenter& Presenter() {
-  static MessagePresenter presenter;
-  return presenter;
-}
+Seam<MessagePresenter> presenterSeam;
 
 }  // namespace
 
 void ShowError(std::string_view text) {
-  if (auto& presenter = Presenter()) {
+  if (const MessagePresenter& presenter = presenterSeam.get()) {
     presenter(text);
     return;
   }
@@ -23,7 +22,7 @@ void ShowError(std::string_view text) {
 }
 
 MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
-  return std::exchange(Presenter(), std::move(presenter));
+  return presenterSeam.Exchange(std::move(presenter));
 }
 
 }  // namespace brontal

@@ -2,20 +2,19 @@
 
 #include <utility>
 
+#include "platform/seam.h"
+
 namespace brontal {
 namespace {
 
-UrlOpener& Opener() {
-  static UrlOpener opener;
-  return opener;
-}
+Seam<UrlOpener> openerSeam;
 
 }  // namespace
 
 void OpenUrl(const std::string& url) {
-  if (auto& opener = Opener()) opener(url);
+  if (const UrlOpener& open = openerSeam.get()) open(url);
 }
 
-UrlOpener SetUrlOpener(UrlOpener opener) { return std::exchange(Opener(), std::move(opener)); }
+UrlOpener SetUrlOpener(UrlOpener opener) { return openerSeam.Exchange(std::move(opener)); }
 
 }  // namespace brontal

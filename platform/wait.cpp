@@ -3,13 +3,12 @@
 #include <thread>
 #include <utility>
 
+#include "platform/seam.h"
+
 namespace brontal {
 namespace {
 
-Waiter& InstalledWaiter() {
-  static Waiter waiter;
-  return waiter;
-}
+Seam<Waiter> waiterSeam;
 
 }  // namespace
 
@@ -54,13 +53,13 @@ void RunAndWait(const std::function<void()>& work) {
   });
   // The waiter may be replaced while it waits (a test restoring the default):
   // wait with the one installed now.
-  const Waiter waiter = InstalledWaiter();
+  const Waiter waiter = waiterSeam.get();
   if (waiter) waiter(completion);
   // A waiter that returned early still leaves the work done when we return.
   completion.BlockUntilDone();
   worker.join();
 }
 
-Waiter SetWaiter(Waiter waiter) { return std::exchange(InstalledWaiter(), std::move(waiter)); }
+Waiter SetWaiter(Waiter waiter) { return waiterSeam.Exchange(std::move(waiter)); }
 
 }  // namespace brontal

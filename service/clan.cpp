@@ -118,7 +118,7 @@ std::string RoleTitle(std::string_view roleValue) {
   return std::string(roleValue);
 }
 
-void WriteClanRoster(const ClanId& clanId) {
+std::vector<TRosterRecord> WriteClanRoster(const ClanId& clanId) {
   // The document is read before the roster is emptied, so a missing document
   // leaves the previous roster in place.
   const TextLines doc(ReadFileBytes(kClanDocument));
@@ -141,7 +141,7 @@ void WriteClanRoster(const ClanId& clanId) {
     name.clear();
   }
   // The first roster of a clan has nothing to compare with.
-  if (!before) return;
+  if (!before) return now;
   const std::string when = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
   try {
     AppendRosterChanges(clanId, CompareRosters(*before, now, when));
@@ -149,11 +149,11 @@ void WriteClanRoster(const ClanId& clanId) {
     // The roster itself is written: the opening goes on, and the user is told.
     ShowError(texts::kRosterHistoryFailed + std::string(error.what()));
   }
+  return now;
 }
 
-double ClanRating(const ClanId& clanId, unsigned memberCount, const RefreshProgress& progress) {
+double ClanRating(const std::vector<TRosterRecord>& roster, unsigned memberCount, const RefreshProgress& progress) {
   double sum = 0.0;
-  const std::vector<TRosterRecord> roster = ReadRoster(clanId);
   // An id that is not decimal digits names no snapshot file and cannot be
   // refreshed; such a member counts like one without snapshots.
   auto missing = [](const TRosterRecord& member) {

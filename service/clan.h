@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/ids.h"
+#include "store/roster.h"
 #include "store/saved_lists.h"
 
 namespace brontal {
@@ -30,16 +32,17 @@ std::uint8_t ClanMemberCount();
 std::string RoleTitle(std::string_view roleValue);
 
 // Empties the clan's roster and appends every member completed in the clan
-// document.
-void WriteClanRoster(const ClanId& clanId);
+// document; returns the records written, in file order.
+std::vector<TRosterRecord> WriteClanRoster(const ClanId& clanId);
 
 // Told before each member's refresh: the n-th (from 1) of total refreshes.
 using RefreshProgress = std::function<void(int n, int total)>;
 
-// The clan rating: mean of each roster member's newest er over memberCount;
-// members without a snapshot file are refreshed first (told to progress); a
-// member still without one counts as a member without snapshots; a count of 0
-// gives 0.
-double ClanRating(const ClanId& clanId, unsigned memberCount, const RefreshProgress& progress = nullptr);
+// The clan rating: mean of the newest er of each member of a roster already
+// read, over memberCount; members without a snapshot file are refreshed first
+// (told to progress); a member still without one counts as a member without
+// snapshots; a count of 0 gives 0.
+double ClanRating(const std::vector<TRosterRecord>& roster, unsigned memberCount,
+                  const RefreshProgress& progress = nullptr);
 
 }  // namespace brontal

@@ -30,13 +30,6 @@ bool EnsureFile(std::string_view relative) {
   return true;
 }
 
-bool IsDecimalId(std::string_view id) {
-  if (id.empty()) return false;
-  for (const char c : id)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 void ThrowNotAnId(std::string_view text) {
   throw InvalidInputError(texts::kIdPrefix + std::string(text) + texts::kNotAnIdSuffix);
 }

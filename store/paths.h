@@ -22,9 +22,6 @@ void EnsureFolder(std::string_view relative);
 // not count. Throws FileAccessError when it cannot be created; never false.
 bool EnsureFile(std::string_view relative);
 
-// Ids that name a file or go into a URL are decimal digits (see ids.h).
-bool IsDecimalId(std::string_view id);
-
 // Fixed names under the working folder.
 inline constexpr std::string_view kPlayersFolder = "players";
 inline constexpr std::string_view kKlansFolder = "klans";

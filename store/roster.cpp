@@ -1,6 +1,9 @@
 #include "store/roster.h"
 
+#include <utility>
+
 #include "platform/errors.h"
+#include "platform/seam.h"
 #include "store/file_io.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
@@ -15,10 +18,13 @@ constexpr size_t kRoleCapacity = kRosterRoleCapacity;
 constexpr size_t kIdOffset = 1 + kNameCapacity;              // 25
 constexpr size_t kRoleOffset = kIdOffset + 1 + kIdCapacity;  // 36
 
+Seam<RosterReadObserver> observerSeam;
+
 // Calls `visit` with each record in file order until it returns true. A
 // partial record reached at the end is a failed read, as for any record file.
 template <typename Visit>
 void VisitRoster(const ClanId& clanId, Visit visit) {
+  if (const RosterReadObserver& observer = observerSeam.get()) observer(clanId);
   const std::string file = RosterFile(clanId);
   const std::string bytes = ReadFileBytes(file);
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -29,6 +35,10 @@ void VisitRoster(const ClanId& clanId, Visit visit) {
 }
 
 }  // namespace
+
+RosterReadObserver SetRosterReadObserver(RosterReadObserver observer) {
+  return observerSeam.Exchange(std::move(observer));
+}
 
 std::array<std::uint8_t, kRosterRecordSize> EncodeRosterRecord(const TRosterRecord& record) {
   std::array<std::uint8_t, kRosterRecordSize> out{};

@@ -3,6 +3,7 @@
 // 24, account id up to 10, role up to 20 characters, Windows-1251).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,10 @@ std::vector<TRosterRecord> ReadRoster(const ClanId& clanId);
 // "0" when none does.
 std::string RosterRole(const ClanId& clanId, std::string_view name);
 std::string RosterAccountId(const ClanId& clanId, std::string_view name);
+
+// Told before each read of a roster file (ReadRoster, RosterRole,
+// RosterAccountId); nullptr tells no one. Returns the one it replaces.
+using RosterReadObserver = std::function<void(const ClanId& clanId)>;
+RosterReadObserver SetRosterReadObserver(RosterReadObserver observer);
 
 }  // namespace brontal

@@ -79,12 +79,4 @@ void RemoveListRecords(std::string_view listFile, const std::string& name) {
   ReplaceFileViaScratch(listFile, kDeleteScratchFile, kept);
 }
 
-std::optional<TListRecord> FindListRecord(std::string_view listFile, const std::string& name) {
-  size_t count = 0;
-  const std::string bytes = ReadList(listFile, count);
-  for (size_t i = 0; i < count; ++i)
-    if (RawName(RecordAt(bytes, i)) == name) return DecodeListRecord(RecordAt(bytes, i));
-  return std::nullopt;
-}
-
 }  // namespace brontal

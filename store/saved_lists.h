@@ -31,7 +31,5 @@ AppendResult AppendListRecord(std::string_view listFile, const std::string& name
 // Drops every record with that Name: written to delete.tmp, then renamed over
 // the list in one step, so no failure loses the list.
 void RemoveListRecords(std::string_view listFile, const std::string& name);
-// The first record whose Name equals `name`; nullopt when none does.
-std::optional<TListRecord> FindListRecord(std::string_view listFile, const std::string& name);
 
 }  // namespace brontal

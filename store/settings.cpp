@@ -45,3 +45,36 @@ void WriteAllSettings(const std::array<std::string, 7>& lines) {
 }
 
 }  // namespace brontal
+
+namespace brontal {
+
+std::array<std::string, 7> SettingsLines(const SettingsChoice& c) {
+  auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+  std::array<std::string, 7> lines;
+  lines[kSettingLogonStart - 1] = flag(c.LogonStart);
+  lines[kSettingRefreshClanAtStart - 1] = flag(c.RefreshClanAtStart);
+  lines[kSettingRefreshPlayerAtStart - 1] = flag(c.RefreshPlayerAtStart);
+  lines[kSettingRandomMemberAtStart - 1] = flag(c.RandomMemberAtStart);
+  lines[kSettingPlayer - 1] = c.player;
+  lines[kSettingClan - 1] = c.clan;
+  lines[kSettingCheckUpdates - 1] = flag(c.CheckUpdatesAtStart);
+  return lines;
+}
+
+SettingsChoice ReadSettingsChoice() {
+  // One ReadSetting per line, in line order: the first makes a missing file,
+  // after which its empty lines read "0" as ever.
+  std::array<std::string, 8> line;
+  for (int i = 1; i <= 7; ++i) line[static_cast<size_t>(i)] = ReadSetting(i);
+  SettingsChoice choice;
+  choice.LogonStart = line[kSettingLogonStart] == "1";
+  choice.RefreshClanAtStart = line[kSettingRefreshClanAtStart] == "1";
+  choice.RefreshPlayerAtStart = line[kSettingRefreshPlayerAtStart] == "1";
+  choice.RandomMemberAtStart = line[kSettingRandomMemberAtStart] == "1";
+  choice.CheckUpdatesAtStart = line[kSettingCheckUpdates] == "1";
+  choice.player = line[kSettingPlayer];
+  choice.clan = line[kSettingClan];
+  return choice;
+}
+
+}  // namespace brontal

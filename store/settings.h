@@ -27,4 +27,21 @@ void AppendSetting(const std::string& text);
 // shortened file. The bytes are those of ClearSettings + 7 x AppendSetting.
 void WriteAllSettings(const std::array<std::string, 7>& lines);
 
+// The settings window's choice: lines 1 to 7 of the settings file.
+struct SettingsChoice {
+  bool LogonStart = false;
+  bool RefreshClanAtStart = false;
+  bool RefreshPlayerAtStart = false;
+  bool RandomMemberAtStart = false;
+  bool CheckUpdatesAtStart = false;
+  std::string player;  // Windows-1251
+  std::string clan;    // Windows-1251
+  bool operator==(const SettingsChoice&) const = default;
+};
+// The choice as the file's seven lines, in the file's order.
+std::array<std::string, 7> SettingsLines(const SettingsChoice& choice);
+// The choice the file holds: a flag is on when its line is "1"; each line is
+// read as ReadSetting reads it.
+SettingsChoice ReadSettingsChoice();
+
 }  // namespace brontal

@@ -5,8 +5,10 @@
 
 #include "platform/shell.h"
 #include "service/urls.h"
+#include "windows/clickable_picture.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

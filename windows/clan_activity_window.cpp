@@ -21,9 +21,10 @@
 #include "store/roster.h"
 #include "store/roster_changes.h"
 #include "windows/chart_export.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/message_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 #include "windows/work_progress.h"
 
 namespace brontal {
@@ -67,11 +68,12 @@ QString RosterChangeText(const RosterChange& change) {
 }
 
 ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, std::function<void()> refreshAll,
-                                       WorkProgress* ownerProgress, QWidget* owner)
+                                       WorkProgress* ownerProgress, QWidget* owner, RosterSource roster)
     : QWidget(owner, Qt::Window),
       clanId_(clanId),
       clanTag_(clanTag),
       refreshAll_(std::move(refreshAll)),
+      roster_(std::move(roster)),
       ownerProgress_(ownerProgress),
       model_(new MemberActivityModel(this)),
       filter_(new MemberActivityFilter(this)) {
@@ -175,7 +177,7 @@ ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, st
 void ClanActivityWindow::Recompute() {
   const QDateTime now = Now();
   std::vector<MemberActivityRow> rows;
-  for (const TRosterRecord& member : ReadRoster(clanId_)) {
+  for (const TRosterRecord& member : roster_ ? roster_() : ReadRoster(clanId_)) {
     MemberActivityRow row{FromCp1251(member.name), FromCp1251(member.role), member.accountId, {}};
     // An id that names no file has no snapshots to show.
     if (const auto id = AccountId::Parse(member.accountId)) row.activity = ActivityOfAccount(*id, now);

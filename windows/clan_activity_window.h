@@ -10,8 +10,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "store/ids.h"
+#include "store/roster.h"
 
 class QCheckBox;
 class QLabel;
@@ -32,9 +34,12 @@ class ClanActivityWindow : public QWidget {
   // clanTag: the clan's name as the clan window shows it. refreshAll: the
   // owner's refresh of all members; ownerProgress, when given, is the
   // progress row that refresh drives, shown here as well while it runs. The
-  // window belongs to its owner and is deleted when closed.
+  // window belongs to its owner and is deleted when closed. roster, when
+  // given, hands over the roster the owner holds; without it the roster file
+  // is read.
+  using RosterSource = std::function<std::vector<TRosterRecord>()>;
   ClanActivityWindow(ClanId clanId, const QString& clanTag, std::function<void()> refreshAll,
-                     WorkProgress* ownerProgress, QWidget* owner);
+                     WorkProgress* ownerProgress, QWidget* owner, RosterSource roster = nullptr);
 
   struct Ui {
     QLabel* summary = nullptr;          // lbl_summary
@@ -49,7 +54,7 @@ class ClanActivityWindow : public QWidget {
   MemberActivityModel& model() const { return *model_; }
   MemberActivityFilter& filter() const { return *filter_; }
 
-  // Reads the roster, every member's figures at the program's clock, and
+  // Takes the roster, reads every member's figures at the program's clock, and
   // the roster's changes, and shows them.
   void Recompute();
   // The button: the owner's refresh of all members, then Recompute.
@@ -62,6 +67,7 @@ class ClanActivityWindow : public QWidget {
   ClanId clanId_;
   QString clanTag_;
   std::function<void()> refreshAll_;
+  RosterSource roster_;
   QPointer<WorkProgress> ownerProgress_;
   Ui ui_;
   MemberActivityModel* model_;

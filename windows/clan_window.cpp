@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QShowEvent>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
+#include "platform/seam.h"
 #include "platform/shell.h"
 #include "presentation/period.h"
 #include "service/clan.h"
@@ -29,10 +31,12 @@
 #include "windows/chart_content.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_activity_window.h"
+#include "windows/clickable_picture.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/key_button.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 #include "windows/wait_loop.h"
 #include "windows/work_progress.h"
 
@@ -163,13 +167,10 @@ class MemberItem : public QListWidgetItem {
   }
 };
 
-MemberPicker& Picker() {
-  static MemberPicker picker;
-  return picker;
-}
+Seam<MemberPicker> pickerSeam;
 
 int PickRandomMember(int count) {
-  if (auto& picker = Picker()) return picker(count);
+  if (const MemberPicker& picker = pickerSeam.get()) return picker(count);
   std::mt19937 generator(
       static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
   return std::uniform_int_distribution<int>(0, count - 1)(generator);
@@ -187,7 +188,7 @@ std::string UpperClanName() { return UpperLatin(ClanState().clanName); }
 
 }  // namespace
 
-MemberPicker SetMemberPicker(MemberPicker picker) { return std::exchange(Picker(), std::move(picker)); }
+MemberPicker SetMemberPicker(MemberPicker picker) { return pickerSeam.Exchange(std::move(picker)); }
 
 ClanWindow::ClanWindow(QWidget* mainMenu)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -329,7 +330,7 @@ void ClanWindow::FormShow() {
     return;
   }
   state.memberCount = ClanMemberCount();
-  WriteClanRoster(*state.clanId);
+  roster_ = WriteClanRoster(*state.clanId);
   ui_.lblallpl->setText(QString::fromUtf8(texts::kMemberCount) + QString::number(state.memberCount));
   FillMemberList();
   if (ui_.lst1->count() > 0) {
@@ -343,15 +344,22 @@ void ClanWindow::FormShow() {
 
 void ClanWindow::FillMemberList() {
   ui_.lst1->clear();
-  for (const TRosterRecord& member : ReadRoster(Clan())) {
+  for (const TRosterRecord& member : roster_) {
     ui_.lst1->addItem(new MemberItem(FromCp1251(member.name)));
   }
+}
+
+const TRosterRecord* ClanWindow::RosterMember(const QString& name) const {
+  const std::string bytes = ToCp1251(name);
+  const auto found =
+      std::find_if(roster_.begin(), roster_.end(), [&](const TRosterRecord& member) { return member.name == bytes; });
+  return found == roster_.end() ? nullptr : &*found;
 }
 
 void ClanWindow::ShowRating() {
   const ProgressRun run(progress_);
   const double rating =
-      ClanRating(Clan(), ClanState().memberCount, [this](int n, int total) { progress_->SetStep(n, total); });
+      ClanRating(roster_, ClanState().memberCount, [this](int n, int total) { progress_->SetStep(n, total); });
   ui_.lbl_re->setText(QString::fromUtf8(texts::kClanRating) + QString::fromStdString(FormatFixed(rating, 2)));
 }
 
@@ -359,11 +367,12 @@ void ClanWindow::lst1Click() {
   QListWidgetItem* item = ui_.lst1->currentItem();
   if (!item) return;
   ClanWindowState& state = ClanState();
-  const std::string name = ToCp1251(item->text());
-  const std::string role = RosterRole(Clan(), name);
+  const TRosterRecord* record = RosterMember(item->text());
+  // A member not in the roster reads as role and id "0", as the file gives.
+  const std::string role = record ? record->role : "0";
   ui_.lbl7->setText(role == "0" ? QString::fromUtf8(texts::kNoRole)
                                 : QString::fromUtf8(texts::kRole) + FromCp1251(role));
-  state.currentMember = RosterAccountId(Clan(), name);
+  state.currentMember = record ? record->accountId : "0";
   const AccountId member = Member();
   if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(member)))) {
     panel_.FillDateLists(member);
@@ -441,7 +450,8 @@ void ClanWindow::img4Click() {
       }
       progress_->SetStep(i + 1, members->count());
       members->setCurrentRow(i);
-      state.currentMember = RosterAccountId(Clan(), ToCp1251(members->item(i)->text()));
+      const TRosterRecord* record = RosterMember(members->item(i)->text());
+      state.currentMember = record ? record->accountId : "0";
       if (RefreshPlayerStats(Member(), 0)) ++updated;
       ++walked;
     }
@@ -476,7 +486,7 @@ void ClanWindow::imgChartClick() {
 
 void ClanWindow::imgChartClanClick() {
   std::vector<AccountId> members;
-  for (const auto& record : ReadRoster(Clan()))
+  for (const auto& record : roster_)
     if (auto id = AccountId::Parse(record.accountId)) members.push_back(*id);
   OpenChart(ClanChart(ClanState().clanName, members), ui_.stat.panel.startList, ui_.stat.panel.endList, this);
 }
@@ -491,7 +501,7 @@ void ClanWindow::imgActivityClick() {
     return;
   }
   activity_ = new ClanActivityWindow(
-      Clan(), FromCp1251(UpperClanName()), [this] { img4Click(); }, progress_, this);
+      Clan(), FromCp1251(UpperClanName()), [this] { img4Click(); }, progress_, this, [this] { return roster_; });
   CentreOver(activity_, this);
   activity_->show();
 }

@@ -8,9 +8,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "presentation/stat_panel.h"
 #include "service/state.h"
+#include "store/roster.h"
 #include "windows/stat_controls.h"
 
 class QLabel;
@@ -88,9 +90,15 @@ class ClanWindow : public QWidget {
   void FillMemberList();
   void ShowRating();
   void SetUpKeyboard();
+  // The roster record of the member named so in the list: the first one of
+  // that name, nullptr when none is.
+  const TRosterRecord* RosterMember(const QString& name) const;
 
   QWidget* mainMenu_;
   ClanWindowUi ui_;
+  // The roster as last written at opening; clicks and refreshes look members
+  // up here instead of in the file.
+  std::vector<TRosterRecord> roster_;
   StatPanel panel_;         // set up once the controls exist
   WorkProgress* progress_;  // of the member refreshes: refresh-all and the rating's
   int keyRow_ = -1;         // the member list's row when a key went down

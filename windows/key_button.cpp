@@ -6,7 +6,8 @@
 #include <QShortcut>
 #include <algorithm>
 
-#include "windows/ui_kit.h"
+#include "windows/clickable_picture.h"
+#include "windows/control_builder.h"
 
 namespace brontal {
 namespace {

@@ -17,10 +17,12 @@
 #include "store/settings.h"
 #include "windows/about_window.h"
 #include "windows/clan_window.h"
+#include "windows/clickable_picture.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/key_button.h"
 #include "windows/player_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -38,10 +38,9 @@ class MainMenuWindow : public QWidget {
   MainMenuWindow();
   ~MainMenuWindow() override;
 
-  // The windows that live for the run, made by the program entry after the menu.
-  void SetAboutWindow(AboutWindow* about) { about_ = about; }
-  // Or one made at its first need by `make` (the entry makes it after the
-  // menu's first paint unless the menu needed it sooner).
+  // The windows that live for the run, made by the program entry after the
+  // menu. The about window is made at its first need by `make` (the entry
+  // makes it after the menu's first paint unless the menu needed it sooner).
   void SetAboutWindowMaker(std::function<AboutWindow*()> make) { makeAbout_ = std::move(make); }
   void SetSettingsWindow(QDialog* settings) { settings_ = settings; }
 

@@ -9,8 +9,10 @@
 #include <algorithm>
 
 #include "platform/message.h"
+#include "windows/clickable_picture.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

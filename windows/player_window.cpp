@@ -16,10 +16,12 @@
 #include "store/settings.h"
 #include "windows/chart_content.h"
 #include "windows/chart_opener.h"
+#include "windows/clickable_picture.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/key_button.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -19,10 +19,12 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
+#include "windows/clickable_picture.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/key_button.h"
 #include "windows/setup_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {
@@ -201,17 +203,6 @@ void SelectLastEqual(QComboBox* list, const std::string& cp1251) {
 
 }  // namespace
 
-std::array<std::string, 7> SettingsLines(const SettingsChoice& c) {
-  auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-  return {flag(c.LogonStart),
-          flag(c.RefreshClanAtStart),
-          flag(c.RefreshPlayerAtStart),
-          flag(c.RandomMemberAtStart),
-          c.player,
-          c.clan,
-          flag(c.CheckUpdatesAtStart)};
-}
-
 struct SettingsWindow::Side {
   SearchKind kind;
   QLineEdit* Ui::*edit;
@@ -361,15 +352,14 @@ void SettingsWindow::FormShow() {
   EnsureFile(kPlayerListFile);
   EnsureFile(kClanListFile);
   LoadSavedLists();
-  std::array<std::string, 8> line;
-  for (int i = 1; i <= 7; ++i) line[static_cast<size_t>(i)] = ReadSetting(i);
-  LogonStart = line[kSettingLogonStart] == "1";
-  RefreshClanAtStart = line[kSettingRefreshClanAtStart] == "1";
-  RefreshPlayerAtStart = line[kSettingRefreshPlayerAtStart] == "1";
-  RandomMemberAtStart = line[kSettingRandomMemberAtStart] == "1";
-  CheckUpdatesAtStart = line[kSettingCheckUpdates] == "1";
-  SelectLastEqual(ui_.cbb1, line[kSettingClan]);
-  SelectLastEqual(ui_.cbb2, line[kSettingPlayer]);
+  const SettingsChoice saved = ReadSettingsChoice();
+  LogonStart = saved.LogonStart;
+  RefreshClanAtStart = saved.RefreshClanAtStart;
+  RefreshPlayerAtStart = saved.RefreshPlayerAtStart;
+  RandomMemberAtStart = saved.RandomMemberAtStart;
+  CheckUpdatesAtStart = saved.CheckUpdatesAtStart;
+  SelectLastEqual(ui_.cbb1, saved.clan);
+  SelectLastEqual(ui_.cbb2, saved.player);
   ShowOptionPictures();
 }
 

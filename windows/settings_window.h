@@ -14,18 +14,6 @@ namespace brontal {
 
 class ClickablePicture;
 
-// What the window writes when it hides, lines 1 to 7 of the settings file.
-struct SettingsChoice {
-  bool LogonStart = false;
-  bool RefreshClanAtStart = false;
-  bool RefreshPlayerAtStart = false;
-  bool RandomMemberAtStart = false;
-  bool CheckUpdatesAtStart = false;
-  std::string player;  // Windows-1251
-  std::string clan;    // Windows-1251
-};
-std::array<std::string, 7> SettingsLines(const SettingsChoice& choice);
-
 // The settings window's controls, bottom to top, then the dotted frames.
 struct SettingsWindowUi {
   ClickablePicture* img1 = nullptr;    // background

@@ -21,8 +21,8 @@
 
 #include "platform/errors.h"
 #include "platform/logon_start.h"
+#include "windows/handler_guard.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

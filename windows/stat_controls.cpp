@@ -3,6 +3,7 @@
 #include <array>
 
 #include "presentation/texts.h"
+#include "windows/control_builder.h"
 
 namespace brontal {
 namespace {

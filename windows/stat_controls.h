@@ -7,7 +7,7 @@
 #include <array>
 
 #include "presentation/stat_panel.h"
-#include "windows/ui_kit.h"
+#include "windows/clickable_picture.h"
 
 namespace brontal {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/wait.h"
+#include "windows/control_builder.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
+#include "windows/control_builder.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

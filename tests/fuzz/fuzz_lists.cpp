@@ -7,6 +7,7 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/list_lookup.h"
 
 using namespace brontal;
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string name = records.back().Name;
     const auto first =
         std::find_if(records.begin(), records.end(), [&](const TListRecord& r) { return r.Name == name; });
-    BRONTAL_PROMISE(FindListRecord(kPlayerListFile, name) == *first);
+    BRONTAL_PROMISE(test::FindListRecord(kPlayerListFile, name) == *first);
     RemoveListRecords(kPlayerListFile, name);
     std::vector<TListRecord> kept;
     for (const TListRecord& r : records)
@@ -28,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     BRONTAL_PROMISE(ReadListRecords(kPlayerListFile) == kept);
   }
   const std::string added = "FUZZ" + std::to_string(size);
-  if (!FindListRecord(kPlayerListFile, added)) {
+  if (!test::FindListRecord(kPlayerListFile, added)) {
     BRONTAL_PROMISE(AppendListRecord(kPlayerListFile, added, "123") == AppendResult::Added);
-    BRONTAL_PROMISE(FindListRecord(kPlayerListFile, added) == (TListRecord{added, "123"}));
+    BRONTAL_PROMISE(test::FindListRecord(kPlayerListFile, added) == (TListRecord{added, "123"}));
   }
   BRONTAL_PROMISE(AppendListRecord(kPlayerListFile, added, "9") == AppendResult::Duplicate);
   return 0;

@@ -24,8 +24,8 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "support/http_test_server.h"
 #include "tests/support/clan_documents.h"
-#include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -331,7 +331,7 @@ TEST_F(ClanTest, NonDecimalIdsNeverNameAFileOrAnAddress) {
   EXPECT_FALSE(fs::exists("x"));
 
   // The rating counts them like members without snapshots and asks for nothing.
-  EXPECT_EQ(ClanRating("500", 2), 0.0);
+  EXPECT_EQ(ClanRating(ReadRoster("500"), 2), 0.0);
   EXPECT_EQ(Targets().size(), before);
   EXPECT_FALSE(fs::exists("players"));
 
@@ -418,7 +418,7 @@ TEST_F(ClanTest, RatingIsTheNewestErOfEveryMemberOverTheStatedCount) {
   AppendRosterRecord("8", TRosterRecord{"C", "103", "x"});
   AppendRosterRecord("8", TRosterRecord{"D", "104", "x"});
 
-  EXPECT_DOUBLE_EQ(ClanRating("8", 4), 350.0 / 4);  // without progress
+  EXPECT_DOUBLE_EQ(ClanRating(ReadRoster("8"), 4), 350.0 / 4);  // without progress
   const auto targets = Targets();
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].rfind("/community/accounts/103/", 0), 0u);
@@ -430,7 +430,7 @@ TEST_F(ClanTest, RatingIsTheNewestErOfEveryMemberOverTheStatedCount) {
   // Now 103 has its file: only the still missing 104 is asked for again, and
   // the progress counts the refreshes, not the members.
   std::vector<std::pair<int, int>> steps;
-  EXPECT_DOUBLE_EQ(ClanRating("8", 200,
+  EXPECT_DOUBLE_EQ(ClanRating(ReadRoster("8"), 200,
                               [&](int n, int total) {
                                 steps.emplace_back(n, total);
                                 EXPECT_EQ(Targets().size(), 2u) << "told before the refresh";
@@ -439,7 +439,7 @@ TEST_F(ClanTest, RatingIsTheNewestErOfEveryMemberOverTheStatedCount) {
   EXPECT_EQ(Targets().size(), 3u);
   EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 1}}));
 
-  EXPECT_EQ(ClanRating("8", 0), 0.0);  // a stated count of 0 gives 0
+  EXPECT_EQ(ClanRating(ReadRoster("8"), 0), 0.0);  // a stated count of 0 gives 0
   EXPECT_TRUE(messages.empty());
 }
 
@@ -450,7 +450,7 @@ TEST_F(ClanTest, RatingProgressCountsEveryMissingMemberInRosterOrder) {
   for (const char* id : {"102", "101", "103", "104"}) AppendRosterRecord("8", TRosterRecord{id, id, "x"});
   std::vector<std::pair<int, int>> steps;
   std::vector<std::string> askedAt;
-  ClanRating("8", 4, [&](int n, int total) {
+  ClanRating(ReadRoster("8"), 4, [&](int n, int total) {
     steps.emplace_back(n, total);
     askedAt.push_back(std::to_string(Targets().size()));
   });
@@ -458,18 +458,18 @@ TEST_F(ClanTest, RatingProgressCountsEveryMissingMemberInRosterOrder) {
   EXPECT_EQ(askedAt, (std::vector<std::string>{"0", "1", "2"}));
   // Every member has a file now: nothing to refresh, nothing told.
   steps.clear();
-  ClanRating("8", 4, [&](int n, int total) { steps.emplace_back(n, total); });
+  ClanRating(ReadRoster("8"), 4, [&](int n, int total) { steps.emplace_back(n, total); });
   EXPECT_TRUE(steps.empty());
 }
 
 TEST_F(ClanTest, RatingOfAnEmptyOrMissingRoster) {
-  EXPECT_THROW(ClanRating("8", 3), FileAccessError);
+  EXPECT_THROW(ClanRating(ReadRoster("8"), 3), FileAccessError);
   fs::create_directory("klans");
   EmptyRoster("8");
-  EXPECT_EQ(ClanRating("8", 3), 0.0);
+  EXPECT_EQ(ClanRating(ReadRoster("8"), 3), 0.0);
   WriteSnapshots("101", {0.0});
   AppendRosterRecord("8", TRosterRecord{"A", "101", "x"});
-  EXPECT_EQ(ClanRating("8", 1), 0.0);  // a sum of 0 gives 0
+  EXPECT_EQ(ClanRating(ReadRoster("8"), 1), 0.0);  // a sum of 0 gives 0
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/wait.h"
-#include "tests/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/silent_server.h"
 #include "tests/support/strange_files.h"

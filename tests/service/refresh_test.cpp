@@ -10,7 +10,7 @@
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "store/stat_record.h"
-#include "tests/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "tests/support/scoped_program_state.h"
 #include "tests/support/temp_work_dir.h"
 

@@ -15,7 +15,7 @@
 #include "platform/errors.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
-#include "tests/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {

@@ -13,7 +13,7 @@
 
 #include "platform/codepage.h"
 #include "store/settings.h"
-#include "tests/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "tests/support/strange_files.h"
 #include "tests/support/temp_work_dir.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "statserver/live_source.h"
-#include "tests/support/fake_game_api.h"
+#include "support/fake_game_api.h"
 
 namespace brontal::statserver {
 namespace {

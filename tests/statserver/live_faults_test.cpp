@@ -19,8 +19,8 @@
 #include "service/refresh.h"
 #include "statserver/live_source.h"
 #include "store/text_lines.h"
+#include "support/fake_game_api.h"
 #include "tests/statserver/server_fixture.h"
-#include "tests/support/fake_game_api.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal::test {

@@ -22,9 +22,9 @@
 #include "store/roster.h"
 #include "store/stat_record.h"
 #include "store/text_lines.h"
+#include "support/fake_game_api.h"
 #include "tests/statserver/layout_check.h"
 #include "tests/statserver/server_fixture.h"
-#include "tests/support/fake_game_api.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
 

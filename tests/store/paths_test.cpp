@@ -66,13 +66,13 @@ TEST_F(PathsTest, LeadingSeparatorStillMeansTheWorkingFolder) {
 
 TEST(DecimalId, OnlyDigitsAreIds) {
   for (const char* good : {"0", "12345", "0012", "2147483648999", "12345678901234567890123456789012"}) {
-    EXPECT_TRUE(IsDecimalId(good)) << good;
+    EXPECT_TRUE(AccountId::IsValid(good)) << good;
     ASSERT_TRUE(AccountId::Parse(good)) << good;
     EXPECT_EQ(AccountId::Parse(good)->text(), good);
     EXPECT_EQ(ClanId::Require(good).str(), good);
   }
   for (const char* bad : {"", "12a", "../1", "1/2", " 1", "1 ", "-", "+1", "١"}) {
-    EXPECT_FALSE(IsDecimalId(bad)) << bad;
+    EXPECT_FALSE(AccountId::IsValid(bad)) << bad;
     EXPECT_FALSE(AccountId::Parse(bad)) << bad;
     EXPECT_THROW(AccountId::Require(bad), InvalidInputError) << bad;
   }

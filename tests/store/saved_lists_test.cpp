@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "tests/store/hex_fixture.h"
+#include "tests/support/list_lookup.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -47,7 +48,7 @@ class SavedListTest : public test::WorkDirTest {
 
 TEST_F(SavedListTest, EmptyFileIsAnEmptyList) {
   EXPECT_TRUE(Records().empty());
-  EXPECT_EQ(FindListRecord(kList, "A"), std::nullopt);
+  EXPECT_EQ(test::FindListRecord(kList, "A"), std::nullopt);
 }
 
 TEST_F(SavedListTest, AppendAddsAtTheEndAndRefusesDuplicates) {
@@ -79,10 +80,10 @@ TEST_F(SavedListTest, AppendAfterATrailingPieceOverwritesIt) {
 
 TEST_F(SavedListTest, FindTakesTheFirstExactMatch) {
   Fill({{"A", "1"}, {"B", "2"}, {"A", "3"}});
-  EXPECT_EQ(FindListRecord(kList, "A"), (TListRecord{"A", "1"}));
-  EXPECT_EQ(FindListRecord(kList, "B"), (TListRecord{"B", "2"}));
-  EXPECT_EQ(FindListRecord(kList, "b"), std::nullopt);
-  EXPECT_EQ(FindListRecord(kList, ""), std::nullopt);
+  EXPECT_EQ(test::FindListRecord(kList, "A"), (TListRecord{"A", "1"}));
+  EXPECT_EQ(test::FindListRecord(kList, "B"), (TListRecord{"B", "2"}));
+  EXPECT_EQ(test::FindListRecord(kList, "b"), std::nullopt);
+  EXPECT_EQ(test::FindListRecord(kList, ""), std::nullopt);
 }
 
 struct RemoveCase {
@@ -128,7 +129,7 @@ TEST_F(SavedListTest, MissingListFileIsAFailureAndNotCreated) {
   EXPECT_THROW(ReadListRecords(kList), FileAccessError);
   EXPECT_THROW(AppendListRecord(kList, "A", "1"), FileAccessError);
   EXPECT_THROW(RemoveListRecords(kList, "A"), FileAccessError);
-  EXPECT_THROW(FindListRecord(kList, "A"), FileAccessError);
+  EXPECT_THROW(test::FindListRecord(kList, "A"), FileAccessError);
   EXPECT_FALSE(fs::exists("pl_list.lst"));
   EXPECT_FALSE(fs::exists("delete.tmp"));
 }
@@ -137,7 +138,7 @@ TEST_F(SavedListTest, Windows1251NamesRoundTrip) {
   std::string name;
   for (int c = 0x80; c <= 0xFF; c += 3) name.push_back(static_cast<char>(c));
   EXPECT_EQ(AppendListRecord(kList, name, "5"), AppendResult::Added);
-  EXPECT_EQ(FindListRecord(kList, name), (TListRecord{name, "5"}));
+  EXPECT_EQ(test::FindListRecord(kList, name), (TListRecord{name, "5"}));
 }
 
 }  // namespace

@@ -89,6 +89,38 @@ TEST_F(SettingsTest, WriteAllGivesTheBytesOfClearAndSevenAppends) {
   EXPECT_EQ(names, std::vector<std::string>{"setting.stg"});
 }
 
+struct ChoiceCase {
+  const char* name;
+  SettingsChoice choice;
+  std::string file;  // what WriteAllSettings(SettingsLines(choice)) leaves
+};
+
+TEST_F(SettingsTest, ChoiceGoesToItsLinesAndReadsBack) {
+  const ChoiceCase cases[] = {
+      {"nothing chosen", {}, "0\r\n0\r\n0\r\n0\r\n\r\n\r\n0\r\n"},
+      {"each flag on its own line",
+       {true, false, false, true, false, "Ann", "\xD2\xC5\xD1\xD2"},
+       "1\r\n0\r\n0\r\n1\r\nAnn\r\n\xD2\xC5\xD1\xD2\r\n0\r\n"},
+      {"the others", {false, true, true, false, true, "P", ""}, "0\r\n1\r\n1\r\n0\r\nP\r\n\r\n1\r\n"},
+  };
+  for (const ChoiceCase& c : cases) {
+    WriteAllSettings(SettingsLines(c.choice));
+    EXPECT_EQ(ReadBytes("setting.stg"), c.file) << c.name;
+    SettingsChoice expected = c.choice;
+    // An empty line reads "0", as ReadSetting gives it.
+    if (expected.player.empty()) expected.player = "0";
+    if (expected.clan.empty()) expected.clan = "0";
+    EXPECT_EQ(ReadSettingsChoice(), expected) << c.name;
+  }
+}
+
+TEST_F(SettingsTest, ChoiceFromNoFileMakesTheFile) {
+  // The first line read makes the empty file; the lines after it then read "0".
+  const SettingsChoice choice = ReadSettingsChoice();
+  EXPECT_EQ(choice, (SettingsChoice{false, false, false, false, false, "0", "0"}));
+  EXPECT_EQ(ReadBytes("setting.stg"), "");
+}
+
 TEST_F(SettingsTest, WriteAllCreatesTheFileWhenMissing) {
   WriteAllSettings({"0", "0", "0", "0", "A", "B", "0"});
   EXPECT_EQ(ReadBytes("setting.stg"), "0\r\n0\r\n0\r\n0\r\nA\r\nB\r\n0\r\n");

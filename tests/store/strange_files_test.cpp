@@ -18,6 +18,7 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "tests/support/list_lookup.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -59,7 +60,7 @@ std::vector<Operation> Operations() {
        "0\r\n"},
       {"EnsureFile of a list", "pl_list.lst", [] { EnsureFile(kPlayerListFile); }},
       {"ReadListRecords", "pl_list.lst", [] { ReadListRecords(kPlayerListFile); }},
-      {"FindListRecord", "kl_list.lst", [] { FindListRecord(kClanListFile, "A"); }},
+      {"FindListRecord", "kl_list.lst", [] { test::FindListRecord(kClanListFile, "A"); }},
       {"AppendListRecord", "kl_list.lst", [] { AppendListRecord(kClanListFile, "ABC", "7"); }},
       {"RemoveListRecords", "pl_list.lst", [] { RemoveListRecords(kPlayerListFile, "A"); }},
       {"RemoveListRecords, scratch file", "delete.tmp", [] { RemoveListRecords(kPlayerListFile, "A"); }, "pl_list.lst",

@@ -5,14 +5,20 @@
 // base fixture (WorkDirTest) holds one for every test; a test that needs a
 // narrower scope makes its own.
 //
-// Which parts exist depends on the layers the test executable links:
+// The seams made on the Seam template are saved from their one list
+// (AllSeams), whatever layers the test executable links; the rest are listed
+// here. Which of those exist depends on the layers:
 // BRONTAL_TEST_LAYER is 1 (platform), 2 (store), 3 (service), 4
 // (presentation) or 5 (windows), set by tests/CMakeLists.txt.
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/locale_text.h"
 #include "platform/message.h"
+#include "platform/seam.h"
 #include "platform/shell.h"
 #include "platform/wait.h"
 #if BRONTAL_TEST_LAYER >= 3
@@ -22,7 +28,7 @@
 #include "windows/chart_export.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_window.h"
-#include "windows/ui_kit.h"
+
 #endif
 
 namespace brontal::test {
@@ -38,20 +44,15 @@ auto Peek(Setter set) {
 class ScopedProgramState {
  public:
   ScopedProgramState()
-      : locale_(Peek(SetLocaleOverride)),
-        clock_(Peek(SetClock)),
-        messages_(Peek(SetMessagePresenter)),
-        urls_(Peek(SetUrlOpener)),
-        waiter_(Peek(SetWaiter))
+      : seams_(SaveSeams()),
+        locale_(Peek(SetLocaleOverride)),
+        clock_(Peek(SetClock))
 #if BRONTAL_TEST_LAYER >= 3
         ,
         state_(State())
 #endif
 #if BRONTAL_TEST_LAYER >= 5
         ,
-        errorBox_(Peek(SetErrorBoxPresenter)),
-        quitter_(Peek(SetQuitter)),
-        picker_(Peek(SetMemberPicker)),
         savePath_(Peek(SetSavePathAsker)),
         chartOpener_(Peek(SetChartOpener))
 #endif
@@ -61,35 +62,31 @@ class ScopedProgramState {
 #if BRONTAL_TEST_LAYER >= 5
     SetChartOpener(chartOpener_);
     SetSavePathAsker(std::move(savePath_));
-    SetMemberPicker(std::move(picker_));
-    SetQuitter(std::move(quitter_));
-    SetErrorBoxPresenter(std::move(errorBox_));
 #endif
 #if BRONTAL_TEST_LAYER >= 3
     State() = std::move(state_);
 #endif
-    SetWaiter(std::move(waiter_));
-    SetUrlOpener(std::move(urls_));
-    SetMessagePresenter(std::move(messages_));
     SetClock(std::move(clock_));
     SetLocaleOverride(std::move(locale_));
+    std::for_each(seams_.rbegin(), seams_.rend(), [](const std::function<void()>& restore) { restore(); });
   }
   ScopedProgramState(const ScopedProgramState&) = delete;
   ScopedProgramState& operator=(const ScopedProgramState&) = delete;
 
  private:
+  static std::vector<std::function<void()>> SaveSeams() {
+    std::vector<std::function<void()>> saved;
+    for (SeamBase* seam : AllSeams()) saved.push_back(seam->Saved());
+    return saved;
+  }
+
+  std::vector<std::function<void()>> seams_;
   std::optional<QLocale> locale_;
   Clock clock_;
-  MessagePresenter messages_;
-  UrlOpener urls_;
-  Waiter waiter_;
 #if BRONTAL_TEST_LAYER >= 3
   ProgramState state_;
 #endif
 #if BRONTAL_TEST_LAYER >= 5
-  ErrorBoxPresenter errorBox_;
-  Quitter quitter_;
-  MemberPicker picker_;
   SavePathAsker savePath_;
   ChartOpener chartOpener_;
 #endif

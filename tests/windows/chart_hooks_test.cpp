@@ -23,16 +23,16 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "support/statserver_process.h"
 #include "tests/support/snapshot_files.h"
-#include "tests/support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_opener.h"
 #include "windows/chart_window.h"
 #include "windows/clan_window.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

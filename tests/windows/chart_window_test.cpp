@@ -42,8 +42,8 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_content.h"
 #include "windows/chart_export.h"
+#include "windows/handler_guard.h"
 #include "windows/message_window.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -34,8 +34,9 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_export.h"
 #include "windows/clan_window.h"
+#include "windows/clickable_picture.h"
+#include "windows/handler_guard.h"
 #include "windows/message_window.h"
-#include "windows/ui_kit.h"
 #include "windows/work_progress.h"
 
 namespace brontal {

@@ -16,11 +16,11 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "support/statserver_process.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/clan_window.h"
-#include "windows/ui_kit.h"
+#include "windows/handler_guard.h"
 #include "windows/work_progress.h"
 
 namespace brontal {

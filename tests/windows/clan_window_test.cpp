@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -21,13 +22,16 @@
 #include "store/roster.h"
 #include "store/saved_lists.h"
 #include "store/stat_record.h"
+#include "support/http_test_server.h"
 #include "support/statserver_process.h"
 #include "tests/support/choose_in_list.h"
 #include "tests/support/clan_documents.h"
-#include "tests/support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/chart_opener.h"
+#include "windows/clan_activity_window.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/stat_controls.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {
@@ -367,6 +371,50 @@ TEST_F(ClanWindowTest, RefreshAllReportsTheStoredSnapshots) {
   messages.clear();
   Open();
   EXPECT_EQ(messages, std::vector<std::string>{"Статистика 1\\12 игроков клана OWLS\n\rобновлена и сохраненна!"});
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(ClanWindowTest, ReadsTheRosterOncePerRewriteWhateverTheClicks) {
+  const long long id = ClanIdOf("OWLS");
+  const ClanId clan = ClanId::Require(std::to_string(id));
+  // A roster from an earlier opening, which the rewrite reads to record
+  // who joined and who left.
+  fs::create_directory("klans");
+  AppendRosterRecord(clan, {"Gone", "1", "x"});
+  int reads = 0;
+  SetRosterReadObserver([&](const ClanId& read) { reads += read == clan ? 1 : 0; });
+  SetChartOpener([](ChartContent, QComboBox*, QComboBox*, QWidget*) -> QWidget* { return nullptr; });
+  ChooseClan("OWLS", id, false);
+  Open();
+  ASSERT_EQ(List()->count(), 12);
+  EXPECT_EQ(reads, 1) << "the opening's rewrite";
+
+  for (int row = 0; row < List()->count(); ++row) ClickRow(row);
+  Click("img2");
+  Click("img3");
+  QTest::mouseClick(Control<QLineEdit>("txt1"), Qt::LeftButton);
+  QTest::keyClicks(Control<QLineEdit>("txt1"), QString::fromStdString(RowName(5).substr(0, 3)));
+  Click("img4");
+  Click("img_chart");
+  Click("img_chart_clan");
+  Click("img_activity");
+  ASSERT_NE(window->activityWindow(), nullptr);
+  QTest::mouseClick(window->activityWindow()->ui().refreshAll, Qt::LeftButton);
+  Click("img_activity");
+  EXPECT_EQ(reads, 1) << "clicks, refresh-all, the charts and the activity window use the roster held";
+  EXPECT_EQ(ClanState().currentMember, RosterAccountId(clan, RowName(List()->currentRow())));
+  reads = 0;
+
+  // Shown again, the window rewrites the roster once more; so does a new
+  // window whose opening refreshes all.
+  window->hide();
+  window->show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reads, 1);
+  ChooseClan("OWLS", id, false, true);
+  Open();
+  EXPECT_EQ(reads, 2);
   EXPECT_TRUE(errorBoxes.empty());
 }
 

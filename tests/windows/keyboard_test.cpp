@@ -17,14 +17,14 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
-#include "tests/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/handler_guard.h"
 #include "windows/key_button.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
 #include "windows/settings_window.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

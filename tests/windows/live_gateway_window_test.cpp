@@ -13,14 +13,14 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
-#include "tests/support/fake_game_api.h"
+#include "support/fake_game_api.h"
+#include "support/statserver_process.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/statserver_process.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/clan_window.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -30,11 +30,12 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/about_window.h"
 #include "windows/clan_window.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
 #include "windows/player_window.h"
 #include "windows/settings_window.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {
@@ -53,7 +54,7 @@ class MainMenuTest : public test::WorkDirTest {
     NewVersionShown() = false;
     menu = std::make_unique<MainMenuWindow>();
     about = std::make_unique<AboutWindow>(menu.get());
-    menu->SetAboutWindow(about.get());
+    menu->SetAboutWindowMaker([this] { return about.get(); });
   }
   void TearDown() override {
     about.reset();

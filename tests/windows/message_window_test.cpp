@@ -11,7 +11,7 @@
 
 #include "platform/texts.h"
 #include "tests/support/temp_work_dir.h"
-#include "windows/ui_kit.h"
+#include "windows/control_builder.h"
 
 namespace brontal {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "tests/support/temp_work_dir.h"
-#include "windows/ui_kit.h"
+#include "windows/control_builder.h"
 
 namespace brontal {
 namespace {

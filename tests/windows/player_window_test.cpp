@@ -27,15 +27,16 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
+#include "support/http_test_server.h"
 #include "support/statserver_process.h"
 #include "tests/support/choose_in_list.h"
-#include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/stat_controls.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

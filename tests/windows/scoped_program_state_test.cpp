@@ -16,7 +16,7 @@
 #include "service/state.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_window.h"
-#include "windows/ui_kit.h"
+#include "windows/handler_guard.h"
 
 namespace brontal {
 namespace {

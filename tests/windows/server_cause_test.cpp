@@ -12,7 +12,7 @@
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
-#include "tests/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/main_menu_window.h"

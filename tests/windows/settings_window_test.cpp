@@ -11,9 +11,10 @@
 
 #include "platform/codepage.h"
 #include "store/saved_lists.h"
-#include "tests/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "tests/support/temp_work_dir.h"
-#include "windows/ui_kit.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 
 namespace brontal {
 namespace {

@@ -16,12 +16,11 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "tests/support/fake_game_api.h"
+#include "support/fake_game_api.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/settings_window.h"
 #include "windows/texts.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

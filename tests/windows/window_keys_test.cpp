@@ -32,10 +32,10 @@
 #include "windows/chart_window.h"
 #include "windows/clan_activity_window.h"
 #include "windows/clan_window.h"
+#include "windows/handler_guard.h"
 #include "windows/key_button.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

@@ -9,10 +9,11 @@
 #include "store/settings.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/control_builder.h"
+#include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
 #include "windows/message_window.h"
 #include "windows/settings_window.h"
-#include "windows/ui_kit.h"
 
 namespace brontal {
 namespace {

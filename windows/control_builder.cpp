@@ -1,4 +1,4 @@
-#include "windows/ui_kit.h"
+#include "windows/control_builder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,58 +7,25 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QResource>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
-#include <exception>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "platform/errors.h"
 #include "windows/date_list_delegate.h"
 #include "windows/picture_pack.h"
 #include "windows/texts.h"
-#include "windows/wait_loop.h"
 
 // The pictures are compiled into the static UI library, whose unreferenced
 // resource object the linker would drop: register it before the first load.
 static void InitPictures() { Q_INIT_RESOURCE(brontal_pictures); }
 
 namespace brontal {
-
-ClickablePicture::ClickablePicture(QWidget* parent) : QLabel(parent) {
-  // The main menu's hover effect needs moves without a pressed button.
-  setMouseTracking(true);
-}
-
-void ClickablePicture::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) pressed_ = true;
-  event->accept();
-}
-
-void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  event->accept();
-  if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void ClickablePicture::mouseDoubleClickEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() == Qt::LeftButton) emit doubleClicked();
-}
-
-void ClickablePicture::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  emit mouseMoved();
-}
 
 namespace {
 
@@ -80,16 +47,6 @@ constexpr const char* kDateListSheet =
     "QComboBox QAbstractItemView::item:hover, QComboBox QAbstractItemView::item:selected"
     " { background: rgb(72,72,72); color: rgb(230,230,230); }";
 constexpr const char* kFieldSheet = "background: black; border: none;";
-
-ErrorBoxPresenter& ErrorBox() {
-  static ErrorBoxPresenter presenter;
-  return presenter;
-}
-
-Quitter& QuitterSlot() {
-  static Quitter quitter;
-  return quitter;
-}
 
 }  // namespace
 
@@ -247,27 +204,6 @@ QListWidget* BuildList(QWidget* window, const ControlSpec& row) {
   return Finish(list, row);
 }
 
-QWidget* BuildControl(QWidget* window, const ControlSpec& row) {
-  switch (row.kind) {
-    case ControlKind::Picture:
-    case ControlKind::ClickLabel:
-      return BuildPicture(window, row);
-    case ControlKind::Label:
-      return BuildLabel(window, row);
-    case ControlKind::DateList:
-      return BuildDateList(window, row);
-    case ControlKind::Edit:
-      return BuildEdit(window, row);
-    case ControlKind::List:
-      return BuildList(window, row);
-  }
-  throw std::logic_error("control table: unknown kind");
-}
-
-void BuildControls(QWidget* window, std::span<const ControlSpec> controls) {
-  for (const auto& row : controls) BuildControl(window, row);
-}
-
 void FixClientSize(QWidget* window, const QSize& size) {
   window->setFixedSize(size);
   window->resize(size);
@@ -368,43 +304,5 @@ void CentreOver(QWidget* window, const QWidget* over) {
 }
 
 void CentreOnDesktop(QWidget* window) { CentreOver(window, nullptr); }
-
-ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
-  return std::exchange(ErrorBox(), std::move(presenter));
-}
-
-void ShowErrorBox(const QString& text) {
-  if (auto& presenter = ErrorBox()) {
-    presenter(text);
-    return;
-  }
-  QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(texts::kProgramTitle), text);
-}
-
-void RunGuarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const BrontalError& error) {
-    ShowErrorBox(QString::fromUtf8(error.what()));
-  } catch (const std::exception& error) {
-    ShowErrorBox(QString::fromUtf8(error.what()));
-  }
-}
-
-void QueueShowHandler(QWidget* window, QShowEvent* event, std::function<void()> handler) {
-  if (event->spontaneous()) return;
-  // Never inside another handler's download wait: it runs after that handler.
-  RunWhenIdle(window, [handler = std::move(handler)] { RunGuarded(handler); });
-}
-
-Quitter SetQuitter(Quitter quitter) { return std::exchange(QuitterSlot(), std::move(quitter)); }
-
-void QuitProgram() {
-  if (auto& quitter = QuitterSlot()) {
-    quitter();
-    return;
-  }
-  QCoreApplication::exit(0);
-}
 
 }  // namespace brontal
