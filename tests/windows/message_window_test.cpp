@@ -111,7 +111,7 @@ TEST_F(MessageWindowTest, AnExportsPathKeepsItsFileNameAndFitsTheLabel) {
     const char* name;  // what the shown path must end with
     bool oneLine;
   } cases[] = {
-      {"/tmp/a.csv", "/a.csv", true},
+      {"/home/a.csv", "/a.csv", true},
       {"/home/vladimir.konstantinopolsky/Документы/Бронтал/экспорт/2027/январь/NICKNAME_2027-01-01.csv",
        "/NICKNAME_2027-01-01.csv", false},
       {"/home/user/a_file_name_that_is_far_too_long_to_fit_the_message_window_on_one_line_at_all_2027.csv", ".csv",
