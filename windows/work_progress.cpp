@@ -31,7 +31,10 @@ void WorkProgress::SetStep(int n, int total) {
     show();
     raise();
   }
-  update();
+  // Drawn now, not at the next update request: a member answered from a
+  // local server is done before the window's deferred paint would come, and
+  // its step would never be seen.
+  repaint();
   emit stepShown(text_);
 }
 
