@@ -39,16 +39,17 @@
 #include <tuple>
 #include <vector>
 
+#include "http_load.h"
 #include "support/statserver_process.h"
-#include "support/temp_folder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr const char* kToken = "Quarterly_Lime-Zed_Client-Widgets";
-constexpr size_t kMaxRequestsPerClient = 500000;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using brontal::bench::Clock;
+using brontal::bench::LoadRound;
+using brontal::bench::Ms;
+using brontal::bench::Nginx;
+using brontal::bench::Round;
+using brontal::bench::Stable;
 
 // Resident and peak resident memory of a process, MiB.
 struct Memory {
@@ -64,86 +65,6 @@ Memory MemoryOf(pid_t pid) {
     if (key == "VmHWM:" && in >> kb) m.peak = kb / 1024;
   }
   return m;
-}
-
-// The account document's "updated_at" line follows the server's clock.
-std::string Stable(std::string body) {
-  const auto at = body.find("\"updated_at\"");
-  if (at != std::string::npos) body.erase(at, body.find('\n', at) - at);
-  return body;
-}
-
-struct Round {
-  double perSecond = 0;
-  double firstMax = 0;  // the slowest client's first answer, from the common start
-  double p50 = 0, p99 = 0;
-  long errors = 0, wrong = 0;
-};
-
-double Percentile(std::vector<float>& v, double q) {
-  if (v.empty()) return 0;
-  const auto k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-  return v[k];
-}
-
-// `clients` keep-alive clients start together and ask in turn for `paths`
-// for `length`; each body is checked against its expected text.
-Round LoadRound(int port, int clients, std::chrono::milliseconds length, const std::vector<std::string>& paths,
-                const std::vector<std::string>& expected, bool keepAlive = true,
-                size_t maxPerClient = kMaxRequestsPerClient) {
-  std::latch ready(clients);
-  std::atomic<bool> go{false};
-  Clock::time_point start, deadline;
-  std::vector<std::vector<float>> latencies(static_cast<size_t>(clients));
-  std::vector<double> first(static_cast<size_t>(clients), 1e9);
-  std::atomic<long> errors{0}, wrong{0};
-  std::vector<std::thread> threads;
-  for (int c = 0; c < clients; ++c) {
-    threads.emplace_back([&, c] {
-      auto& lat = latencies[static_cast<size_t>(c)];
-      lat.reserve(100000);
-      size_t k = static_cast<size_t>(c) * 7919;
-      ready.count_down();
-      go.wait(false);
-      auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
-      client->set_keep_alive(keepAlive);
-      client->set_connection_timeout(5);
-      client->set_read_timeout(10);
-      for (size_t n = 0; n < maxPerClient && Clock::now() < deadline; ++n, ++k) {
-        const auto& path = paths[k % paths.size()];
-        const auto t = Clock::now();
-        const auto r = client->Get(path.c_str());
-        const auto done = Clock::now();
-        if (!r || r->status != 200) {
-          ++errors;
-          client = std::make_unique<httplib::Client>("127.0.0.1", port);
-          client->set_keep_alive(keepAlive);
-          continue;
-        }
-        if (lat.empty()) first[static_cast<size_t>(c)] = Ms(done - start);
-        lat.push_back(static_cast<float>(Ms(done - t)));
-        if (Stable(r->body) != expected[k % expected.size()]) ++wrong;
-      }
-    });
-  }
-  ready.wait();
-  start = Clock::now();
-  deadline = start + length;
-  go = true;
-  go.notify_all();
-  for (auto& t : threads) t.join();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::vector<float> all;
-  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  Round r;
-  r.perSecond = static_cast<double>(all.size()) / seconds;
-  r.firstMax = *std::max_element(first.begin(), first.end());
-  r.p50 = Percentile(all, 0.50);
-  r.p99 = Percentile(all, 0.99);
-  r.errors = errors;
-  r.wrong = wrong;
-  return r;
 }
 
 struct Spread {
@@ -229,79 +150,6 @@ std::vector<double> Ordinary(int port, const std::string& path, int count, int t
   return out;
 }
 
-// A free loopback port (bound and released: nginx takes it a moment later).
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof(addr);
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    port = ntohs(addr.sin_port);
-  close(fd);
-  return port;
-}
-
-// nginx serving `body` as a static file on a free loopback port, with a
-// worker per processor; stopped (and its folder removed) at the end.
-class Nginx {
- public:
-  explicit Nginx(const std::string& body) {
-    const char* binary = "/usr/sbin/nginx";
-    if (access(binary, X_OK) != 0) return;
-    const std::string dir = folder_.path().string();
-    // Its workers run as another user: they must be able to read the file.
-    chmod(dir.c_str(), 0755);
-    std::ofstream(dir + "/doc.json", std::ios::binary) << body;
-    chmod((dir + "/doc.json").c_str(), 0644);
-    port_ = FreePort();
-    std::ofstream conf(dir + "/nginx.conf");
-    conf << "worker_processes auto;\npid " << dir << "/nginx.pid;\nerror_log " << dir << "/error.log;\n"
-         << "events { worker_connections 4096; }\n"
-         << "http { access_log off; keepalive_requests 1000000; default_type application/json;\n"
-         << "  client_body_temp_path " << dir << "/body; proxy_temp_path " << dir << "/proxy;\n"
-         << "  server { listen 127.0.0.1:" << port_ << "; root " << dir << "; } }\n";
-    conf.close();
-    std::vector<std::string> args = {binary, "-e",         dir + "/error.log", "-p", dir, "-c", dir + "/nginx.conf",
-                                     "-g",   "daemon off;"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, binary, nullptr, nullptr, argv.data(), environ) != 0) {
-      pid_ = -1;
-      return;
-    }
-    for (int i = 0; i < 200; ++i) {
-      httplib::Client probe("127.0.0.1", port_);
-      const auto r = probe.Get("/doc.json");
-      if (r && r->status == 200) {
-        ready_ = r->body == body;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~Nginx() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  Nginx(const Nginx&) = delete;
-  Nginx& operator=(const Nginx&) = delete;
-
-  bool ready() const { return ready_; }
-  int port() const { return port_; }
-
- private:
-  brontal::test::TempWorkDir folder_;
-  pid_t pid_ = -1;
-  int port_ = -1;
-  bool ready_ = false;
-};
-
 const char* Verdict(bool ok) { return ok ? "within budget" : "OVER BUDGET"; }
 
 }  // namespace
@@ -334,24 +182,14 @@ int main(int argc, char** argv) {
   const std::string bin = BRONTAL_BINARY_DIR;
   brontal::test::StatServerProcess real(serverThreads.empty() ? std::vector<std::string>{}
                                                               : std::vector<std::string>{"--threads", serverThreads});
-  httplib::Client reference("127.0.0.1", real.port());
-  const auto worldReply = reference.Get("/_sim/world?vehicles=0");
-  if (!worldReply || worldReply->status != 200) {
+  brontal::bench::AccountDocuments documents;
+  if (!brontal::bench::FetchAccountDocuments(real.port(), documents)) {
     std::fprintf(stderr, "no world\n");
     return 1;
   }
-  const auto world = nlohmann::json::parse(worldReply->body);
-  std::vector<std::string> paths, expected;
-  size_t total = 0;
-  for (const auto& p : world["players"]) {
-    paths.push_back("/community/accounts/" + std::to_string(p["id"].get<long long>()) +
-                    "/api/1.0/?source_token=" + kToken);
-    const auto r = reference.Get(paths.back().c_str());
-    if (!r || r->status != 200) return 1;
-    total += r->body.size();
-    expected.push_back(Stable(r->body));
-  }
-  const size_t bodyBytes = total / paths.size();
+  const std::vector<std::string>& paths = documents.paths;
+  const std::vector<std::string>& expected = documents.expected;
+  const size_t bodyBytes = documents.meanBytes;
   brontal::test::ServerProcess bare({bin + "/bench/http-floor-server", "--body-bytes", std::to_string(bodyBytes)});
   httplib::Client bareReference("127.0.0.1", bare.port());
   const auto bareBody = bareReference.Get("/");
