@@ -12,7 +12,10 @@ thread_local std::optional<ServerFailure> lastFailure;
 // The string value after "key": in a JSON text, with its two simple escapes
 // undone; nothing when the key is missing or its value is no string.
 std::optional<std::string> StringValue(std::string_view body, std::string_view key) {
-  const std::string quoted = "\"" + std::string(key) + "\"";
+  // Built piece by piece: g++ 12 at -O3 takes "\"" + std::string(key) for an
+  // overlapping copy (-Wrestrict).
+  std::string quoted(1, '"');
+  quoted.append(key).push_back('"');
   size_t at = body.find(quoted);
   if (at == std::string_view::npos) return std::nullopt;
   at += quoted.size();
