@@ -40,26 +40,6 @@ int Hex(char c) {
   return -1;
 }
 
-// %XX escapes (and in a query '+' for a blank), as browsers and the
-// program's HTTP client write them.
-std::string Decode(std::string_view text, bool plusIsBlank) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = Hex(text[i + 1]);
-      const int lo = Hex(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += plusIsBlank && text[i] == '+' ? ' ' : text[i];
-  }
-  return out;
-}
-
 std::vector<std::pair<std::string, std::string>> ParseQuery(std::string_view query) {
   std::vector<std::pair<std::string, std::string>> out;
   size_t start = 0;
@@ -69,9 +49,9 @@ std::vector<std::pair<std::string, std::string>> ParseQuery(std::string_view que
     if (!item.empty()) {
       const size_t eq = item.find('=');
       if (eq == std::string_view::npos) {
-        out.emplace_back(Decode(item, true), std::string());
+        out.emplace_back(PercentDecode(item, true), std::string());
       } else {
-        out.emplace_back(Decode(item.substr(0, eq), true), Decode(item.substr(eq + 1), true));
+        out.emplace_back(PercentDecode(item.substr(0, eq), true), PercentDecode(item.substr(eq + 1), true));
       }
     }
     start = end + 1;
@@ -97,6 +77,24 @@ int PortOf(const sockaddr_storage& addr) {
 }
 
 }  // namespace
+
+std::string PercentDecode(std::string_view text, bool plusIsBlank) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int hi = Hex(text[i + 1]);
+      const int lo = Hex(text[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += plusIsBlank && text[i] == '+' ? ' ' : text[i];
+  }
+  return out;
+}
 
 bool HttpRequest::HasHeader(std::string_view lowerName) const { return HeaderCount(lowerName) > 0; }
 
@@ -351,7 +349,7 @@ class HttpFront::Impl {
       HttpRequest& r = x->request;
       r.method = method ? method : "";
       const auto q = r.target.find('?');
-      r.path = Decode(std::string_view(r.target).substr(0, q), false);
+      r.path = PercentDecode(std::string_view(r.target).substr(0, q), false);
       if (q != std::string::npos) r.params = ParseQuery(std::string_view(r.target).substr(q + 1));
       MHD_get_connection_values(connection, MHD_HEADER_KIND, &Impl::HeaderOf, &r);
       const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);

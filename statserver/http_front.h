@@ -20,6 +20,10 @@ namespace brontal::statserver {
 
 using FrontClock = std::chrono::steady_clock;
 
+// %XX escapes undone (and in a query '+' for a blank), as browsers and the
+// program's HTTP client write them; a '%' without two hex digits stays.
+std::string PercentDecode(std::string_view text, bool plusIsBlank);
+
 struct HttpRequest {
   std::string method;
   std::string target;  // as sent: the path with its query

@@ -22,29 +22,6 @@ constexpr size_t kMaxHeaderBytes = 12 * 1024;
 constexpr std::string_view kJson = "application/json; charset=utf-8";
 constexpr std::string_view kHtml = "text/html; charset=utf-8";
 
-std::string PercentDecode(std::string_view text) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = hex(text[i + 1]);
-      const int lo = hex(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
 bool IsLoopback(const std::string& address) {
   return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
@@ -172,7 +149,7 @@ HttpOutcome StatServer::NoRoute(const HttpRequest&, const Segments& seg) {
 HttpOutcome StatServer::ForumTopic(const HttpRequest& req, const Segments&) {
   const std::string_view target = req.target;
   const auto q = target.find('?');
-  std::string topic = q == std::string_view::npos ? std::string() : PercentDecode(target.substr(q + 1));
+  std::string topic = q == std::string_view::npos ? std::string() : PercentDecode(target.substr(q + 1), false);
   if (!topic.empty() && topic.back() == '/') topic.pop_back();
   const std::string cp1251 = std::string(kTopicPrefix) + std::string(kTopicWordCp1251);
   const std::string utf8 = std::string(kTopicPrefix) + std::string(kTopicWordUtf8);
