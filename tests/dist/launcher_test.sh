@@ -589,6 +589,7 @@ case $case_name in
       local status=$?
       check "$says: status 2 (not $status)" test "$status" = 2
       check "$says: in a window" grep -qF -- "$says" "$scratch/program.message"
+      check "$says: its lines broken, no \\n\\r shown" bash -c "! grep -qF '\\n' '$scratch/program.message'"
       check "$says: on standard error too" test -s "$scratch/out.log"
       check "$says: no server" test ! -e "$scratch/server.args"
       check "$says: no program" test ! -e "$scratch/program.args"
