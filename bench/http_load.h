@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <latch>
 #include <memory>
@@ -32,6 +34,23 @@ namespace brontal::bench {
 
 using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxRequestsPerClient = 500000;
+
+// Raises the soft open-file limit to 8192 (or the hard limit) for the many
+// clients and connections a load holds, and SIGPIPE is ignored; false, said
+// on standard error, when fewer than `needed` descriptors remain.
+inline bool PrepareForLoad(rlim_t needed, const char* what) {
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 8192) {
+    files.rlim_cur = std::min<rlim_t>(8192, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  if (files.rlim_cur >= needed) return true;
+  std::fprintf(stderr, "open-file limit %lu is too low for %s (ulimit -n 8192)\n",
+               static_cast<unsigned long>(files.rlim_cur), what);
+  return false;
+}
 
 inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

@@ -8,7 +8,6 @@
 // Exit status 1 on errors, wrong bodies or no nginx, not on a missed budget.
 #include <sched.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,18 +67,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::clamp(std::atof(argv[i + 1]), 0.2, 10.0);
   }
   // 1,000 clients hold a descriptor each, and the servers inherit the limit.
-  rlimit files{};
-  getrlimit(RLIMIT_NOFILE, &files);
-  if (files.rlim_cur < 8192) {
-    files.rlim_cur = std::min<rlim_t>(8192, files.rlim_max);
-    setrlimit(RLIMIT_NOFILE, &files);
-  }
-  if (files.rlim_cur < 2200) {
-    std::fprintf(stderr, "open-file limit %lu is too low for 1,000 clients (ulimit -n 8192)\n",
-                 static_cast<unsigned long>(files.rlim_cur));
-    return 1;
-  }
-  signal(SIGPIPE, SIG_IGN);
+  if (!brontal::bench::PrepareForLoad(2200, "1,000 clients")) return 1;
 
   // The servers take the first 4 processors this benchmark may use, the
   // clients the rest.
@@ -139,7 +127,7 @@ int main(int argc, char** argv) {
   };
   std::vector<Figures> ours(clientCounts.size()), theirs(clientCounts.size());
   std::vector<std::vector<double>> ratio(clientCounts.size());
-  long errors = 0, wrong = 0;
+  long nginxErrors = 0, errors = 0, wrong = 0;
   const auto length = std::chrono::milliseconds(static_cast<int>(seconds * 1000));
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < clientCounts.size(); ++i) {
@@ -152,7 +140,7 @@ int main(int argc, char** argv) {
                 ? brontal::bench::LoadRound(nginx.port(), clientCounts[i], length, nginxPaths, nginxExpected)
                 : brontal::bench::LoadRound(real.port(), clientCounts[i], length, documents.paths, documents.expected);
         (nginxTurn ? a : b) = r;
-        errors += r.errors;
+        (nginxTurn ? nginxErrors : errors) += r.errors;
         wrong += r.wrong;
       }
       for (auto [f, r] : {std::pair{&theirs[i], a}, std::pair{&ours[i], b}}) {
@@ -179,6 +167,8 @@ int main(int argc, char** argv) {
         "(min/median/max of each round's ratio)  %s\n",
         clientCounts[i], serverCpus.size(), Text(r, "%.2f").c_str(), Verdict(r.max <= 3.0));
   }
-  std::printf("errors %ld, wrong bodies %ld\n", errors, wrong);
-  return errors == 0 && wrong == 0 && real.Alive() ? 0 : 1;
+  // Failed requests of each server, told apart: nginx's are the machine's
+  // (ports, limits), not the server's.
+  std::printf("errors: statserver %ld, nginx %ld; wrong bodies %ld\n", errors, nginxErrors, wrong);
+  return errors == 0 && nginxErrors == 0 && wrong == 0 && real.Alive() ? 0 : 1;
 }

@@ -17,7 +17,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -166,18 +165,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::clamp(std::atof(argv[i + 1]), 0.2, 30.0);
   }
   // 5,000 held connections need more descriptors than the usual soft limit.
-  rlimit files{};
-  getrlimit(RLIMIT_NOFILE, &files);
-  if (files.rlim_cur < 8192) {
-    files.rlim_cur = std::min<rlim_t>(8192, files.rlim_max);
-    setrlimit(RLIMIT_NOFILE, &files);
-  }
-  if (files.rlim_cur < 5600) {
-    std::fprintf(stderr, "open-file limit %lu is too low for the adversarial loads (ulimit -n 8192)\n",
-                 static_cast<unsigned long>(files.rlim_cur));
-    return 1;
-  }
-  signal(SIGPIPE, SIG_IGN);
+  if (!brontal::bench::PrepareForLoad(5600, "the adversarial loads")) return 1;
 
   const std::string bin = BRONTAL_BINARY_DIR;
   brontal::test::StatServerProcess real(serverThreads.empty() ? std::vector<std::string>{}
