@@ -22,7 +22,7 @@
 
 #include "bench/bench_rounds.h"
 #include "platform/locale_text.h"
-#include "presentation/member_activity_model.h"
+#include "windows/member_activity_model.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/stat_record.h"

@@ -25,7 +25,7 @@
 
 #include "bench/bench_player.h"
 #include "bench/bench_rounds.h"
-#include "presentation/period.h"
+#include "windows/period.h"
 #include "store/stat_record.h"
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"

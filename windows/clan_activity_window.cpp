@@ -17,7 +17,7 @@
 #include "platform/locale_text.h"
 #include "platform/message.h"
 #include "presentation/member_activity.h"
-#include "presentation/member_activity_model.h"
+#include "windows/member_activity_model.h"
 #include "store/roster.h"
 #include "store/roster_changes.h"
 #include "windows/chart_export.h"

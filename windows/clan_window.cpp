@@ -18,7 +18,7 @@
 #include "platform/message.h"
 #include "platform/seam.h"
 #include "platform/shell.h"
-#include "presentation/period.h"
+#include "windows/period.h"
 #include "service/clan.h"
 #include "service/download.h"
 #include "service/refresh.h"

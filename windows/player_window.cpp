@@ -8,7 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/message.h"
-#include "presentation/period.h"
+#include "windows/period.h"
 #include "service/refresh.h"
 #include "service/saved_choice.h"
 #include "service/server_cause.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "presentation/stat_panel.h"
+#include "windows/stat_panel.h"
 #include "service/state.h"
 #include "windows/stat_controls.h"
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <array>
 
-#include "presentation/stat_panel.h"
+#include "windows/stat_panel.h"
 #include "windows/clickable_picture.h"
 
 namespace brontal {

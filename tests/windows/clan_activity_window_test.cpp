@@ -23,7 +23,7 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "presentation/member_activity.h"
-#include "presentation/member_activity_model.h"
+#include "windows/member_activity_model.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/roster_changes.h"

@@ -20,7 +20,7 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
-#include "presentation/period.h"
+#include "windows/period.h"
 #include "presentation/tab_values.h"
 #include "service/download.h"
 #include "store/paths.h"

@@ -20,7 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "platform/shell.h"
-#include "presentation/stat_panel.h"
+#include "windows/stat_panel.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/saved_lists.h"

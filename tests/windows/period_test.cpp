@@ -1,6 +1,6 @@
 // Period selection: the date lists' defaults, loading the period, and the
 // period rule, on a small panel of bare controls.
-#include "presentation/period.h"
+#include "windows/period.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "presentation/snapshot_list_model.h"
-#include "presentation/stat_panel.h"
+#include "windows/stat_panel.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
 #include "tests/support/snapshot_files.h"

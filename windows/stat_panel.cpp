@@ -1,9 +1,9 @@
-#include "presentation/stat_panel.h"
+#include "windows/stat_panel.h"
 
 #include <QComboBox>
 #include <QLabel>
 
-#include "presentation/period.h"
+#include "windows/period.h"
 
 namespace brontal {
 namespace {

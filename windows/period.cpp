@@ -1,4 +1,4 @@
-#include "presentation/period.h"
+#include "windows/period.h"
 
 #include <QComboBox>
 #include <QListView>
