@@ -22,13 +22,13 @@
 
 #include "bench/bench_rounds.h"
 #include "platform/locale_text.h"
-#include "windows/member_activity_model.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/stat_record.h"
 #include "windows/clan_activity_window.h"
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"
+#include "windows/member_activity_model.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "presentation/snapshot_list_model.h"
-#include "windows/stat_panel.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/stat_panel.h"
 
 namespace brontal {
 namespace {

@@ -20,7 +20,6 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
-#include "windows/period.h"
 #include "presentation/tab_values.h"
 #include "service/download.h"
 #include "store/paths.h"
@@ -36,6 +35,7 @@
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
+#include "windows/period.h"
 #include "windows/stat_controls.h"
 
 namespace brontal {

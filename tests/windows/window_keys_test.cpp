@@ -20,7 +20,6 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "platform/shell.h"
-#include "windows/stat_panel.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/saved_lists.h"
@@ -36,6 +35,7 @@
 #include "windows/key_button.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
+#include "windows/stat_panel.h"
 
 namespace brontal {
 namespace {
