@@ -12,12 +12,6 @@ namespace {
 
 int RowsOf(std::uint64_t size) { return static_cast<int>(std::min<std::uint64_t>(size / kStatRecordSize, INT_MAX)); }
 
-// The device and inode at the start of a FileVersion: the same file.
-bool SameFile(const std::string& a, const std::string& b) {
-  constexpr size_t kIdentity = 2 * sizeof(long long);
-  return a.size() >= kIdentity && b.size() >= kIdentity && a.compare(0, kIdentity, b, 0, kIdentity) == 0;
-}
-
 const std::uint8_t* Bytes(const std::string& bytes, size_t record) {
   return reinterpret_cast<const std::uint8_t*>(bytes.data()) + record * kStatRecordSize;
 }
@@ -96,7 +90,7 @@ bool SnapshotListModel::Refill() {
   const std::string version = FileVersion(file);
   const std::uint64_t stores = SnapshotsStored();
   const int rows = RowsOf(ExistingFileSize(file));
-  if (!SameFile(version, versionAtRead_) || rows < rows_) return false;
+  if (!SameFileOfVersions(version, versionAtRead_) || rows < rows_) return false;
   versionAtRead_ = version;
   storesAtRead_ = stores;
   const int oldRows = rows_;

@@ -151,6 +151,12 @@ std::string FileVersion(std::string_view relative) {
   return std::string(reinterpret_cast<const char*>(fields), sizeof fields);
 }
 
+bool SameFileOfVersions(std::string_view a, std::string_view b) {
+  // The device and the inode lead a version.
+  constexpr size_t kIdentity = 2 * sizeof(long long);
+  return a.size() >= kIdentity && b.size() >= kIdentity && a.substr(0, kIdentity) == b.substr(0, kIdentity);
+}
+
 std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, std::string& last) {
   Fd fd(relative, O_RDONLY);
   const std::uint64_t count = fd.Size() / recordSize;

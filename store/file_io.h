@@ -34,6 +34,9 @@ std::uint64_t ExistingFileSize(std::string_view relative);
 // keeps a copy: device, inode, size, modification and change times. Throws
 // when the file is missing or no file.
 std::string FileVersion(std::string_view relative);
+// True when two FileVersion values name the same file (device and inode),
+// whatever became of its content.
+bool SameFileOfVersions(std::string_view a, std::string_view b);
 
 // The number of whole `recordSize`-byte records of an existing regular file
 // and, when there is one, the newest of them in `last`: one positioned read
