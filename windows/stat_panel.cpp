@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "service/state.h"
 #include "windows/period.h"
 
 namespace brontal {
