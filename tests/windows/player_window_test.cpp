@@ -375,6 +375,34 @@ TEST_F(PlayerWindowTest, DatesChosenInTheListsOwnDropDowns) {
   EXPECT_TRUE(errorBoxes.empty());
 }
 
+// Three snapshots with one stamp (a clock set back): each is chosen in the
+// lists' drop-downs by its row and shows its own counters on the tab.
+TEST_F(PlayerWindowTest, SnapshotsWithOneStampAreEachChosenInTheDropDowns) {
+  ChoosePlayer("abc", "100");
+  std::vector<TStatRecord> records;
+  for (int i = 0; i < 3; ++i) {
+    TStatRecord r = EndSnapshot();
+    r.battles = 1500 + 10 * i;
+    records.push_back(r);
+  }
+  WriteSnapshots("100", records);
+  PlayerWindow* w = Open();
+  auto* start = Find<QComboBox>(w, "cbb1");
+  auto* end = Find<QComboBox>(w, "cbb2");
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    test::ChooseInList(end, row);
+    test::ChooseInList(start, row);
+    EXPECT_EQ(end->itemText(row).toStdString(), EndSnapshot().stamp);
+    EXPECT_EQ(Text(w, "lbl1"), std::to_string(1500 + 10 * row) + " +0");
+  }
+  test::ChooseInList(start, 0);
+  EXPECT_EQ(Text(w, "lbl1"), "1500 +20");
+  test::ChooseInList(end, 1);
+  EXPECT_EQ(Text(w, "lbl1"), "1500 +10");
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
 TEST_F(PlayerWindowTest, AMissingPlayerListIsAFileErrorAndKeepsTheDesignTexts) {
   WriteAllSettings({"0", "0", "0", "0", "abc", "-", "0"});
   PlayerWindow* w = Open();
