@@ -8,32 +8,25 @@
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/seam.h"
 #include "platform/stamp_reader.h"
 #include "platform/texts.h"
 
 namespace brontal {
 namespace {
 
-std::optional<QLocale>& LocaleOverride() {
-  static std::optional<QLocale> locale;
-  return locale;
-}
-
-Clock& ClockOverride() {
-  static Clock clock;
-  return clock;
-}
+Seam<std::optional<QLocale>> localeSeam;
+Seam<Clock> clockSeam;
 
 }  // namespace
 
-void SetLocale(const QLocale& locale) { LocaleOverride() = locale; }
 std::optional<QLocale> SetLocaleOverride(std::optional<QLocale> locale) {
-  return std::exchange(LocaleOverride(), std::move(locale));
+  return localeSeam.Exchange(std::move(locale));
 }
-QLocale CurrentLocale() { return LocaleOverride().value_or(QLocale()); }
+QLocale CurrentLocale() { return localeSeam.get().value_or(QLocale()); }
 
-Clock SetClock(Clock clock) { return std::exchange(ClockOverride(), std::move(clock)); }
-QDateTime Now() { return ClockOverride() ? ClockOverride()() : QDateTime::currentDateTime(); }
+Clock SetClock(Clock clock) { return clockSeam.Exchange(std::move(clock)); }
+QDateTime Now() { return clockSeam.get() ? clockSeam.get()() : QDateTime::currentDateTime(); }
 
 std::string StampText() {
   const QLocale locale = CurrentLocale();

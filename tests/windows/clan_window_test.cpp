@@ -184,7 +184,7 @@ TEST_F(ClanWindowTest, EmptyClanShowsZeroRatingAndRefreshesNobody) {
   ASSERT_TRUE(Members(id).empty());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rating);
-    SetLocale(c.locale);
+    SetLocaleOverride(c.locale);
     ChooseClan("void", id, true);
     messages.clear();
     Open();
