@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/digits.h"
 #include "platform/errors.h"
 #include "platform/seam.h"
 #include "platform/stamp_reader.h"
@@ -148,7 +149,7 @@ double ParseFloat(std::string_view text) {
   bool seenDigit = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c >= '0' && c <= '9') {
+    if (IsDecimalDigit(c)) {
       seenDigit = true;
       normalised.push_back(c);
     } else if (c == separator && !seenSeparator) {
@@ -167,14 +168,9 @@ double ParseFloat(std::string_view text) {
 }
 
 std::int32_t ParseInt32(std::string_view digits) {
-  if (digits.empty()) throw ConversionError(std::string("\"") + texts::kNotAnInteger);
-  std::int64_t value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
-    value = value * 10 + (c - '0');
-    if (value > 2147483647) throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
-  }
-  return static_cast<std::int32_t>(value);
+  const std::optional<std::int64_t> value = ParseDecimal(digits, 2147483647);
+  if (!value) throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
+  return static_cast<std::int32_t>(*value);
 }
 
 }  // namespace brontal
