@@ -6,6 +6,8 @@
 #include <cctype>
 #include <thread>
 
+#include "platform/percent_encoding.h"
+
 namespace brontal::statserver {
 namespace {
 
@@ -67,22 +69,7 @@ bool NestsDeeperThan(std::string_view body, int limit) {
 }
 
 std::string QueryParam(std::string_view key, std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out(key);
-  out += '=';
-  for (const char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return std::string(key) + '=' + PercentEncode(value);
 }
 
 ApiClient::ApiClient(const LiveOptions& options) : options_(options), gate_(options.rate, options.inFlight) {

@@ -9,15 +9,13 @@
 #include <utility>
 
 #include "platform/locale_text.h"
+#include "platform/seam.h"
 #include "windows/texts.h"
 
 namespace brontal {
 namespace {
 
-SavePathAsker& Asker() {
-  static SavePathAsker asker;
-  return asker;
-}
+Seam<SavePathAsker> askerSeam;
 
 // The charts' own settings in the working folder: setting.stg keeps its seven lines.
 constexpr const char* kChartSettingsFile = "charts.ini";
@@ -27,10 +25,10 @@ QString ChartSettingsPath() { return QDir::current().filePath(QString::fromLatin
 
 }  // namespace
 
-SavePathAsker SetSavePathAsker(SavePathAsker asker) { return std::exchange(Asker(), std::move(asker)); }
+SavePathAsker SetSavePathAsker(SavePathAsker asker) { return askerSeam.Exchange(std::move(asker)); }
 
 QString AskSavePath(QWidget* parent, const QString& title, const QString& defaultPath, const QString& filter) {
-  if (auto& asker = Asker()) return asker(parent, title, defaultPath, filter);
+  if (const SavePathAsker& asker = askerSeam.get()) return asker(parent, title, defaultPath, filter);
   return QFileDialog::getSaveFileName(parent, title, defaultPath, filter);
 }
 

@@ -32,7 +32,7 @@ class MemberActivityTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(kRussian);
+    SetLocaleOverride(kRussian);
   }
 };
 
@@ -205,7 +205,7 @@ TEST_F(MemberActivityTest, CsvHasAHeaderTheLocaleSeparatorsAndEmptyUnknowns) {
                                          "Alpha;Командир;1;12;;12;05.03.2027;25,00;998,00;-2,00;14.03.2027;"
                                          "14.03.2027;0\r\n"
                                          "\"Semi;colon\";Солдат;2;;;;;;;;;;0\r\n");
-  SetLocale(QLocale::c());
+  SetLocaleOverride(QLocale::c());
   EXPECT_EQ(MemberActivityCsv(rows).substr(0, 3 + 21),
             "\xEF\xBB\xBF"
             "name,role,account_id,");

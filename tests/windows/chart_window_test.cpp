@@ -42,6 +42,7 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_content.h"
 #include "windows/chart_export.h"
+#include "windows/clickable_picture.h"
 #include "windows/handler_guard.h"
 #include "windows/message_window.h"
 
@@ -68,7 +69,7 @@ class ChartWindowTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale(QLocale::Russian));
+    SetLocaleOverride(QLocale(QLocale::Russian));
     SetClock([] { return QDateTime(QDate(2026, 12, 31), QTime(10, 0)); });
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetSavePathAsker([this](QWidget*, const QString&, const QString& defaultPath, const QString&) {
@@ -448,7 +449,7 @@ TEST_F(ChartWindowTest, ValueAxesWriteNumbersInTheLocalesForm) {
   for (const Case& c : {Case{QLocale(QLocale::Russian), QLatin1Char(','), QLatin1Char('.')},
                         Case{QLocale::c(), QLatin1Char('.'), QLatin1Char(',')}}) {
     SCOPED_TRACE(c.locale.name().toStdString());
-    SetLocale(c.locale);
+    SetLocaleOverride(c.locale);
     ChartWindow* window = OpenAccount(records);
     window->ui().view->grab();  // lays the axes out and makes their labels
     int decimals = 0;

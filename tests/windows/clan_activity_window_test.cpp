@@ -57,7 +57,7 @@ class ClanActivityWindowTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
     SetClock([] { return kNow; });
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetSavePathAsker([this](QWidget*, const QString&, const QString& defaultPath, const QString&) {

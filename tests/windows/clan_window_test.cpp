@@ -26,6 +26,7 @@
 #include "support/statserver_process.h"
 #include "tests/support/choose_in_list.h"
 #include "tests/support/clan_documents.h"
+#include "tests/support/roster_lookup.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_activity_window.h"
@@ -184,7 +185,7 @@ TEST_F(ClanWindowTest, EmptyClanShowsZeroRatingAndRefreshesNobody) {
   ASSERT_TRUE(Members(id).empty());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rating);
-    SetLocale(c.locale);
+    SetLocaleOverride(c.locale);
     ChooseClan("void", id, true);
     messages.clear();
     Open();
@@ -316,7 +317,8 @@ TEST_F(ClanWindowTest, KeyboardSelectionShowsTheMember) {
   QTest::keyClick(List(), Qt::Key_Down);
   EXPECT_EQ(List()->currentRow(), 1);
   EXPECT_NE(ClanState().currentMember, first);
-  EXPECT_EQ(ClanState().currentMember, RosterAccountId(ClanId::Require(std::to_string(ClanIdOf("OWLS"))), RowName(1)));
+  EXPECT_EQ(ClanState().currentMember,
+            test::RosterAccountId(ClanId::Require(std::to_string(ClanIdOf("OWLS"))), RowName(1)));
   QTest::keyClick(List(), Qt::Key_Up);
   EXPECT_EQ(ClanState().currentMember, first);
 }
@@ -326,7 +328,7 @@ TEST_F(ClanWindowTest, MemberWithoutSnapshotIsDownloadedWhenSelected) {
   ChooseClan("RUST", id, false);
   Open();
   ASSERT_EQ(List()->count(), 7);
-  const AccountId member = AccountId::Require(RosterAccountId(ClanId::Require(std::to_string(id)), RowName(3)));
+  const AccountId member = AccountId::Require(test::RosterAccountId(ClanId::Require(std::to_string(id)), RowName(3)));
   fs::remove(WorkPath(SnapshotFile(member)));
   ClickRow(3);
   EXPECT_TRUE(fs::exists(WorkPath(SnapshotFile(member))));
@@ -402,7 +404,7 @@ TEST_F(ClanWindowTest, ReadsTheRosterOncePerRewriteWhateverTheClicks) {
   QTest::mouseClick(window->activityWindow()->ui().refreshAll, Qt::LeftButton);
   Click("img_activity");
   EXPECT_EQ(reads, 1) << "clicks, refresh-all, the charts and the activity window use the roster held";
-  EXPECT_EQ(ClanState().currentMember, RosterAccountId(clan, RowName(List()->currentRow())));
+  EXPECT_EQ(ClanState().currentMember, test::RosterAccountId(clan, RowName(List()->currentRow())));
   reads = 0;
 
   // Shown again, the window rewrites the roster once more; so does a new

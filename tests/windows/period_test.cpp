@@ -49,7 +49,7 @@ class PeriodTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale::c());
+    SetLocaleOverride(QLocale::c());
     PeriodStart = TStatRecord{};
     PeriodEnd = TStatRecord{};
     window = std::make_unique<QWidget>();

@@ -76,7 +76,7 @@ class PlayerWindowTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale::c());
+    SetLocaleOverride(QLocale::c());
     PeriodStart = PeriodEnd = TStatRecord{};
     CurrentPlayer() = TListRecord{};
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
@@ -220,7 +220,7 @@ TEST_F(PlayerWindowTest, OpeningShowsTheWorkedExamplesOnEveryTab) {
 }
 
 TEST_F(PlayerWindowTest, RussianLocaleWritesCommas) {
-  SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
   PlayerWindow* w = Open();
