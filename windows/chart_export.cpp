@@ -1,13 +1,16 @@
 #include "windows/chart_export.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <string>
 #include <utility>
 
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "windows/texts.h"
 
@@ -68,38 +71,26 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 }
 
 bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error) {
-  QSaveFile file(path);
-  // Never fall back to writing the target itself: that could leave half a file.
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  qint64 total = 0;
-  bool written = true;
-  produce([&](std::string_view piece) {
-    if (!written) return;
-    const auto size = static_cast<qint64>(piece.size());
-    written = file.write(piece.data(), size) == size;
-    total += size;
-  });
-  written = written && file.flush();
-  // Qt buffers the write and may report a short flush as success (a file
-  // size limit, a full disk): the scratch file's size is what counts.
-  if (!written || file.size() != total) {
-    if (error) {
-      *error = file.errorString();
-      if (written || error->isEmpty() || *error == QStringLiteral("Unknown error"))
-        *error = QString::fromUtf8(texts::kShortWrite).arg(total);
+  const std::string name = QFile::encodeName(path).toStdString();
+  try {
+    AtomicFile file(name, {name, name});
+    qint64 total = 0;
+    bool written = true;
+    produce([&](std::string_view piece) {
+      total += static_cast<qint64>(piece.size());
+      if (written) written = file.TryWrite(piece) == 0;
+    });
+    if (!written) {
+      // Told as the bytes the export could not write, the whole text's size.
+      if (error) *error = QString::fromUtf8(texts::kShortWrite).arg(total);
+      return false;
     }
-    file.cancelWriting();
+    file.Commit();
+    return true;
+  } catch (const FileAccessError& failure) {
+    if (error) *error = QString::fromStdString(failure.reason());
     return false;
   }
-  if (!file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace brontal
