@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -72,25 +73,32 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 
 bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error) {
   const std::string name = QFile::encodeName(path).toStdString();
+  // Only the writer's own failures are told here; one of `produce` goes on.
+  std::optional<AtomicFile> file;
   try {
-    AtomicFile file(name, {name, name});
-    qint64 total = 0;
-    bool written = true;
-    produce([&](std::string_view piece) {
-      total += static_cast<qint64>(piece.size());
-      if (written) written = file.TryWrite(piece) == 0;
-    });
-    if (!written) {
-      // Told as the bytes the export could not write, the whole text's size.
-      if (error) *error = QString::fromUtf8(texts::kShortWrite).arg(total);
-      return false;
-    }
-    file.Commit();
-    return true;
+    file.emplace(name, RewriteNames{name, name});
   } catch (const FileAccessError& failure) {
     if (error) *error = QString::fromStdString(failure.reason());
     return false;
   }
+  qint64 total = 0;
+  bool written = true;
+  produce([&](std::string_view piece) {
+    total += static_cast<qint64>(piece.size());
+    if (written) written = file->TryWrite(piece) == 0;
+  });
+  if (!written) {
+    // Told as the bytes the export could not write: the whole text's size.
+    if (error) *error = QString::fromUtf8(texts::kShortWrite).arg(total);
+    return false;
+  }
+  try {
+    file->Commit();
+  } catch (const FileAccessError& failure) {
+    if (error) *error = QString::fromStdString(failure.reason());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace brontal

@@ -33,7 +33,8 @@ void RememberExportFolder(const QString& path);
 // in *error.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
 // The same for a text made a piece at a time: `produce` hands each piece to
-// the sink it is given, in order, and they are written as they come. An exception from `produce` leaves the target as it was and goes on.
+// the sink it is given, in order, and they are written as they come. An
+// exception from `produce` leaves the target as it was and goes on.
 using ChunkSink = std::function<void(std::string_view piece)>;
 bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error);
 
