@@ -39,8 +39,8 @@ struct RewriteNames {
 class AtomicFile {
  public:
   // Opens the rewrite of `target`, which must be a regular file or missing
-  // once links are followed. Throws FileAccessError.
-  // Without a Commit, the new bytes are discarded and the target stays.
+  // once links are followed. Throws FileAccessError. Without a Commit, the
+  // new bytes are discarded and the target stays.
   AtomicFile(const std::filesystem::path& target, RewriteNames names);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -58,9 +58,6 @@ class AtomicFile {
   // FileAccessError: naming the writing for an earlier failed write or the
   // flush, the target for the rename. Either way no named file is left.
   void Commit();
-
-  // The final file the rename replaces.
-  const std::filesystem::path& finalTarget() const { return final_; }
 
  private:
   RewriteNames names_;

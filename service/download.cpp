@@ -116,8 +116,8 @@ bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& time
 
 // The transfer, on the worker thread, into the rewrite opened beforehand.
 // An error answer's body is read for the cause it names.
-bool Transfer(const std::string& url, AtomicFile& file, const DownloadTimeouts& timeouts,
-              std::string_view relativePath, std::optional<ServerFailure>& failure) {
+bool Transfer(const std::string& url, AtomicFile& file, const DownloadTimeouts& timeouts, std::string_view relativePath,
+              std::optional<ServerFailure>& failure) {
   try {
     const Curl* api = LoadCurl();
     if (!api) return false;

@@ -37,7 +37,8 @@ void WriteAllSettings(const std::array<std::string, 7>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   ReplaceFile(WorkPath(kSettingsFile),
-              {std::string(kSettingsFile), std::string(kSettingsScratchFile), std::string(kSettingsScratchFile)}, bytes);
+              {std::string(kSettingsFile), std::string(kSettingsScratchFile), std::string(kSettingsScratchFile)},
+              bytes);
 }
 
 }  // namespace brontal
