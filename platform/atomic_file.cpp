@@ -1,10 +1,12 @@
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -90,6 +92,22 @@ void AtomicFile::Commit() {
   if (::fsync(fd_) != 0) ThrowFileError(names_.writing, errno);
   errno = 0;
   if (!file_.commit()) ThrowFileError(names_.target, ErrnoOr(EIO));
+}
+
+void AtomicFile::CommitUnflushed() {
+  if (writeError_ != 0) ThrowFileError(names_.writing, writeError_);
+  const std::filesystem::path scratch =
+      final_.parent_path() / (names_.staleScratch.empty() ? final_.filename().string() + ".new" : names_.staleScratch);
+  // QSaveFile's file, named or not, is linked under the scratch name; its own
+  // entry, never committed, goes when the QSaveFile does.
+  const std::string written = "/proc/self/fd/" + std::to_string(fd_);
+  if (::linkat(AT_FDCWD, written.c_str(), AT_FDCWD, scratch.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    ThrowFileError(names_.target, errno);
+  if (::rename(scratch.c_str(), final_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(scratch.c_str());
+    ThrowFileError(names_.target, error);
+  }
 }
 
 void ReplaceFile(const std::filesystem::path& target, RewriteNames names, std::string_view bytes) {

@@ -58,6 +58,12 @@ class AtomicFile {
   // FileAccessError: naming the writing for an earlier failed write or the
   // flush, the target for the rename. Either way no named file is left.
   void Commit();
+  // The same rename without the flush to disk, for a document that is fetched
+  // again whenever it is needed: QSaveFile always flushes, which on a busy
+  // disk costs a download more than its transfer. The written file takes the
+  // `staleScratch` name (else the final file's name with ".new") for the
+  // instant between its link into the folder and the rename.
+  void CommitUnflushed();
 
  private:
   RewriteNames names_;

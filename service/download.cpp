@@ -151,7 +151,8 @@ bool DownloadToFile(const std::string& url, std::string_view relativePath) {
     RunAndWait([&] { ok = Transfer(url, file, timeouts, relativePath, failure); });
     SetLastServerFailure(std::move(failure));
     if (!ok) return false;
-    file.Commit();
+    // A document is fetched again when it is needed, so it is not flushed.
+    file.CommitUnflushed();
     return true;
   } catch (...) {
     return false;

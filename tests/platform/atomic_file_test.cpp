@@ -54,6 +54,12 @@ std::string Outcome(const std::function<void()>& run) {
 
 const RewriteNames kNames{"entry", "entry.new", "entry.new"};
 
+// The two ways to finish a rewrite, which must keep the same promises.
+const struct {
+  const char* name;
+  void (AtomicFile::*commit)();
+} kCommits[] = {{"flushed", &AtomicFile::Commit}, {"unflushed", &AtomicFile::CommitUnflushed}};
+
 class AtomicFileTest : public test::WorkDirTest {};
 
 TEST_F(AtomicFileTest, ALinkStaysALinkAndItsFinalFileGetsTheBytesWithItsMode) {
@@ -72,7 +78,8 @@ TEST_F(AtomicFileTest, ALinkStaysALinkAndItsFinalFileGetsTheBytesWithItsMode) {
   };
   for (const auto& kind : kinds) {
     for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}, mode_t{02750}}) {
-      SCOPED_TRACE(std::string(kind.name) + ", mode " + std::to_string(mode));
+      const auto& how = kCommits[mode % 2];
+      SCOPED_TRACE(std::string(kind.name) + ", mode " + std::to_string(mode) + ", " + how.name);
       fs::remove_all("synced");
       fs::remove("entry");
       fs::create_directory("synced");
@@ -81,7 +88,11 @@ TEST_F(AtomicFileTest, ALinkStaysALinkAndItsFinalFileGetsTheBytesWithItsMode) {
       kind.link();
       const fs::path final = fs::is_symlink("entry") ? fs::canonical("entry") : fs::absolute("entry");
       const std::vector<std::string> before = Entries();
-      ReplaceFile("entry", kNames, "new");
+      {
+        AtomicFile file("entry", kNames);
+        file.Write("new");
+        (file.*how.commit)();
+      }
       EXPECT_EQ(fs::is_symlink("entry"), std::string_view(kind.name) != "no link");
       EXPECT_EQ(ReadBytes(final), "new");
       EXPECT_EQ(Mode(final), mode);
@@ -140,19 +151,21 @@ TEST_F(AtomicFileTest, AFailedRenameThroughALinkLeavesNoScratchFileBesideItsFina
        "нет такого файла или папки"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all("synced");
-    fs::remove("entry");
-    fs::create_directory("synced");
-    WriteBytes("synced/real", "old");
-    fs::create_symlink("synced/real", "entry");
-    AtomicFile file("entry", kNames);
-    file.Write("new");
-    c.change();
-    const std::vector<std::string> before = Entries();
-    EXPECT_EQ(Outcome([&] { file.Commit(); }), std::string("Ошибка доступа к файлу \"entry\": ") + c.reason);
-    EXPECT_TRUE(fs::is_symlink("entry"));
-    EXPECT_EQ(Entries(), before);
+    for (const auto& how : kCommits) {
+      SCOPED_TRACE(std::string(c.what) + ", " + how.name);
+      fs::remove_all("synced");
+      fs::remove("entry");
+      fs::create_directory("synced");
+      WriteBytes("synced/real", "old");
+      fs::create_symlink("synced/real", "entry");
+      AtomicFile file("entry", kNames);
+      file.Write("new");
+      c.change();
+      const std::vector<std::string> before = Entries();
+      EXPECT_EQ(Outcome([&] { (file.*how.commit)(); }), std::string("Ошибка доступа к файлу \"entry\": ") + c.reason);
+      EXPECT_TRUE(fs::is_symlink("entry"));
+      EXPECT_EQ(Entries(), before);
+    }
   }
 }
 
