@@ -1,10 +1,11 @@
 #pragma once
 // The one whole-file rewrite of the program, on QSaveFile: the new bytes go
-// to a file with no name in the target's folder, flushed to disk, and take
-// the target's place in one rename only when every byte was written. A
-// symbolic link stays a link and its final file gets the bytes; the old
-// file's mode is kept; a failed write or rename leaves the old file whole and
-// no scratch file behind. Failures are FileAccessError in the user's words.
+// to a file with no name in the target's folder, flushed to disk (but for a
+// download's), and take the target's place in one rename only when every
+// byte was written. A symbolic link stays a link and its final file gets the
+// bytes; the old file's mode is kept; a failed write or rename leaves the old
+// file whole and no scratch file behind. Failures are FileAccessError in the
+// user's words.
 #include <sys/types.h>
 
 #include <QSaveFile>

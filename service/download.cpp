@@ -140,8 +140,8 @@ bool DownloadToFile(const std::string& url, std::string_view relativePath) {
     // The rewrite is opened on the calling thread, in the working folder as
     // it stands when the download is asked for, and only where the target is
     // a regular file or missing: a FIFO, a device or a folder in its place
-    // (or in the place of the .part file of earlier versions) is a failed
-    // download, never replaced.
+    // (or at the .part name the body takes for the instant of the rename) is
+    // a failed download, never replaced.
     const std::string part = std::string(relativePath) + ".part";
     AtomicFile file(WorkPath(relativePath),
                     {std::string(relativePath), part, std::filesystem::path(part).filename().string()});
