@@ -16,11 +16,14 @@ class BrontalError : public std::runtime_error {
 class FileAccessError : public BrontalError {
  public:
   FileAccessError(const std::string& path, const std::string& reason)
-      : BrontalError("Ошибка доступа к файлу \"" + path + "\": " + reason), path_(path) {}
+      : BrontalError("Ошибка доступа к файлу \"" + path + "\": " + reason), path_(path), reason_(reason) {}
   const std::string& path() const { return path_; }
+  // Why, in the user's words, without the file's name.
+  const std::string& reason() const { return reason_; }
 
  private:
   std::string path_;
+  std::string reason_;
 };
 
 // A text could not be read as a number of the wanted type.

@@ -4,6 +4,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "store/file_io.h"
@@ -81,22 +82,8 @@ void AppendRosterChanges(const ClanId& clanId, const std::vector<RosterChange>& 
     bytes += Field(change.when) + "\t" + (change.joined ? "+" : "-") + "\t" + Field(change.accountId) + "\t" +
              Field(change.name) + "\t" + Field(change.role) + "\r\n";
   }
-  const std::string scratch = std::string(kKlansFolder) + "/" + std::string(clanId.text()) + "_changes.tmp";
-  bool renamed = false;
-  try {
-    renamed = ReplaceFileViaScratch(file, scratch, bytes);
-  } catch (const FileAccessError& error) {
-    // Named by the history, not by its scratch file, which the user never sees.
-    const std::string what = error.what();
-    const size_t reason = what.rfind("\": ");
-    throw FileAccessError(file, reason == std::string::npos ? what : what.substr(reason + 3));
-  }
-  if (!renamed) {
-    const int error = errno;
-    std::error_code ignored;
-    std::filesystem::remove(WorkPath(scratch), ignored);
-    throw FileAccessError(file, std::generic_category().message(error));
-  }
+  // Told under the history's name, not a scratch file's, which the user never sees.
+  ReplaceFile(WorkPath(file), {file, file, std::string(clanId.text()) + "_changes.tmp"}, bytes);
 }
 
 std::vector<RosterChange> ReadRosterChanges(const ClanId& clanId) {

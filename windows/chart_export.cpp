@@ -1,13 +1,17 @@
 #include "windows/chart_export.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/seam.h"
 #include "windows/texts.h"
@@ -66,35 +70,30 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 }
 
 bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error) {
-  QSaveFile file(path);
-  // Never fall back to writing the target itself: that could leave half a file.
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
+  const std::string name = QFile::encodeName(path).toStdString();
+  // Only the writer's own failures are told here; one of `produce` goes on.
+  std::optional<AtomicFile> file;
+  try {
+    file.emplace(name, RewriteNames{name, name});
+  } catch (const FileAccessError& failure) {
+    if (error) *error = QString::fromStdString(failure.reason());
     return false;
   }
   qint64 total = 0;
   bool written = true;
   produce([&](std::string_view piece) {
-    if (!written) return;
-    const auto size = static_cast<qint64>(piece.size());
-    written = file.write(piece.data(), size) == size;
-    total += size;
+    total += static_cast<qint64>(piece.size());
+    if (written) written = file->TryWrite(piece) == 0;
   });
-  written = written && file.flush();
-  // Qt buffers the write and may report a short flush as success (a file
-  // size limit, a full disk): the scratch file's size is what counts.
-  if (!written || file.size() != total) {
-    if (error) {
-      *error = file.errorString();
-      if (written || error->isEmpty() || *error == QStringLiteral("Unknown error"))
-        *error = QString::fromUtf8(texts::kShortWrite).arg(total);
-    }
-    file.cancelWriting();
+  if (!written) {
+    // Told as the bytes the export could not write: the whole text's size.
+    if (error) *error = QString::fromUtf8(texts::kShortWrite).arg(total);
     return false;
   }
-  if (!file.commit()) {
-    if (error) *error = file.errorString();
+  try {
+    file->Commit();
+  } catch (const FileAccessError& failure) {
+    if (error) *error = QString::fromStdString(failure.reason());
     return false;
   }
   return true;

@@ -368,6 +368,29 @@ TEST_F(ChartWindowTest, ExportThatFailsMidWriteLeavesNeitherPartNorScratchFile) 
   EXPECT_EQ(test::ReadBytes("export.csv"), "the old export");
 }
 
+// An export through a link whose rename fails (a folder took the linked
+// file's place while the text was written): told why, and the link, the
+// folder and nothing else are left.
+TEST_F(ChartWindowTest, ExportWhoseRenameFailsThroughALinkLeavesNoScratchFile) {
+  fs::create_directory("exports");
+  test::WriteBytes("exports/real.csv", "the old export");
+  fs::create_symlink("exports/real.csv", "export.csv");
+  QString error;
+  const bool written = WriteFileInChunks(
+      QDir::current().filePath(QStringLiteral("export.csv")),
+      [](const ChunkSink& sink) {
+        sink("first half;");
+        fs::remove("exports/real.csv");
+        fs::create_directories("exports/real.csv/inside");
+        sink("second half\n");
+      },
+      &error);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error.toStdString(), "на месте файла папка");
+  EXPECT_TRUE(fs::is_symlink("export.csv"));
+  EXPECT_EQ(FolderEntries("exports"), (std::vector<std::string>{"exports/real.csv", "exports/real.csv/inside"}));
+}
+
 TEST_F(ChartWindowTest, PngExportIsTheDarkChartUnderItsTitle) {
   FillLists(FileCases()[3].records, 1, 3);
   ChartWindow* window = OpenAccount(FileCases()[3].records);
