@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iostream>
 #include <sstream>
 
@@ -135,25 +134,19 @@ void LiveSource::StoreAccountLocked(std::int64_t id, std::shared_ptr<const Accou
 void LiveSource::FetchAccounts(const std::vector<std::int64_t>& ids, SteadyClock::time_point deadline, bool batch,
                                bool wantInfo, bool wantTanks, std::vector<std::int64_t>* tiersToAsk) {
   const std::string query = QueryParam("account_id", Joined(ids));
-  // The two calls of a batch go out together (the gate allows two at once).
-  std::future<ApiResult> tanksCall;
-  if (wantTanks) {
-    tanksCall = std::async(std::launch::async, [&] {
-      return api_.Call("account/tanks", query + "&" + QueryParam("fields", kAccountTanksFields), deadline);
-    });
-  }
+  // The two calls of a batch go out together (the gate allows two at once),
+  // both on this thread.
+  std::vector<ApiClient::Request> calls;
+  if (wantInfo) calls.push_back({"account/info", query + "&" + QueryParam("fields", kAccountInfoFields)});
+  if (wantTanks) calls.push_back({"account/tanks", query + "&" + QueryParam("fields", kAccountTanksFields)});
+  std::vector<ApiClient::Outcome> outcomes = api_.CallTogether(calls, deadline);
   std::optional<LiveError> failure;
   std::optional<ApiResult> info, tanks;
-  try {
-    if (wantInfo) info = api_.Call("account/info", query + "&" + QueryParam("fields", kAccountInfoFields), deadline);
-  } catch (const LiveError& e) {
-    failure = e;
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    if (outcomes[i].failure && !failure) failure = outcomes[i].failure;
+    (calls[i].method == "account/info" ? info : tanks) = std::move(outcomes[i].result);
   }
-  try {
-    if (wantTanks) tanks = tanksCall.get();
-  } catch (const LiveError& e) {
-    if (!failure) failure = e;
-  }
+  outcomes.clear();
   // Read into plain values outside the lock; a malformed entry fails only
   // its own account.
   std::vector<std::pair<std::int64_t, std::optional<AccountFigures>>> infos;
