@@ -196,7 +196,12 @@ class HttpFront::Impl {
     const auto libraryLimit = static_cast<unsigned>(limits_.maxConnections * 2 + 64 * threads);
     const auto longest = std::max({limits_.idleTime, limits_.requestTime, limits_.writeTime});
     const auto timeoutSeconds = static_cast<unsigned>(std::chrono::ceil<std::chrono::seconds>(longest).count() + 1);
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
+    // poll(), not the library's epoll loop: that one takes at most 128
+    // events from the kernel at a time and, when it got a full batch, waits
+    // again with its whole time-out before serving them. The requests of
+    // a full batch then sat unread until a time-out closed their
+    // connections (up to 256 of 1,000 keep-alive clients on 4 loops).
+    unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
     daemon_ = MHD_start_daemon(flags, 0, &Impl::Admit, this, &Impl::Access, this, MHD_OPTION_LISTEN_SOCKET, listen_,
                                MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, libraryLimit,
                                MHD_OPTION_CONNECTION_TIMEOUT, timeoutSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,

@@ -225,6 +225,65 @@ TEST(FrontTest, AtTheConnectionCapTheLongestIdleConnectionMakesRoom) {
   for (const int fd : idle) close(fd);
 }
 
+// One answer on a keep-alive connection: its status, or 0 when it did not
+// come whole within the time.
+int ReadOneAnswer(int fd, std::chrono::milliseconds within) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  while (true) {
+    const auto head = got.find("\r\n\r\n");
+    if (head != std::string::npos) {
+      const auto at = got.find("Content-Length: ");
+      const size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
+      if (got.size() >= head + 4 + length) return StatusOf(got);
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return 0;
+    char buf[4096];
+    const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+    if (n <= 0) return 0;
+    got.append(buf, static_cast<size_t>(n));
+  }
+}
+
+TEST(FrontTest, KeepAliveClientsThatAskTogetherAreAllAnswered) {
+  // Requests that come in while the only event loop is busy are all seen at
+  // its next look, however many: around the batches an event loop takes
+  // from the kernel at once (128, 256), none may be left waiting until a
+  // time-out ends its connection. The idle time is long, so that a request
+  // left unseen would show as no answer rather than as a closed connection.
+  StatServerProcess server({"--threads", "1", "--idle-timeout-ms", "60000"});
+  const std::string ask = "GET /nothing HTTP/1.1\r\n" + std::string(kHost) + "\r\n";
+  for (const int n : {127, 128, 129, 255, 256, 257}) {
+    SCOPED_TRACE(n);
+    std::vector<int> fds;
+    for (int i = 0; i < n; ++i) {
+      fds.push_back(Connect(server.port()));
+      ASSERT_GE(fds.back(), 0);
+      SendText(fds.back(), ask);
+      ASSERT_EQ(ReadOneAnswer(fds.back(), std::chrono::seconds(5)), 404);
+    }
+    // The world dump keeps the loop busy while every connection asks again.
+    const int busy = Connect(server.port());
+    SendText(busy, "GET /_sim/world HTTP/1.1\r\n" + std::string(kHost) + "Connection: close\r\n\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const int fd : fds) SendText(fd, ask);
+    // Seconds for all of them together: a loop that saw them answers in milliseconds.
+    const auto by = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int answered = 0;
+    for (const int fd : fds) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(by - std::chrono::steady_clock::now());
+      answered += ReadOneAnswer(fd, std::max(left, std::chrono::milliseconds(1))) == 404 ? 1 : 0;
+    }
+    EXPECT_EQ(answered, n);
+    EXPECT_EQ(StatusOf(ReadToEnd(busy, std::chrono::seconds(10))), 200);
+    close(busy);
+    for (const int fd : fds) close(fd);
+  }
+}
+
 // A field of the server's /proc/PID/status in KiB (VmRSS, VmHWM, Threads
 // as a count); 0 when absent.
 long StatusOf(pid_t pid, const std::string& field) {
