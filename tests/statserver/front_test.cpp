@@ -459,7 +459,14 @@ TEST(FrontTest, ThousandsOfPipeliningClientsThatNeverReadLockNobodyOut) {
   peakRss = std::max(peakRss, StatusOf(server.pid(), "VmRSS"));
   EXPECT_EQ(greedy.size(), 5000u) << "connections opened";
   EXPECT_EQ(unanswered, 0) << "of " << asked << " ordinary requests";
-  EXPECT_LT(peakRss, 200L * 1024) << "KiB resident while the clients held their connections";
+  // Unbounded, the answers held for these clients would take 1.5 GB. The
+  // sanitizer's shadow and red zones put the server itself near 200 MiB.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long kBoundKiB = 320L * 1024;
+#else
+  constexpr long kBoundKiB = 200L * 1024;
+#endif
+  EXPECT_LT(peakRss, kBoundKiB) << "KiB resident while the clients held their connections";
   for (const int fd : greedy) close(fd);
   EXPECT_TRUE(server.Alive());
 }
