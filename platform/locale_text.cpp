@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/digits.h"
 #include "platform/errors.h"
+#include "platform/language.h"
 #include "platform/seam.h"
 #include "platform/stamp_reader.h"
 #include "platform/texts.h"
@@ -30,8 +31,12 @@ Clock SetClock(Clock clock) { return clockSeam.Exchange(std::move(clock)); }
 QDateTime Now() { return clockSeam.get() ? clockSeam.get()() : QDateTime::currentDateTime(); }
 
 std::string StampText() {
-  const QLocale locale = CurrentLocale();
   const QDateTime now = Now();
+  // The English interface writes the ISO date and the 24-hour time: 21
+  // characters whatever the locale, no AM/PM to cut off, and they sort.
+  if (InterfaceLanguage() == Language::English)
+    return now.toString(QStringLiteral("yyyy-MM-dd [HH:mm:ss]")).toStdString();
+  const QLocale locale = CurrentLocale();
   const QString text = locale.toString(now.date(), StampDateFormat(locale)) + QStringLiteral(" [") +
                        locale.toString(now.time(), StampTimeFormat(locale)) + QStringLiteral("]");
   return ToCp1251(text);
@@ -158,10 +163,10 @@ double ParseFloat(std::string_view text) {
     } else if (c == '-' && i == 0) {
       normalised.push_back(c);
     } else {
-      throw ConversionError("\"" + std::string(text) + texts::kNotANumber);
+      throw ConversionError(texts::PlatformText(texts::kNotANumber, {text}));
     }
   }
-  if (!seenDigit) throw ConversionError("\"" + std::string(text) + texts::kNotANumber);
+  if (!seenDigit) throw ConversionError(texts::PlatformText(texts::kNotANumber, {text}));
   double value = 0;
   std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
   return value;
@@ -169,7 +174,7 @@ double ParseFloat(std::string_view text) {
 
 std::int32_t ParseInt32(std::string_view digits) {
   const std::optional<std::int64_t> value = ParseDecimal(digits, 2147483647);
-  if (!value) throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
+  if (!value) throw ConversionError(texts::PlatformText(texts::kNotAnInteger, {digits}));
   return static_cast<std::int32_t>(*value);
 }
 

@@ -56,7 +56,7 @@ std::vector<TRosterRecord> ReadRoster(const ClanId& clanId) {
   const std::string file = RosterFile(clanId);
   const std::string bytes = ReadFileBytes(file);
   // A partial record at the end is a failed read, as for any record file.
-  if (bytes.size() % kRosterRecordSize != 0) throw FileAccessError(file, texts::kPartialRecord);
+  if (bytes.size() % kRosterRecordSize != 0) throw FileAccessError(file, texts::StoreText(texts::kPartialRecord));
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   std::vector<TRosterRecord> records;
   records.reserve(bytes.size() / kRosterRecordSize);

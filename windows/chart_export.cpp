@@ -87,7 +87,7 @@ bool WriteFileInChunks(const QString& path, const std::function<void(const Chunk
   });
   if (!written) {
     // Told as the bytes the export could not write: the whole text's size.
-    if (error) *error = QString::fromUtf8(texts::kShortWrite).arg(total);
+    if (error) *error = texts::WindowText(texts::kShortWrite).arg(total);
     return false;
   }
   try {

@@ -45,7 +45,7 @@ QWidget* OpenChart(ChartContent content, QComboBox* startList, QComboBox* endLis
       qWarning("brontal: %s", qPrintable(module.errorString()));
     }
     if (!OpenerSeam().get()) {
-      ShowError(texts::kChartModuleMissing);
+      ShowError(texts::WindowTextUtf8(texts::kChartModuleMissing));
       return nullptr;
     }
   }

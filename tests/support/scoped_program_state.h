@@ -6,7 +6,8 @@
 // narrower scope makes its own.
 //
 // Every seam is a Seam<F> and is saved from the one list of them (AllSeams),
-// whatever layers the test executable links. The program state exists from
+// whatever layers the test executable links; the interface language is put
+// back before them. The program state exists from
 // the service layer up: BRONTAL_TEST_LAYER is 1 (platform), 2 (store),
 // 3 (service), 4 (presentation) or 5 (windows), set by tests/CMakeLists.txt.
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/seam.h"
+#include "platform/translation.h"
 #if BRONTAL_TEST_LAYER >= 3
 #include "service/state.h"
 #endif
@@ -32,7 +34,8 @@ auto Peek(Setter set) {
 class ScopedProgramState {
  public:
   ScopedProgramState()
-      : seams_(SaveSeams())
+      : seams_(SaveSeams()),
+        language_(InterfaceLanguage())
 #if BRONTAL_TEST_LAYER >= 3
         ,
         state_(State())
@@ -43,6 +46,8 @@ class ScopedProgramState {
 #if BRONTAL_TEST_LAYER >= 3
     State() = std::move(state_);
 #endif
+    // The language first: it sets the locale override, which its seam then puts back.
+    if (InterfaceLanguage() != language_) UseInterfaceLanguage(language_);
     std::for_each(seams_.rbegin(), seams_.rend(), [](const std::function<void()>& restore) { restore(); });
   }
   ScopedProgramState(const ScopedProgramState&) = delete;
@@ -56,6 +61,7 @@ class ScopedProgramState {
   }
 
   std::vector<std::function<void()>> seams_;
+  Language language_;
 #if BRONTAL_TEST_LAYER >= 3
   ProgramState state_;
 #endif
