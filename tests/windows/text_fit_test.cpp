@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -215,6 +217,17 @@ TEST_P(TextFitTest, MainMenuSettingsAndAbout) {
   SettingsWindow settings(&menu);
   settings.show();
   ExpectFits(&settings, "settings");
+  // Searches that find nothing: the found lists show their placeholder.
+  for (const char* edit : {"txt1", "txtklan"}) {
+    auto* field = settings.findChild<QLineEdit*>(QString::fromLatin1(edit));
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("QQQQZZZZ"));
+  }
+  for (const char* search : {"lbl4", "lbl1"})
+    QTest::mouseClick(settings.findChild<QWidget*>(QString::fromLatin1(search)), Qt::LeftButton);
+  ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
+  EXPECT_EQ(settings.findChild<QComboBox*>(QStringLiteral("cbb4"))->count(), 1);
+  ExpectFits(&settings, "settings, nothing found");
   menu.img5Click();
   ExpectFits(&about, "about");
   // The announcement of a newer version, with a long version title.
@@ -273,7 +286,14 @@ TEST_P(TextFitTest, ClanWindowWithItsMembersOnEveryTabTheActivityAndTheChart) {
 TEST_P(TextFitTest, SetupAndWelcomeWindows) {
   SetupWindow setup(nullptr);
   setup.show();
-  ExpectFits(&setup, "set-up window");
+  // Each realm's directions; then a check without an id, which says what to enter.
+  for (int realm = 0; realm < setup.ui().cbbrealm->count(); ++realm) {
+    setup.ui().cbbrealm->setCurrentIndex(realm);
+    ExpectFits(&setup, "set-up window, realm " + setup.ui().cbbrealm->currentText().toStdString());
+  }
+  QTest::mouseClick(setup.ui().btncheck, Qt::LeftButton);
+  EXPECT_FALSE(setup.ui().lblcheck->text().isEmpty());
+  ExpectFits(&setup, "set-up window, checked without an id");
   WelcomeWindow welcome(nullptr);
   welcome.show();
   ExpectFits(&welcome, "welcome window");
