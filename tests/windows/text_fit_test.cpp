@@ -20,10 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/language.h"
 #include "platform/locale_text.h"
+#include "platform/texts.h"
+#include "service/server_cause.h"
 #include "service/texts.h"
 #include "store/paths.h"
+#include "store/roster_changes.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
@@ -39,10 +43,12 @@
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
+#include "windows/message_window.h"
 #include "windows/player_window.h"
 #include "windows/settings_window.h"
 #include "windows/setup_window.h"
 #include "windows/stat_controls.h"
+#include "windows/texts.h"
 
 namespace brontal {
 namespace {
@@ -254,6 +260,15 @@ TEST_P(TextFitTest, PlayerWindowOnEveryTabWithAPeriodChosen) {
                                        window.ui().stat.panel.startList, window.ui().stat.panel.endList, &window);
   ASSERT_NE(chart, nullptr);
   ExpectFits(chart, "player's chart window");
+  // The sentences in place of a chart: one snapshot, none.
+  test::WriteSnapshots("101", {Veteran("24.12.2013 [23:05:03]", 0)});
+  test::WriteSnapshots("102", {});
+  for (const char* id : {"101", "102"}) {
+    ChartWindow* sentence = OpenChartWindow(AccountChart("NICKNAME_OTHER", AccountId::Require(id)),
+                                            window.ui().stat.panel.startList, window.ui().stat.panel.endList, &window);
+    ASSERT_NE(sentence, nullptr);
+    ExpectFits(sentence, std::string("chart window of a player with ") + (id[2] == '1' ? "one snapshot" : "none"));
+  }
 }
 
 TEST_P(TextFitTest, ClanWindowWithItsMembersOnEveryTabTheActivityAndTheChart) {
@@ -297,6 +312,85 @@ TEST_P(TextFitTest, SetupAndWelcomeWindows) {
   WelcomeWindow welcome(nullptr);
   welcome.show();
   ExpectFits(&welcome, "welcome window");
+}
+
+// Every message the program shows through its message window, in English,
+// with the variable parts (names, counts, addresses, paths, the server's
+// causes) at the sizes the message window's own test gives them, composed as
+// the program composes them. (The Russian messages are the message window
+// test's.)
+class EnglishMessageFitTest : public test::WorkDirTest {
+ protected:
+  void SetUp() override {
+    WorkDirTest::SetUp();
+    was_ = SetInterfaceLanguage(Language::English);
+  }
+  void TearDown() override {
+    SetInterfaceLanguage(was_);
+    WorkDirTest::TearDown();
+  }
+
+ private:
+  Language was_ = Language::Russian;
+};
+
+TEST_F(EnglishMessageFitTest, EveryMessageFitsTheMessageWindow) {
+  const std::string name = "XNICKX";
+  const std::string clan = "IRONW";
+  std::vector<std::string> shown = {
+      texts::kNoPlayer,
+      texts::kNoClan,
+      texts::kRefreshFailed,
+      texts::ClanLoadFailed("http://127.0.0.1:8480"),
+      texts::PlayerRefreshed(name),
+      texts::ClanRefreshed(45, 100, clan),
+      texts::ClanRefreshStopped(45, 100, clan),
+      texts::kChartModuleMissing,
+      texts::kBattleCountUnchanged,
+      texts::kCannotOpenDocument,
+      name + texts::kAlreadySaved,
+      std::string(texts::kPlayerAdded),
+      std::string(texts::kPlayerNotAdded),
+      std::string(texts::kClanAdded),
+      std::string(texts::kClanNotAdded),
+      texts::kRosterHistoryFailed +
+          std::string(FileAccessError(RosterChangesFile(ClanId::Require("500")), texts::kNoSpace).what()),
+      texts::kAlreadyRunning,
+  };
+  // The failures with the cause the local server named in place of the guessed reasons.
+  const ServerFailure failures[] = {
+      {502, "UPSTREAM_ERROR", "account/info: upstream error 407 INVALID_APPLICATION_ID (field application_id)"},
+      {502, "UPSTREAM_ERROR", "account/info: upstream error 407 APPLICATION_IS_BLOCKED"},
+      {503, "UPSTREAM_RATE_LIMITED", "account/info: request limit exceeded after 4 tries"},
+      {404, "ACCOUNT_NOT_FOUND", "no such account, or its statistics are hidden"},
+      {404, "CLAN_NOT_FOUND", "no such clan"},
+      {502, "UPSTREAM_UNREACHABLE", "account/info: Couldn't connect to server"},
+      {502, "UPSTREAM_MALFORMED", "account/info: the reply is not the API's JSON"},
+  };
+  for (const ServerFailure& failure : failures) {
+    SetLastServerFailure(failure);
+    for (const std::string& guessed :
+         {std::string(texts::kRefreshFailed), texts::ClanLoadFailed("http://127.0.0.1:8480"),
+          std::string(texts::kSearchFailed)})
+      shown.push_back(WithServerCause(guessed));
+  }
+  SetLastServerFailure(std::nullopt);
+  // The exports name their file; a failed one says why too.
+  const QString path = QStringLiteral("/home/vladimir.konstantinopolsky/Documents/Brontal/NICKNAME_2027-01-01.csv");
+  std::vector<QString> withPaths;
+  for (const char* lead : {texts::kSnapshotsSaved, texts::kChartSaved, texts::kActivitySaved})
+    withPaths.push_back(FilePathMessage(QString::fromUtf8(lead), path));
+  withPaths.push_back(FilePathMessage(QString::fromUtf8(texts::kExportFailed), path) + QStringLiteral("\n\r") +
+                      QString::fromUtf8(texts::kShortWrite).arg(123456));
+
+  std::vector<QString> all(withPaths);
+  for (const std::string& text : shown) all.push_back(QString::fromStdString(text));
+  for (const QString& text : all) {
+    SCOPED_TRACE(text.toStdString());
+    const QSize size = MessageTextSize(text);
+    EXPECT_LE(size.width(), 337);
+    EXPECT_LE(size.height(), 105);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::ValuesIn(kLanguages),
