@@ -10,7 +10,8 @@ set -uo pipefail
 brontal=$1 statserver=$2 checker=$3
 player=XNICKX clan=IRONW
 # xdotool matches captions in the locale it runs in; the program names its windows in UTF-8.
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# LANGUAGE: the Russian interface (the user's first interface language) with the C forms.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=ru
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
