@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/language.h"
+#include "platform/translation.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/clan_window.h"
 #include "windows/control_builder.h"
@@ -49,16 +50,10 @@ std::set<std::string> PngNames(const QDir& folder) {
   return names;
 }
 
+// The interface language is put back by the program state the fixture holds.
 class PictureLanguageTest : public test::WorkDirTest {
  protected:
-  void TearDown() override {
-    SetInterfaceLanguage(was_);
-    WorkDirTest::TearDown();
-  }
-  void Use(Language language) { SetInterfaceLanguage(language); }
-
- private:
-  Language was_ = InterfaceLanguage();
+  static void Use(Language language) { UseInterfaceLanguage(language); }
 };
 
 // A stale PNG (a word changed in the generator, the pictures not redrawn) or a

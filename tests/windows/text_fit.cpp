@@ -248,6 +248,39 @@ std::vector<TextFault> TextFaults(QWidget* window) {
   return faults;
 }
 
+std::vector<TextFault> CyrillicTexts(QWidget* window) {
+  std::vector<TextFault> faults;
+  auto check = [&faults](const QWidget* control, const QString& text) {
+    for (const QChar ch : text) {
+      if (ch.script() == QChar::Script_Cyrillic) {
+        faults.push_back({Name(control), text.toStdString(), "not in English"});
+        return;
+      }
+    }
+  };
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!Shown(control, window)) continue;
+    if (const auto* label = qobject_cast<QLabel*>(control)) {
+      check(label, label->text());
+    } else if (const auto* button = qobject_cast<QAbstractButton*>(control)) {
+      check(button, button->text());
+    } else if (const auto* list = qobject_cast<QComboBox*>(control)) {
+      for (int i = 0; i < list->count(); ++i) check(list, list->itemText(i));
+    } else if (const auto* edit = qobject_cast<QLineEdit*>(control)) {
+      check(edit, edit->text());
+      check(edit, edit->placeholderText());
+    } else if (const auto* view = qobject_cast<QAbstractItemView*>(control)) {
+      const QAbstractItemModel* model = view->model();
+      if (!model || qobject_cast<const QHeaderView*>(view)) continue;
+      for (int column = 0; column < model->columnCount(); ++column) {
+        check(view, model->headerData(column, Qt::Horizontal).toString());
+        for (int row = 0; row < model->rowCount(); ++row) check(view, model->index(row, column).data().toString());
+      }
+    }
+  }
+  return faults;
+}
+
 std::string Describe(const std::vector<TextFault>& faults) {
   std::ostringstream out;
   for (const TextFault& fault : faults)

@@ -28,6 +28,11 @@ struct TextFault {
 //   scroll bar for its columns.
 std::vector<TextFault> TextFaults(QWidget* window);
 
+// Every shown text of the window (labels, buttons, drop-down and list entries,
+// table headings and cells, field texts) that holds a Cyrillic letter: under
+// the English interface a Russian text left untranslated.
+std::vector<TextFault> CyrillicTexts(QWidget* window);
+
 // "control: why [text]" lines, one per fault, for a test's failure message.
 std::string Describe(const std::vector<TextFault>& faults);
 

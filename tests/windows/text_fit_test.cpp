@@ -24,6 +24,7 @@
 #include "platform/language.h"
 #include "platform/locale_text.h"
 #include "platform/texts.h"
+#include "platform/translation.h"
 #include "service/server_cause.h"
 #include "service/texts.h"
 #include "store/paths.h"
@@ -140,9 +141,9 @@ class TextFitTest : public test::WorkDirTest, public ::testing::WithParamInterfa
   }
   void SetUp() override {
     WorkDirTest::SetUp();
-    was_ = SetInterfaceLanguage(GetParam().language);
-    SetLocale(GetParam().language == Language::English ? QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                                       : QLocale(QLocale::Russian, QLocale::Russia));
+    UseInterfaceLanguage(GetParam().language);  // put back by the program state the fixture holds
+    // Russian number forms under Russian, as the program's users see them.
+    if (GetParam().language == Language::Russian) SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
     SetClock([] { return QDateTime(QDate(2013, 12, 24), QTime(23, 5, 3)); });
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetQuitter([] {});
@@ -154,10 +155,6 @@ class TextFitTest : public test::WorkDirTest, public ::testing::WithParamInterfa
     fs::create_directory("players");
     fs::create_directory("klans");
   }
-  void TearDown() override {
-    SetInterfaceLanguage(was_);
-    WorkDirTest::TearDown();
-  }
 
   static void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -167,6 +164,11 @@ class TextFitTest : public test::WorkDirTest, public ::testing::WithParamInterfa
     Settle();
     const std::vector<test::TextFault> faults = test::TextFaults(window);
     EXPECT_TRUE(faults.empty()) << where << " (" << GetParam().name << "):\n" << test::Describe(faults);
+    // What is measured under English is English.
+    if (GetParam().language == Language::English) {
+      const std::vector<test::TextFault> russian = test::CyrillicTexts(window);
+      EXPECT_TRUE(russian.empty()) << where << ":\n" << test::Describe(russian);
+    }
   }
   // A click on whatever lies on top at the tab's centre, as the user's.
   static void ClickTab(QWidget* window, const StatUi& ui, int n) {
@@ -204,7 +206,6 @@ class TextFitTest : public test::WorkDirTest, public ::testing::WithParamInterfa
   static test::StatServerProcess* server_;
 
  private:
-  Language was_ = Language::Russian;
   test::ScopedEnv env_;
 };
 test::StatServerProcess* TextFitTest::server_ = nullptr;
@@ -237,7 +238,8 @@ TEST_P(TextFitTest, MainMenuSettingsAndAbout) {
   menu.img5Click();
   ExpectFits(&about, "about");
   // The announcement of a newer version, with a long version title.
-  about.SetText(QString::fromUtf8(texts::kNewVersionAvailable) + QStringLiteral("Brontal 12.10 [31.12.2027]"));
+  about.SetText(QString::fromStdString(texts::ServiceText(texts::kNewVersionAvailable)) +
+                QStringLiteral("Brontal 12.10 [31.12.2027]"));
   ExpectFits(&about, "about, announcing a newer version");
 }
 
@@ -323,39 +325,35 @@ class EnglishMessageFitTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    was_ = SetInterfaceLanguage(Language::English);
+    UseInterfaceLanguage(Language::English);  // put back by the program state the fixture holds
   }
-  void TearDown() override {
-    SetInterfaceLanguage(was_);
-    WorkDirTest::TearDown();
-  }
-
- private:
-  Language was_ = Language::Russian;
 };
 
 TEST_F(EnglishMessageFitTest, EveryMessageFitsTheMessageWindow) {
   const std::string name = "XNICKX";
   const std::string clan = "IRONW";
+  using texts::PlatformText;
+  using texts::ServiceText;
+  using texts::WindowTextUtf8;
   std::vector<std::string> shown = {
-      texts::kNoPlayer,
-      texts::kNoClan,
-      texts::kRefreshFailed,
+      WindowTextUtf8(texts::kNoPlayer),
+      WindowTextUtf8(texts::kNoClan),
+      WindowTextUtf8(texts::kRefreshFailed),
       texts::ClanLoadFailed("http://127.0.0.1:8480"),
       texts::PlayerRefreshed(name),
       texts::ClanRefreshed(45, 100, clan),
       texts::ClanRefreshStopped(45, 100, clan),
-      texts::kChartModuleMissing,
-      texts::kBattleCountUnchanged,
-      texts::kCannotOpenDocument,
-      name + texts::kAlreadySaved,
-      std::string(texts::kPlayerAdded),
-      std::string(texts::kPlayerNotAdded),
-      std::string(texts::kClanAdded),
-      std::string(texts::kClanNotAdded),
-      texts::kRosterHistoryFailed +
-          std::string(FileAccessError(RosterChangesFile(ClanId::Require("500")), texts::kNoSpace).what()),
-      texts::kAlreadyRunning,
+      WindowTextUtf8(texts::kChartModuleMissing),
+      ServiceText(texts::kBattleCountUnchanged),
+      ServiceText(texts::kCannotOpenDocument),
+      ServiceText(texts::kAlreadySaved, {name}),
+      ServiceText(texts::kPlayerAdded),
+      ServiceText(texts::kPlayerNotAdded),
+      ServiceText(texts::kClanAdded),
+      ServiceText(texts::kClanNotAdded),
+      ServiceText(texts::kRosterHistoryFailed) +
+          FileAccessError(RosterChangesFile(ClanId::Require("500")), PlatformText(texts::kNoSpace)).what(),
+      PlatformText(texts::kAlreadyRunning),
   };
   // The failures with the cause the local server named in place of the guessed reasons.
   const ServerFailure failures[] = {
@@ -370,21 +368,20 @@ TEST_F(EnglishMessageFitTest, EveryMessageFitsTheMessageWindow) {
   for (const ServerFailure& failure : failures) {
     SetLastServerFailure(failure);
     for (const std::string& guessed :
-         {std::string(texts::kRefreshFailed), texts::ClanLoadFailed("http://127.0.0.1:8480"),
-          std::string(texts::kSearchFailed)})
+         {WindowTextUtf8(texts::kRefreshFailed), texts::ClanLoadFailed("http://127.0.0.1:8480"),
+          ServiceText(texts::kSearchFailed)})
       shown.push_back(WithServerCause(guessed));
   }
   SetLastServerFailure(std::nullopt);
-  // The exports name their file; a failed one says why too.
-  const QString path = QStringLiteral("/home/vladimir.konstantinopolsky/Documents/Brontal/NICKNAME_2027-01-01.csv");
-  std::vector<QString> withPaths;
+  // The exports name their file; a failed one says why after it.
+  const QString path = QStringLiteral("/home/user/Documents/NICKNAME_2027-01-01.csv");
+  std::vector<QString> all;
   for (const char* lead : {texts::kSnapshotsSaved, texts::kChartSaved, texts::kActivitySaved})
-    withPaths.push_back(FilePathMessage(QString::fromUtf8(lead), path));
-  withPaths.push_back(FilePathMessage(QString::fromUtf8(texts::kExportFailed), path) + QStringLiteral("\n\r") +
-                      QString::fromUtf8(texts::kShortWrite).arg(123456));
-
-  std::vector<QString> all(withPaths);
+    all.push_back(FilePathMessage(texts::WindowText(lead), path));
+  all.push_back(texts::WindowText(texts::kExportFailed) + path + QStringLiteral("\n\r") +
+                texts::WindowText(texts::kShortWrite).arg(123456));
   for (const std::string& text : shown) all.push_back(QString::fromStdString(text));
+  ASSERT_NE(all[0], FilePathMessage(QString::fromUtf8(texts::kSnapshotsSaved), path)) << "the texts are English";
   for (const QString& text : all) {
     SCOPED_TRACE(text.toStdString());
     const QSize size = MessageTextSize(text);
