@@ -329,33 +329,55 @@ class EnglishMessageFitTest : public test::WorkDirTest {
   }
 };
 
-TEST_F(EnglishMessageFitTest, EveryMessageFitsTheMessageWindow) {
-  const std::string name = "XNICKX";
-  const std::string clan = "IRONW";
+void ExpectEachFitsTheMessageWindow(const std::vector<QString>& shown) {
+  for (const QString& text : shown) {
+    SCOPED_TRACE(text.toStdString());
+    const QSize size = MessageTextSize(text);
+    EXPECT_LE(size.width(), 337);
+    EXPECT_LE(size.height(), 105);
+  }
+}
+
+TEST_F(EnglishMessageFitTest, EveryFixedMessageAndEveryMessageWithANameFitsTheMessageWindow) {
   using texts::PlatformText;
   using texts::ServiceText;
   using texts::WindowTextUtf8;
-  std::vector<std::string> shown = {
-      WindowTextUtf8(texts::kNoPlayer),
-      WindowTextUtf8(texts::kNoClan),
-      WindowTextUtf8(texts::kRefreshFailed),
-      texts::ClanLoadFailed("http://127.0.0.1:8480"),
-      texts::PlayerRefreshed(name),
-      texts::ClanRefreshed(45, 100, clan),
-      texts::ClanRefreshStopped(45, 100, clan),
-      WindowTextUtf8(texts::kChartModuleMissing),
-      ServiceText(texts::kBattleCountUnchanged),
-      ServiceText(texts::kCannotOpenDocument),
-      ServiceText(texts::kAlreadySaved, {name}),
-      ServiceText(texts::kPlayerAdded),
-      ServiceText(texts::kPlayerNotAdded),
-      ServiceText(texts::kClanAdded),
-      ServiceText(texts::kClanNotAdded),
-      ServiceText(texts::kRosterHistoryFailed) +
-          FileAccessError(RosterChangesFile(ClanId::Require("500")), PlatformText(texts::kNoSpace)).what(),
-      PlatformText(texts::kAlreadyRunning),
-  };
-  // The failures with the cause the local server named in place of the guessed reasons.
+  const std::string name = "XNICKX";
+  const std::string clan = "IRONW";
+  const QString path = QStringLiteral("/home/user/Documents/NICKNAME_2027-01-01.csv");
+  std::vector<QString> shown;
+  for (const std::string& text : {
+           WindowTextUtf8(texts::kNoPlayer),
+           WindowTextUtf8(texts::kNoClan),
+           WindowTextUtf8(texts::kRefreshFailed),
+           texts::ClanLoadFailed("http://127.0.0.1:8480"),
+           texts::PlayerRefreshed(name),
+           texts::ClanRefreshed(45, 100, clan),
+           texts::ClanRefreshStopped(45, 100, clan),
+           WindowTextUtf8(texts::kChartModuleMissing),
+           ServiceText(texts::kBattleCountUnchanged),
+           ServiceText(texts::kCannotOpenDocument),
+           ServiceText(texts::kAlreadySaved, {name}),
+           ServiceText(texts::kPlayerAdded),
+           ServiceText(texts::kPlayerNotAdded),
+           ServiceText(texts::kClanAdded),
+           ServiceText(texts::kClanNotAdded),
+           PlatformText(texts::kAlreadyRunning),
+       })
+    shown.push_back(QString::fromStdString(text));
+  // The exports that succeeded name their file, shortened to fit when it is long.
+  for (const char* lead : {texts::kSnapshotsSaved, texts::kChartSaved, texts::kActivitySaved})
+    shown.push_back(FilePathMessage(texts::WindowText(lead), path));
+  ASSERT_NE(shown.back(), FilePathMessage(QString::fromUtf8(texts::kActivitySaved), path)) << "the texts are English";
+  ExpectEachFitsTheMessageWindow(shown);
+}
+
+// The messages that carry a long part of their own on one line: the cause the
+// local server named in place of the guessed reasons, a failed export's path
+// and reason, the reason the roster's history could not be written.
+TEST_F(EnglishMessageFitTest, TheMessagesWithTheServersCauseOrAFileAndItsReasonFitTheMessageWindow) {
+  using texts::PlatformText;
+  using texts::ServiceText;
   const ServerFailure failures[] = {
       {502, "UPSTREAM_ERROR", "account/info: upstream error 407 INVALID_APPLICATION_ID (field application_id)"},
       {502, "UPSTREAM_ERROR", "account/info: upstream error 407 APPLICATION_IS_BLOCKED"},
@@ -365,29 +387,22 @@ TEST_F(EnglishMessageFitTest, EveryMessageFitsTheMessageWindow) {
       {502, "UPSTREAM_UNREACHABLE", "account/info: Couldn't connect to server"},
       {502, "UPSTREAM_MALFORMED", "account/info: the reply is not the API's JSON"},
   };
+  std::vector<QString> shown;
   for (const ServerFailure& failure : failures) {
     SetLastServerFailure(failure);
     for (const std::string& guessed :
-         {WindowTextUtf8(texts::kRefreshFailed), texts::ClanLoadFailed("http://127.0.0.1:8480"),
+         {texts::WindowTextUtf8(texts::kRefreshFailed), texts::ClanLoadFailed("http://127.0.0.1:8480"),
           ServiceText(texts::kSearchFailed)})
-      shown.push_back(WithServerCause(guessed));
+      shown.push_back(QString::fromStdString(WithServerCause(guessed)));
   }
   SetLastServerFailure(std::nullopt);
-  // The exports name their file; a failed one says why after it.
-  const QString path = QStringLiteral("/home/user/Documents/NICKNAME_2027-01-01.csv");
-  std::vector<QString> all;
-  for (const char* lead : {texts::kSnapshotsSaved, texts::kChartSaved, texts::kActivitySaved})
-    all.push_back(FilePathMessage(texts::WindowText(lead), path));
-  all.push_back(texts::WindowText(texts::kExportFailed) + path + QStringLiteral("\n\r") +
-                texts::WindowText(texts::kShortWrite).arg(123456));
-  for (const std::string& text : shown) all.push_back(QString::fromStdString(text));
-  ASSERT_NE(all[0], FilePathMessage(QString::fromUtf8(texts::kSnapshotsSaved), path)) << "the texts are English";
-  for (const QString& text : all) {
-    SCOPED_TRACE(text.toStdString());
-    const QSize size = MessageTextSize(text);
-    EXPECT_LE(size.width(), 337);
-    EXPECT_LE(size.height(), 105);
-  }
+  // As the chart and clan activity windows say it: the path, then the reason.
+  shown.push_back(texts::WindowText(texts::kExportFailed) + QStringLiteral("/home/user/NICKNAME.csv\n\r") +
+                  texts::WindowText(texts::kShortWrite).arg(123456));
+  shown.push_back(QString::fromStdString(
+      ServiceText(texts::kRosterHistoryFailed) +
+      FileAccessError(RosterChangesFile(ClanId::Require("500")), PlatformText(texts::kNoSpace)).what()));
+  ExpectEachFitsTheMessageWindow(shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::ValuesIn(kLanguages),
