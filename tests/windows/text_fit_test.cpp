@@ -143,7 +143,7 @@ class TextFitTest : public test::WorkDirTest, public ::testing::WithParamInterfa
     WorkDirTest::SetUp();
     UseInterfaceLanguage(GetParam().language);  // put back by the program state the fixture holds
     // Russian number forms under Russian, as the program's users see them.
-    if (GetParam().language == Language::Russian) SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    if (GetParam().language == Language::Russian) SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
     SetClock([] { return QDateTime(QDate(2013, 12, 24), QTime(23, 5, 3)); });
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetQuitter([] {});
