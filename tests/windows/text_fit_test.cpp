@@ -23,6 +23,7 @@
 #include "platform/errors.h"
 #include "platform/language.h"
 #include "platform/locale_text.h"
+#include "platform/shell.h"
 #include "platform/texts.h"
 #include "platform/translation.h"
 #include "service/server_cause.h"
