@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/language.h"
 #include "windows/date_list_delegate.h"
 #include "windows/picture_pack.h"
 #include "windows/texts.h"
@@ -101,6 +102,11 @@ QColor FontColour(const QWidget* control) {
 QPixmap LoadPicture(const QString& name) {
   static const bool registered = (InitPictures(), true);
   (void)registered;
+  // A picture with words has its English twin under en/; the others serve both languages.
+  if (InterfaceLanguage() == Language::English) {
+    const QResource english(QStringLiteral(":/pictures/en/") + name + QStringLiteral(".bpx"));
+    if (english.isValid()) return QPixmap::fromImage(UnpackPicture(english.uncompressedData()));
+  }
   // Stored without compression, so this is the compiled-in bytes, not a copy.
   const QResource resource(QStringLiteral(":/pictures/") + name + QStringLiteral(".bpx"));
   if (!resource.isValid()) return {};

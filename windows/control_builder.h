@@ -116,8 +116,9 @@ void LoadApplicationFonts();
 void SetFontColour(QWidget* control, const QColor& colour);
 QColor FontColour(const QWidget* control);
 
-// The window picture <name> (packed at build time from pictures/<name>.png);
-// a null pixmap when there is no such picture.
+// The window picture <name> (packed at build time from pictures/<name>.png,
+// under the English interface from pictures/en/<name>.png when the picture
+// carries words); a null pixmap when there is no such picture.
 QPixmap LoadPicture(const QString& name);
 // Sets the picture and sizes the control to it ("every image sizes itself to its picture").
 void SetPicture(QLabel* control, const QString& name);

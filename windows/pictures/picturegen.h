@@ -1,11 +1,14 @@
 #pragma once
 // brontal-picturegen: draws every picture of the windows with QPainter, to the
 // exact sizes the windows' control tables give, and writes them as PNGs into
-// a folder (windows/pictures/ when regenerating: scripts/pictures).
+// a folder (windows/pictures/ when regenerating: scripts/pictures). A picture
+// that carries words is drawn twice, in Russian into the folder and in English
+// into its en/ subfolder, at the same size with its words in the same places.
 //
 // Each window's pictures live in their own source file and register
 // themselves:
 //   BRONTAL_PICTURE(main_bg) { return StripedBackground({231, 329}); }
+//   BRONTAL_WORDED_PICTURE(btn_exit, words) { return ButtonBar(kBar, Say(words, "Выход", "Exit"), false); }
 // The shared helpers below give every window the same look: dark grey with
 // lighter diagonal stripes, grey Carlito words, simple clean icons.
 #include <QColor>
@@ -19,14 +22,25 @@
 
 namespace brontal::pictures {
 
-using Painter = std::function<QImage()>;
+// The language of a picture's words.
+enum class Words { Russian, English };
+inline constexpr Words kAllWords[] = {Words::Russian, Words::English};
+
+struct Painter {
+  std::function<QImage(Words)> draw;
+  bool worded = false;  // carries words: drawn in each language
+};
 
 // Registered pictures by file name (without ".png"), in name order.
 std::map<std::string, Painter>& Registry();
 
 struct Registrar {
-  Registrar(const char* name, Painter draw);
+  Registrar(const char* name, QImage (*draw)());
+  Registrar(const char* name, QImage (*draw)(Words));
 };
+
+// The UTF-8 Russian or the English text, as the picture's language asks.
+QString Say(Words words, const char* russian, const char* english);
 
 #define BRONTAL_PICTURE_CAT2(a, b) a##b
 #define BRONTAL_PICTURE_CAT(a, b) BRONTAL_PICTURE_CAT2(a, b)
@@ -35,6 +49,11 @@ struct Registrar {
   static const ::brontal::pictures::Registrar BRONTAL_PICTURE_CAT(kRegistrar_, name)( \
       #name, &BRONTAL_PICTURE_CAT(Draw_, name));                                      \
   static QImage BRONTAL_PICTURE_CAT(Draw_, name)()
+#define BRONTAL_WORDED_PICTURE(name, words)                                           \
+  static QImage BRONTAL_PICTURE_CAT(Draw_, name)(::brontal::pictures::Words);         \
+  static const ::brontal::pictures::Registrar BRONTAL_PICTURE_CAT(kRegistrar_, name)( \
+      #name, &BRONTAL_PICTURE_CAT(Draw_, name));                                      \
+  static QImage BRONTAL_PICTURE_CAT(Draw_, name)(::brontal::pictures::Words words)
 
 // The palette of the pictures.
 inline const QColor kBase(30, 30, 30);          // background
@@ -74,7 +93,8 @@ QImage Icon(IconKind kind, int size = 32, const QColor& colour = kIcon);
 
 // The four tab titles and colours of the statistics windows.
 struct TabTitle {
-  const char* title;  // UTF-8
+  const char* title;    // UTF-8
+  const char* english;  // as the game's English client names the sections
   QColor colour;
 };
 const TabTitle& TabTitles(int tab);  // tab = 1..4

@@ -14,7 +14,14 @@ std::map<std::string, Painter>& Registry() {
   return registry;
 }
 
-Registrar::Registrar(const char* name, Painter draw) { Registry()[name] = std::move(draw); }
+Registrar::Registrar(const char* name, QImage (*draw)()) {
+  Registry()[name] = {[draw](Words) { return draw(); }};
+}
+Registrar::Registrar(const char* name, QImage (*draw)(Words)) { Registry()[name] = {draw, true}; }
+
+QString Say(Words words, const char* russian, const char* english) {
+  return QString::fromUtf8(words == Words::English ? english : russian);
+}
 
 QFont Carlito(int pixelHeight, bool bold) {
   QFont font(QStringLiteral("Carlito"));
@@ -101,10 +108,10 @@ QImage ButtonBar(QSize size, const QString& word, bool highlighted, int wordPx) 
 
 const TabTitle& TabTitles(int tab) {
   static const TabTitle kTitles[4] = {
-      {"Общая статистика", QColor(189, 79, 79)},
-      {"Боевая эффективность", QColor(123, 174, 78)},
-      {"Опыт", QColor(159, 174, 78)},
-      {"Рейтинг", QColor(52, 119, 185)},
+      {"Общая статистика", "Overall Statistics", QColor(189, 79, 79)},
+      {"Боевая эффективность", "Battle Performance", QColor(123, 174, 78)},
+      {"Опыт", "Experience", QColor(159, 174, 78)},
+      {"Рейтинг", "Rating", QColor(52, 119, 185)},
   };
   return kTitles[(tab < 1 || tab > 4) ? 0 : tab - 1];
 }

@@ -1,6 +1,7 @@
 // brontal-picturegen OUTPUT_FOLDER [NAME...]: writes every registered picture
-// (or only the named ones) as OUTPUT_FOLDER/NAME.png. --list prints the names.
-// --icons FOLDER ID writes the desktop icon set (see WriteAppIcons).
+// (or only the named ones) as OUTPUT_FOLDER/NAME.png, and each one with words
+// in English as OUTPUT_FOLDER/en/NAME.png. --list prints the files' names
+// (NAME, en/NAME). --icons FOLDER ID writes the desktop icon set (see WriteAppIcons).
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -15,8 +16,11 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
   const auto& registry = brontal::pictures::Registry();
+  using brontal::pictures::Words;
   if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
-    for (const auto& [name, draw] : registry) std::printf("%s\n", name.c_str());
+    for (const auto& [name, painter] : registry) std::printf("%s\n", name.c_str());
+    for (const auto& [name, painter] : registry)
+      if (painter.worded) std::printf("en/%s\n", name.c_str());
     return 0;
   }
   if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
@@ -29,20 +33,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
-  if (!folder.exists() && !QDir().mkpath(folder.path())) {
-    std::fprintf(stderr, "brontal-picturegen: cannot create %s\n", argv[1]);
-    return 1;
+  const QDir english(folder.filePath(QStringLiteral("en")));
+  for (const QDir& each : {folder, english}) {
+    if (!each.exists() && !QDir().mkpath(each.path())) {
+      std::fprintf(stderr, "brontal-picturegen: cannot create %s\n", qPrintable(each.path()));
+      return 1;
+    }
   }
   std::set<std::string> wanted(argv + 2, argv + argc);
   int written = 0;
-  for (const auto& [name, draw] : registry) {
+  for (const auto& [name, painter] : registry) {
     if (!wanted.empty() && !wanted.count(name)) continue;
-    const QString file = folder.filePath(QString::fromStdString(name) + QStringLiteral(".png"));
-    if (!draw().save(file, "PNG")) {
-      std::fprintf(stderr, "brontal-picturegen: cannot write %s\n", qPrintable(file));
-      return 1;
+    for (const Words words : brontal::pictures::kAllWords) {
+      if (words == Words::English && !painter.worded) continue;
+      const QDir& into = words == Words::English ? english : folder;
+      const QString file = into.filePath(QString::fromStdString(name) + QStringLiteral(".png"));
+      if (!painter.draw(words).save(file, "PNG")) {
+        std::fprintf(stderr, "brontal-picturegen: cannot write %s\n", qPrintable(file));
+        return 1;
+      }
+      ++written;
     }
-    ++written;
   }
   std::printf("brontal-picturegen: %d pictures\n", written);
   return 0;

@@ -8,18 +8,16 @@
 namespace brontal::pictures {
 namespace {
 
-QString Ru(const char* text) { return QString::fromUtf8(text); }
-
 const QColor kHeading(150, 150, 150);
 const QColor kSubHeading(118, 118, 118);
 const QColor kRule(62, 62, 62);
 
 // A heading with a thin rule after it, left-aligned in its area.
-void Heading(QImage& image, const QRect& area, const char* text, int px, const QColor& colour) {
-  DrawFittedText(image, area, Ru(text), colour, px, px >= 18, Qt::AlignLeft | Qt::AlignVCenter);
+void Heading(QImage& image, const QRect& area, const QString& text, int px, const QColor& colour) {
+  DrawFittedText(image, area, text, colour, px, px >= 18, Qt::AlignLeft | Qt::AlignVCenter);
   QPainter p(&image);
   QFont font = Carlito(px, px >= 18);
-  const int width = QFontMetrics(font).horizontalAdvance(Ru(text));
+  const int width = QFontMetrics(font).horizontalAdvance(text);
   const int y = area.center().y() + 1;
   if (area.left() + width + 8 < area.right()) {
     p.setPen(kRule);
@@ -27,18 +25,18 @@ void Heading(QImage& image, const QRect& area, const char* text, int px, const Q
   }
 }
 
-BRONTAL_PICTURE(settings_bg) {
+BRONTAL_WORDED_PICTURE(settings_bg, words) {
   QImage image = StripedBackground({460, 370});
   // The two columns and the general options below them.
-  Heading(image, QRect(8, 6, 216, 30), "Для клана", 22, kHeading);
-  Heading(image, QRect(240, 6, 212, 30), "Для игрока", 22, kHeading);
-  Heading(image, QRect(8, 48, 216, 20), "Добавить клан", 15, kSubHeading);
-  Heading(image, QRect(240, 48, 212, 20), "Добавить игрока", 15, kSubHeading);
-  Heading(image, QRect(8, 126, 216, 20), "Сохраненные кланы", 15, kSubHeading);
-  Heading(image, QRect(240, 126, 212, 20), "Сохраненные игроки", 15, kSubHeading);
-  Heading(image, QRect(8, 184, 216, 20), "Разное", 15, kSubHeading);
-  Heading(image, QRect(240, 184, 212, 20), "Разное", 15, kSubHeading);
-  Heading(image, QRect(8, 284, 444, 20), "Общие", 15, kSubHeading);
+  Heading(image, QRect(8, 6, 216, 30), Say(words, "Для клана", "Clan"), 22, kHeading);
+  Heading(image, QRect(240, 6, 212, 30), Say(words, "Для игрока", "Player"), 22, kHeading);
+  Heading(image, QRect(8, 48, 216, 20), Say(words, "Добавить клан", "Add a clan"), 15, kSubHeading);
+  Heading(image, QRect(240, 48, 212, 20), Say(words, "Добавить игрока", "Add a player"), 15, kSubHeading);
+  Heading(image, QRect(8, 126, 216, 20), Say(words, "Сохраненные кланы", "Saved clans"), 15, kSubHeading);
+  Heading(image, QRect(240, 126, 212, 20), Say(words, "Сохраненные игроки", "Saved players"), 15, kSubHeading);
+  Heading(image, QRect(8, 184, 216, 20), Say(words, "Разное", "Other"), 15, kSubHeading);
+  Heading(image, QRect(240, 184, 212, 20), Say(words, "Разное", "Other"), 15, kSubHeading);
+  Heading(image, QRect(8, 284, 444, 20), Say(words, "Общие", "General"), 15, kSubHeading);
   QPainter p(&image);
   p.setPen(kRule);
   p.drawLine(232, 12, 232, 276);
