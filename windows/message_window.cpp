@@ -78,13 +78,49 @@ class ReleaseSwallower : public QObject {
 
 }  // namespace
 
+namespace {
+
+// One line cut into lines no wider than the label: at spaces, and a word that
+// is wider alone (an id, a path) between its characters.
+void AppendWrapped(QStringList& out, const QString& line, const QFontMetrics& metrics) {
+  if (metrics.horizontalAdvance(line) <= kTextWidth) {
+    out.push_back(line);
+    return;
+  }
+  QString current;
+  auto push = [&] {
+    out.push_back(current);
+    current.clear();
+  };
+  for (const QString& word : line.split(QLatin1Char(' '))) {
+    const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+    if (metrics.horizontalAdvance(joined) <= kTextWidth) {
+      current = joined;
+      continue;
+    }
+    if (!current.isEmpty()) push();
+    for (const QChar c : word) {
+      if (!current.isEmpty() && metrics.horizontalAdvance(current + c) > kTextWidth) push();
+      current += c;
+    }
+  }
+  if (!current.isEmpty()) push();
+}
+
+}  // namespace
+
 QString MessageLines(const QString& text) {
   // The label draws the text as it stands: "\n\r" and "\r\n" both break the line once.
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return shown;
+  // A line wider than the label (a server's cause, a long name) goes on over
+  // as many lines as it needs instead of being cut at the window's edge.
+  const QFontMetrics metrics(CarlitoFont(kTextPx));
+  QStringList lines;
+  for (const QString& line : shown.split(QLatin1Char('\n'))) AppendWrapped(lines, line, metrics);
+  return lines.join(QLatin1Char('\n'));
 }
 
 QSize MessageTextSize(const QString& text) {

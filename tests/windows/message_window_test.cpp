@@ -100,6 +100,32 @@ TEST_F(MessageWindowTest, TheSixLineFailureTextsAreDrawnWhole) {
   }
 }
 
+// A line wider than the label (a server's cause, a long nickname) goes on
+// over lines of its own, broken at spaces, a word too wide alone between its
+// characters; lines that fit stay as they are.
+TEST_F(MessageWindowTest, ALineWiderThanTheLabelIsBrokenAtSpacesAndLosesNothing) {
+  const QString fits = QStringLiteral("Не удалось обновить статистику!");
+  const QString cause =
+      QStringLiteral("Причина: игровой API не принял идентификатор приложения (INVALID_APPLICATION_ID).");
+  const QString word = QString(80, QLatin1Char('W'));
+  const struct {
+    QString text;
+    qsizetype lines;
+  } cases[] = {{fits, 1}, {fits + QStringLiteral("\n\r\n\r") + cause, 4}, {word, 3}, {QString(), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    const QStringList lines = MessageLines(c.text).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), c.lines);
+    EXPECT_LE(MessageTextSize(c.text).width(), 337);
+    // Joined back, the same words in the same order.
+    QString original = c.text;
+    original.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')).remove(QLatin1Char('\n')),
+              original.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')));
+  }
+  EXPECT_EQ(MessageLines(fits), fits);
+}
+
 // An export's message names its file: the whole path beside the text when it
 // fits, else on a line of its own, shortened in its folders so that the file
 // name stays whole and every line fits the label.
