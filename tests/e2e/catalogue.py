@@ -17,20 +17,29 @@ def main():
     if language == "ru":
         print(fill(source, args), end="")
         return 0
-    found = []
-    for message in ET.parse(catalogue).getroot().iter("message"):
-        if message.findtext("source") != source:
-            continue
-        translation = message.find("translation")
-        if translation is None or translation.get("type") in ("unfinished", "obsolete", "vanished"):
-            continue
-        found.append(translation.text or "")
+    root = ET.parse(catalogue).getroot()
+    found = translations(root, source)
+    # A caption whose name ends it may be kept as its beginning alone.
+    if not found and len(args) == 1 and source.endswith("%1"):
+        found = [text + "%1" for text in translations(root, source[:-2])]
     # One source text, one English text, whichever context holds it.
     if len(set(found)) != 1:
         print(f"catalogue.py: {len(set(found))} English texts for {source!r} in {catalogue}", file=sys.stderr)
         return 1
     print(fill(found[0], args), end="")
     return 0
+
+
+def translations(root, source):
+    found = []
+    for message in root.iter("message"):
+        if message.findtext("source") != source:
+            continue
+        translation = message.find("translation")
+        if translation is None or translation.get("type") in ("unfinished", "obsolete", "vanished"):
+            continue
+        found.append(translation.text or "")
+    return found
 
 
 sys.exit(main())
