@@ -20,6 +20,7 @@
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "platform/texts.h"
+#include "platform/translation.h"
 #include "windows/about_window.h"
 #include "windows/bring_forward.h"
 #include "windows/control_builder.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
   // folder.
   using Action = brontal::ProgramCommand::Action;
   const brontal::ProgramCommand command = brontal::ParseProgramCommand(argc, argv);
+  // The interface language before any text: --help speaks it too.
+  const brontal::Language language = command.language.value_or(brontal::SystemLanguage());
+  brontal::UseInterfaceLanguage(language);
   switch (command.action) {
     case Action::Help:
       std::fputs(brontal::ProgramUsage().c_str(), stdout);
@@ -52,11 +56,13 @@ int main(int argc, char** argv) {
       break;
   }
   QApplication app(argc, argv);
+  // Again with the application: the catalogue is installed in it now.
+  brontal::UseInterfaceLanguage(language);
   // Wayland matches the windows to the menu entry by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.brontal.Brontal"));
   // The task bar title. Not the application display name: Qt would append
   // that to every window caption.
-  QApplication::setApplicationName(QString::fromUtf8(brontal::texts::kProgramTitle));
+  QApplication::setApplicationName(brontal::texts::WindowText(brontal::texts::kProgramTitle));
   QApplication::setWindowIcon(brontal::LoadPicture(QStringLiteral("app_icon")));
   // Hidden windows (the main menu while the player window is open) must not
   // end the program; the exit button and the close boxes do.
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
     brontal::MessageWindow messages(nullptr);
     messages.InstallAsPresenter();
     brontal::ShowError(locked == brontal::FolderLockResult::HeldByAnother
-                           ? std::string(brontal::texts::kAlreadyRunning)
+                           ? brontal::texts::PlatformText(brontal::texts::kAlreadyRunning)
                            : brontal::LockFailedText(QDir::currentPath(), folderLock.error()));
     brontal::SetMessagePresenter(nullptr);
     return 1;

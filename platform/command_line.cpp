@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/texts.h"
+
 namespace brontal {
 namespace {
 
@@ -23,7 +25,7 @@ bool Contains(const std::array<std::string_view, N>& list, std::string_view word
   return false;
 }
 
-ProgramCommand Error(const std::string& why) { return {ProgramCommand::Action::Error, false, why}; }
+ProgramCommand Error(const std::string& why) { return {ProgramCommand::Action::Error, false, why, std::nullopt}; }
 
 }  // namespace
 
@@ -40,14 +42,18 @@ ProgramCommand ParseProgramCommand(int argc, const char* const* argv) {
     using A = ProgramCommand::Action;
     // --help and --version win over anything else on the line, as the
     // usual tools behave.
-    if (arg == "--help" || arg == "-h") return {A::Help, false, {}};
-    if (arg == "--version") return {A::Version, false, {}};
+    if (arg == "--help" || arg == "-h") return {A::Help, false, {}, command.language};
+    if (arg == "--version") return {A::Version, false, {}, std::nullopt};
     if (arg == "--raise" || arg == "--setup") {
       if (!choose(arg == "--raise" ? A::Raise : A::Setup)) return Error("only one of --raise, --setup, --message");
     } else if (arg == "--message") {
       if (i + 1 >= argc) return Error("missing text for --message");
       if (!choose(A::Message)) return Error("only one of --raise, --setup, --message");
       command.text = argv[++i];
+    } else if (arg == "--language") {
+      if (i + 1 >= argc) return Error("missing value for --language");
+      command.language = ParseLanguage(argv[++i]);
+      if (!command.language) return Error("unknown language " + std::string(argv[i]) + " (ru or en)");
     } else if (arg == "--welcome") {
       command.welcome = true;
     } else if (Contains(kQtValueOptions, arg)) {
@@ -62,18 +68,6 @@ ProgramCommand ParseProgramCommand(int argc, const char* const* argv) {
   return command;
 }
 
-std::string ProgramUsage() {
-  return "Usage: brontal [options] [Qt options]\n"
-         "Follows a player and a clan; keeps its files in the current folder.\n"
-         "  --help             prints this help and ends\n"
-         "  --version          prints the version and ends\n"
-         "  --raise            brings Brontal running in the current folder to the front\n"
-         "                     (status 1 when none runs there)\n"
-         "  --setup            shows only the window that sets up one's own statistics\n"
-         "  --welcome          says after the main menu that the world is simulated\n"
-         "  --message TEXT     shows TEXT in a message window and ends\n"
-         "Qt's own options (-platform NAME, -style NAME, ...) go to Qt. brontal-launch\n"
-         "starts the program in its data folder with its statistics server.\n";
-}
+std::string ProgramUsage() { return texts::PlatformText(texts::kUsage); }
 
 }  // namespace brontal

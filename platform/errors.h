@@ -12,11 +12,14 @@ class BrontalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a FileAccessError says: the path and why, in the interface language.
+std::string FileAccessText(const std::string& path, const std::string& reason);
+
 // A file could not be opened, read, written, created or closed.
 class FileAccessError : public BrontalError {
  public:
   FileAccessError(const std::string& path, const std::string& reason)
-      : BrontalError("Ошибка доступа к файлу \"" + path + "\": " + reason), path_(path) {}
+      : BrontalError(FileAccessText(path, reason)), path_(path) {}
   const std::string& path() const { return path_; }
 
  private:

@@ -15,55 +15,59 @@ namespace brontal {
 std::string SystemErrorText(int error) {
   switch (error) {
     case ENOSPC:
-      return texts::kNoSpace;
+      return texts::PlatformText(texts::kNoSpace);
     case EDQUOT:
-      return texts::kQuotaExceeded;
+      return texts::PlatformText(texts::kQuotaExceeded);
     case EACCES:
     case EPERM:
-      return texts::kNoAccess;
+      return texts::PlatformText(texts::kNoAccess);
     case EROFS:
-      return texts::kReadOnlyDisk;
+      return texts::PlatformText(texts::kReadOnlyDisk);
     case ENOENT:
-      return texts::kNoSuchFile;
+      return texts::PlatformText(texts::kNoSuchFile);
     case ENOTDIR:
-      return texts::kNotAFolder;
+      return texts::PlatformText(texts::kNotAFolder);
     case EISDIR:
-      return texts::kFolderInPlace;
+      return texts::PlatformText(texts::kFolderInPlace);
     case EFBIG:
-      return texts::kTooLarge;
+      return texts::PlatformText(texts::kTooLarge);
     case EIO:
-      return texts::kInputOutput;
+      return texts::PlatformText(texts::kInputOutput);
     case ELOOP:
-      return texts::kTooManyLinks;
+      return texts::PlatformText(texts::kTooManyLinks);
     case ENAMETOOLONG:
-      return texts::kNameTooLong;
+      return texts::PlatformText(texts::kNameTooLong);
     case EMFILE:
     case ENFILE:
-      return texts::kTooManyOpen;
+      return texts::PlatformText(texts::kTooManyOpen);
     case EBUSY:
     case ETXTBSY:
-      return texts::kBusy;
+      return texts::PlatformText(texts::kBusy);
     case EEXIST:
     case ENOTEMPTY:
-      return texts::kExists;
+      return texts::PlatformText(texts::kExists);
     case EXDEV:
-      return texts::kOtherDisk;
+      return texts::PlatformText(texts::kOtherDisk);
     case ENOMEM:
-      return texts::kNoMemory;
+      return texts::PlatformText(texts::kNoMemory);
     case ENXIO:
     case ENODEV:
-      return texts::kDeviceInPlace;
+      return texts::PlatformText(texts::kDeviceInPlace);
     default:
-      return texts::kSystemErrorCode + std::to_string(error);
+      return texts::PlatformText(texts::kSystemErrorCode, {std::to_string(error)});
   }
 }
 
 std::string NotAFileText(mode_t mode) {
-  if (S_ISDIR(mode)) return texts::kFolderInPlace;
-  if (S_ISFIFO(mode)) return texts::kFifoInPlace;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return texts::kDeviceInPlace;
-  if (S_ISSOCK(mode)) return texts::kSocketInPlace;
-  return texts::kNotARegularFile;
+  if (S_ISDIR(mode)) return texts::PlatformText(texts::kFolderInPlace);
+  if (S_ISFIFO(mode)) return texts::PlatformText(texts::kFifoInPlace);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return texts::PlatformText(texts::kDeviceInPlace);
+  if (S_ISSOCK(mode)) return texts::PlatformText(texts::kSocketInPlace);
+  return texts::PlatformText(texts::kNotARegularFile);
+}
+
+std::string FileAccessText(const std::string& path, const std::string& reason) {
+  return texts::PlatformText(texts::kFileAccessFailed, {path, reason});
 }
 
 void LogFileError(std::string_view path, std::string_view systemText) {

@@ -42,7 +42,8 @@ FolderLockResult LockWorkingFolder(QLockFile& lock) {
 
 std::string LockFailedText(const QString& folder, QLockFile::LockError error) {
   const char* reason = error == QLockFile::PermissionError ? texts::kLockNoPermission : texts::kLockCannotWrite;
-  return std::string(texts::kLockFailedBefore) + QDir::toNativeSeparators(folder).toStdString() + "\n\r" + reason;
+  return texts::PlatformText(texts::kLockFailed,
+                             {QDir::toNativeSeparators(folder).toStdString(), texts::PlatformText(reason)});
 }
 
 std::string RaiseSocketPath() {

@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/language.h"
 #include "platform/stamp_reader.h"
 #include "platform/texts.h"
 
@@ -36,8 +37,12 @@ Clock SetClock(Clock clock) { return std::exchange(ClockOverride(), std::move(cl
 QDateTime Now() { return ClockOverride() ? ClockOverride()() : QDateTime::currentDateTime(); }
 
 std::string StampText() {
-  const QLocale locale = CurrentLocale();
   const QDateTime now = Now();
+  // The English interface writes the ISO date and the 24-hour time: 21
+  // characters whatever the locale, no AM/PM to cut off, and they sort.
+  if (InterfaceLanguage() == Language::English)
+    return now.toString(QStringLiteral("yyyy-MM-dd [HH:mm:ss]")).toStdString();
+  const QLocale locale = CurrentLocale();
   const QString text = locale.toString(now.date(), StampDateFormat(locale)) + QStringLiteral(" [") +
                        locale.toString(now.time(), StampTimeFormat(locale)) + QStringLiteral("]");
   return ToCp1251(text);
@@ -164,22 +169,22 @@ double ParseFloat(std::string_view text) {
     } else if (c == '-' && i == 0) {
       normalised.push_back(c);
     } else {
-      throw ConversionError("\"" + std::string(text) + texts::kNotANumber);
+      throw ConversionError(texts::PlatformText(texts::kNotANumber, {text}));
     }
   }
-  if (!seenDigit) throw ConversionError("\"" + std::string(text) + texts::kNotANumber);
+  if (!seenDigit) throw ConversionError(texts::PlatformText(texts::kNotANumber, {text}));
   double value = 0;
   std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
   return value;
 }
 
 std::int32_t ParseInt32(std::string_view digits) {
-  if (digits.empty()) throw ConversionError(std::string("\"") + texts::kNotAnInteger);
+  if (digits.empty()) throw ConversionError(texts::PlatformText(texts::kNotAnInteger, {""}));
   std::int64_t value = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
+    if (c < '0' || c > '9') throw ConversionError(texts::PlatformText(texts::kNotAnInteger, {digits}));
     value = value * 10 + (c - '0');
-    if (value > 2147483647) throw ConversionError("\"" + std::string(digits) + texts::kNotAnInteger);
+    if (value > 2147483647) throw ConversionError(texts::PlatformText(texts::kNotAnInteger, {digits}));
   }
   return static_cast<std::int32_t>(value);
 }

@@ -24,6 +24,7 @@ QDateTime Now();
 
 // Short date, " [", long time with seconds, "]" (24.03.2013 [09:05:03] in a
 // Russian locale), in Windows-1251. Not cut: the snapshot keeps 21 characters.
+// The English interface writes 2013-12-24 [23:05:03] whatever the locale.
 std::string StampText();
 // The inverse of StampText for the chart's date axis: the date part read in
 // the locale's short format (a four- or two-digit year), the time part when it

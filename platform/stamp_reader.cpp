@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "platform/codepage.h"
+#include "platform/language.h"
 
 namespace brontal {
 namespace {
@@ -135,6 +136,19 @@ bool CompileFormat(const QString& format, bool twelveHour, std::vector<Step>& st
   return true;
 }
 
+// H:mm:ss (hours and minutes of one or two digits); nothing when the text is
+// not that.
+std::optional<int> ReadColonTime(std::string_view text) {
+  size_t at = 0;
+  const int hour = ReadNumber(text, at, 1, 2);
+  if (hour < 0 || !ReadText(text, at, ":")) return std::nullopt;
+  const int minute = ReadNumber(text, at, 1, 2);
+  if (minute < 0 || !ReadText(text, at, ":")) return std::nullopt;
+  const int second = ReadNumber(text, at, 1, 2);
+  if (second < 0 || at != text.size() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  return ((hour * 60 + minute) * 60 + second) * 1000;
+}
+
 bool HasAmPm(const QString& format) { return format.contains(QLatin1Char('A')) || format.contains(QLatin1Char('a')); }
 
 // The locale's own parser, for forms the steps cannot read: the reading the
@@ -186,6 +200,15 @@ StampReader::StampReader(const QLocale& locale) : locale_(locale) {
                 CompileFormat(timeFormat, HasAmPm(timeFormat), timeSteps_);
   if (handParsed_ && shortFormat != StampDateFormat(locale))
     handParsed_ = CompileFormat(shortFormat, false, shortDateSteps_);
+  if (!handParsed_) {  // steps left half made: the locale's own parser reads its forms
+    dateSteps_.clear();
+    shortDateSteps_.clear();
+  }
+  // The English interface's form, whatever the locale; under the English
+  // interface also the Russian one's (its locale's form in the Russian
+  // program), which that locale would not read.
+  CompileFormat(QStringLiteral("yyyy-MM-dd"), false, isoDateSteps_);
+  if (InterfaceLanguage() == Language::English) CompileFormat(QStringLiteral("dd.MM.yyyy"), false, russianDateSteps_);
   for (const auto form : {QLocale::LongFormat, QLocale::ShortFormat})
     for (int month = 1; month <= 12; ++month) monthNames_.push_back(ToCp1251(locale.monthName(month, form)));
   am_ = ToCp1251(locale.amText());
@@ -195,9 +218,11 @@ StampReader::StampReader(const QLocale& locale) : locale_(locale) {
                timeSteps_[3].text == ":" && timeSteps_[4].kind == Step::Second;
 }
 
-std::optional<std::int64_t> StampReader::ReadDate(std::string_view text) const {
-  for (const std::vector<Step>* steps : {&dateSteps_, &shortDateSteps_}) {
+std::optional<std::int64_t> StampReader::ReadDate(std::string_view text, bool& otherForm) const {
+  const std::vector<Step>* forms[] = {&dateSteps_, &shortDateSteps_, &isoDateSteps_, &russianDateSteps_};
+  for (const std::vector<Step>* steps : forms) {
     if (steps->empty()) continue;
+    otherForm = steps == &isoDateSteps_ || steps == &russianDateSteps_;
     size_t at = 0;
     int day = -1;
     int month = -1;
@@ -239,17 +264,9 @@ std::optional<std::int64_t> StampReader::ReadDate(std::string_view text) const {
 }
 
 int StampReader::ReadTime(std::string_view text) const {
+  // H:mm:ss, the form of most locales, without walking the steps.
+  if (colonTime_) return ReadColonTime(text).value_or(0);
   size_t at = 0;
-  if (colonTime_) {
-    // H:mm:ss, the form of most locales, without walking the steps.
-    const int hour = ReadNumber(text, at, 1, 2);
-    if (hour < 0 || !ReadText(text, at, ":")) return 0;
-    const int minute = ReadNumber(text, at, 1, 2);
-    if (minute < 0 || !ReadText(text, at, ":")) return 0;
-    const int second = ReadNumber(text, at, 1, 2);
-    if (second < 0 || at != text.size() || hour > 23 || minute > 59 || second > 59) return 0;
-    return ((hour * 60 + minute) * 60 + second) * 1000;
-  }
   int hour = -1;
   int minute = 0;
   int second = 0;
@@ -307,20 +324,25 @@ int StampReader::ReadTime(std::string_view text) const {
 }
 
 std::optional<StampMoment> StampReader::Read(std::string_view stamp) {
-  if (!handParsed_) return ReadWithLocale(locale_, stamp);
+  if (!handParsed_) {
+    if (auto moment = ReadWithLocale(locale_, stamp)) return moment;
+  }
   const size_t open = stamp.find(" [");
   const std::string_view datePart = open == std::string_view::npos ? stamp : stamp.substr(0, open);
   if (!haveLast_ || datePart != lastDate_) {
     lastDate_.assign(datePart);
-    lastDay_ = ReadDate(datePart);
+    lastDay_ = ReadDate(datePart, lastOtherForm_);
     haveLast_ = true;
   }
   if (!lastDay_) return std::nullopt;
+  // A locale whose forms the steps cannot read got here for the other forms only.
+  if (!handParsed_ && !lastOtherForm_) return std::nullopt;
   StampMoment moment{*lastDay_, 0};
   if (open != std::string_view::npos) {
     std::string_view timePart = stamp.substr(open + 2);
     if (!timePart.empty() && timePart.back() == ']') timePart.remove_suffix(1);
-    moment.msecsOfDay = ReadTime(timePart);
+    // Both interface languages write the time as H:mm:ss.
+    moment.msecsOfDay = lastOtherForm_ ? ReadColonTime(timePart).value_or(0) : ReadTime(timePart);
   }
   return moment;
 }

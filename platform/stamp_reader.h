@@ -36,6 +36,9 @@ class StampReader {
   // The date part read in the stamp date form (else the locale's short date
   // form, a two-digit year), the time part when it survived the cut to 21
   // characters (else midnight). nullopt when the date part is no date.
+  // Stamps written under the other interface language read too: the English
+  // interface's 2013-12-24 [23:05:03] always, and under the English interface
+  // the Russian 24.12.2013 [23:05:03].
   std::optional<StampMoment> Read(std::string_view stamp);
 
   struct Step {
@@ -45,7 +48,9 @@ class StampReader {
   };
 
  private:
-  std::optional<std::int64_t> ReadDate(std::string_view text) const;
+  // otherForm: read in one of the two interface languages' forms, not the
+  // locale's.
+  std::optional<std::int64_t> ReadDate(std::string_view text, bool& otherForm) const;
   int ReadTime(std::string_view text) const;
 
   QLocale locale_;
@@ -53,6 +58,8 @@ class StampReader {
   std::vector<Step> dateSteps_;
   std::vector<Step> shortDateSteps_;  // empty when the same as dateSteps_
   std::vector<Step> timeSteps_;
+  std::vector<Step> isoDateSteps_;       // yyyy-MM-dd
+  std::vector<Step> russianDateSteps_;   // dd.MM.yyyy, under the English interface only
   bool colonTime_ = false;               // the time steps are H:mm:ss
   std::vector<std::string> monthNames_;  // Windows-1251, short names then long ones, 1-12 each
   std::string am_;
@@ -60,6 +67,7 @@ class StampReader {
   // The last date part read and its day (nullopt: no date).
   std::string lastDate_;
   std::optional<std::int64_t> lastDay_;
+  bool lastOtherForm_ = false;
   bool haveLast_ = false;
 };
 

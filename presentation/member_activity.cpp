@@ -8,6 +8,7 @@
 #include "platform/locale_text.h"
 #include "presentation/snapshot_csv.h"
 #include "presentation/tab_values.h"
+#include "presentation/texts.h"
 #include "store/snapshot_reader.h"
 
 namespace brontal {
@@ -108,10 +109,10 @@ class ReaderHistory : public SnapshotHistory {
   const SnapshotReader& reader_;
 };
 
-QString Ru(const char* text) { return QString::fromUtf8(text); }
 QString Dash() { return QStringLiteral("-"); }
 QString SinceText(const std::optional<QDate>& since) {
-  return since ? Ru(" (с ") + since->toString(QStringLiteral("dd.MM")) + QLatin1Char(')') : QString();
+  return since ? texts::PresentationText(texts::kSince, {since->toString(QStringLiteral("dd.MM")).toStdString()})
+               : QString();
 }
 QString ShortDate(const QDate& date) { return CurrentLocale().toString(date, QLocale::ShortFormat); }
 
@@ -195,9 +196,9 @@ QString ErChangeText(const std::optional<ActivitySpan>& span) {
 QString DateText(const std::optional<QDateTime>& date) { return date ? ShortDate(date->date()) : Dash(); }
 
 QString SummaryText(const ClanActivitySummary& s) {
-  return Ru("Игроков: ") + QString::number(s.members) + Ru("   Активны за 7 дней: ") + QString::number(s.activeWeek) +
-         Ru(", за 30 дней: ") + QString::number(s.activeMonth) + Ru("   Боев клана за 7 дней: ") +
-         QString::number(s.battlesWeek) + Ru(", за 30 дней: ") + QString::number(s.battlesMonth);
+  return texts::PresentationText(
+      texts::kActivitySummary, {std::to_string(s.members), std::to_string(s.activeWeek), std::to_string(s.activeMonth),
+                                std::to_string(s.battlesWeek), std::to_string(s.battlesMonth)});
 }
 
 std::string MemberActivityCsv(const std::vector<MemberActivityRow>& rows) {

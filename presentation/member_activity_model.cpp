@@ -6,24 +6,13 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "presentation/texts.h"
 
 namespace brontal {
 namespace {
 
-// Short headers keep the table narrow; the hints say them in full.
-constexpr std::array<const char*, MemberActivityModel::ColumnCount> kHeaders = {
-    "Игрок", "Должность",   "Боев 7 дн.", "Боев 30 дн.",  "% побед 30 дн.",
-    "РЭ",    "РЭ ± 30 дн.", "Снимок",     "Последний бой"};
-constexpr std::array<const char*, MemberActivityModel::ColumnCount> kHeaderHints = {
-    "Ник игрока",
-    "Должность в клане",
-    "Боев за последние 7 дней",
-    "Боев за последние 30 дней",
-    "Процент побед в боях за последние 30 дней",
-    "Рейтинг эффективности по последнему снимку",
-    "Изменение рейтинга эффективности за последние 30 дней",
-    "Дата последнего снимка статистики",
-    "Дата последнего снимка, в котором изменилось число боев"};
+static_assert(texts::kActivityHeaders.size() == MemberActivityModel::ColumnCount);
+static_assert(texts::kActivityHeaderHints.size() == MemberActivityModel::ColumnCount);
 
 // An unknown figure: below every number.
 constexpr double kUnknown = -std::numeric_limits<double>::infinity();
@@ -123,8 +112,9 @@ QVariant MemberActivityModel::data(const QModelIndex& index, int role) const {
 
 QVariant MemberActivityModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
-  if (role == Qt::DisplayRole) return QString::fromUtf8(kHeaders[static_cast<size_t>(section)]);
-  if (role == Qt::ToolTipRole) return QString::fromUtf8(kHeaderHints[static_cast<size_t>(section)]);
+  if (role == Qt::DisplayRole) return texts::PresentationText(texts::kActivityHeaders[static_cast<size_t>(section)]);
+  if (role == Qt::ToolTipRole)
+    return texts::PresentationText(texts::kActivityHeaderHints[static_cast<size_t>(section)]);
   return {};
 }
 

@@ -75,15 +75,15 @@ QString FigureText(double value, SnapshotFigure figure) {
 QString FigureName(SnapshotFigure figure) {
   switch (figure) {
     case SnapshotFigure::Er:
-      return QString::fromUtf8(texts::kErFigure);
+      return texts::PresentationText(texts::kErFigure);
     case SnapshotFigure::WinShare:
-      return QString::fromUtf8(texts::kWinShareFigure);
+      return texts::PresentationText(texts::kWinShareFigure);
     case SnapshotFigure::DamagePerBattle:
-      return QString::fromUtf8(texts::kDamageFigure);
+      return texts::PresentationText(texts::kDamageFigure);
     case SnapshotFigure::XpPerBattle:
-      return QString::fromUtf8(texts::kXpFigure);
+      return texts::PresentationText(texts::kXpFigure);
     case SnapshotFigure::SurvivalShare:
-      return QString::fromUtf8(texts::kSurvivalFigure);
+      return texts::PresentationText(texts::kSurvivalFigure);
   }
   return {};
 }

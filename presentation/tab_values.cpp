@@ -6,7 +6,7 @@
 namespace brontal {
 namespace {
 
-QString Ru(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Ru(const char* utf8) { return texts::PresentationText(utf8); }
 
 // A share row of the general tab: count n of S and E, and the test value.
 QString ShareRow(std::int64_t sn, std::int64_t en, std::int64_t test, const TStatRecord& s, const TStatRecord& e) {

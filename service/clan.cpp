@@ -76,8 +76,8 @@ bool FetchClanDocument(const ClanId& clanId) {
 std::string ExtractClanValue(std::string_view key) {
   std::string bytes;
   if (!TryReadFileBytes(kClanDocument, bytes)) {
-    ShowError(texts::kCannotOpenDocument);
-    throw FileAccessError(std::string(kClanDocument), texts::kCannotOpenFile);
+    ShowError(texts::ServiceText(texts::kCannotOpenDocument));
+    throw FileAccessError(std::string(kClanDocument), texts::ServiceText(texts::kCannotOpenFile));
   }
   const TextLines doc(std::move(bytes));
   std::string digits;
@@ -97,25 +97,18 @@ std::uint8_t ClanMemberCount() {
 }
 
 std::string RoleTitle(std::string_view roleValue) {
-  // Compared in this order; the first equal key wins.
-  static const std::array<std::pair<std::string_view, std::string>, 12> kRoles = {{
-      {"vice_leader", Utf8ToCp1251("Заместитель командира")},
-      {"private", Utf8ToCp1251("Солдат")},
-      {"recruiter", Utf8ToCp1251("Вербовщик")},
-      {"recruit", Utf8ToCp1251("Новобранец")},
-      {"leader", Utf8ToCp1251("Командир")},
-      {"diplomat", Utf8ToCp1251("Дипломат")},
-      {"treasurer", Utf8ToCp1251("Казначей")},
-      {"commander", Utf8ToCp1251("Полевой командир")},
-      // Roles of today's clans that the live gateway passes on by name.
-      {"personnel_officer", Utf8ToCp1251("Офицер штаба")},
-      {"intelligence_officer", Utf8ToCp1251("Офицер разведки")},
-      {"junior_officer", Utf8ToCp1251("Младший офицер")},
-      {"reservist", Utf8ToCp1251("Резервист")},
-  }};
-  for (const auto& [key, title] : kRoles)
-    if (roleValue == key) return title;
+  for (const auto& [key, title] : texts::kRoleNames)
+    if (roleValue == key) return Utf8ToCp1251(title);
   return std::string(roleValue);
+}
+
+std::string ShownRoleTitle(std::string_view storedTitle) {
+  // Russian shows the file's own bytes, a title cut to its field included.
+  if (InterfaceLanguage() == Language::Russian) return Cp1251ToUtf8(storedTitle);
+  // The roster keeps a title cut to its field; a long one is known by its cut.
+  for (const auto& role : texts::kRoleNames)
+    if (storedTitle == Cut(Utf8ToCp1251(role.title), kRosterRoleCapacity)) return texts::ServiceText(role.title);
+  return Cp1251ToUtf8(storedTitle);
 }
 
 std::vector<TRosterRecord> WriteClanRoster(const ClanId& clanId) {
@@ -147,7 +140,7 @@ std::vector<TRosterRecord> WriteClanRoster(const ClanId& clanId) {
     AppendRosterChanges(clanId, CompareRosters(*before, now, when));
   } catch (const FileAccessError& error) {
     // The roster itself is written: the opening goes on, and the user is told.
-    ShowError(texts::kRosterHistoryFailed + std::string(error.what()));
+    ShowError(texts::ServiceText(texts::kRosterHistoryFailed) + error.what());
   }
   return now;
 }

@@ -30,6 +30,10 @@ std::uint8_t ClanMemberCount();
 
 // Role key of the document to the Windows-1251 title stored in the roster.
 std::string RoleTitle(std::string_view roleValue);
+// A title as the roster stores it (Windows-1251, Russian) as the interface
+// shows it (UTF-8): read back to its role and translated; a title of no known
+// role as it stands.
+std::string ShownRoleTitle(std::string_view storedTitle);
 
 // Empties the clan's roster and appends every member completed in the clan
 // document; returns the records written, in file order.

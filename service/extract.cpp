@@ -203,7 +203,7 @@ double AverageTier(const TextLines& doc, std::int32_t battles) {
     AppendDigitsAfter(line, kLevelKey, tier, 2);
     AppendDigitsAfter(line, kBattleCountKey, count, 10);
     if (!tier.empty() && !count.empty()) {
-      if (battles == 0) throw ArithmeticError(texts::kDivisionByZeroTier);
+      if (battles == 0) throw ArithmeticError(texts::ServiceText(texts::kDivisionByZeroTier));
       sum += static_cast<double>(ParseInt32(tier)) * static_cast<double>(ParseInt32(count)) / battles;
       tier.clear();
       count.clear();
@@ -218,7 +218,7 @@ double AverageTier(const TextLines& doc, std::int32_t battles) {
 bool LoadAccountDocument(TextLines& doc) {
   std::string bytes;
   if (!TryReadFileBytes(kAccountDocument, bytes)) {
-    ShowError(texts::kCannotOpenDocument);
+    ShowError(texts::ServiceText(texts::kCannotOpenDocument));
     return false;
   }
   doc = TextLines(std::move(bytes));

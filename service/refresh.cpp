@@ -98,7 +98,7 @@ bool RefreshPlayerStats(const AccountId& accountId, std::uint8_t tellUnchanged) 
   const std::string file = SnapshotFile(accountId);
   if (!EnsureFile(file)) return false;
   if (LastBattleCount(accountId) == record.battles) {
-    if (tellUnchanged == 1) ShowError(texts::kBattleCountUnchanged);
+    if (tellUnchanged == 1) ShowError(texts::ServiceText(texts::kBattleCountUnchanged));
     return false;
   }
   StoreSnapshot(accountId, record);

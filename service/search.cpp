@@ -101,7 +101,7 @@ bool AddFoundEntry(SearchKind kind, const std::string& entry) {
   // The list holds the entry in Windows-1251; the reply it came from is UTF-8.
   const std::string id = FindFoundId(kind, Cp1251ToUtf8(entry));
   if (AppendListRecord(side.listFile, entry, id) == AppendResult::Duplicate) {
-    ShowError(Cp1251ToUtf8(entry) + texts::kAlreadySaved);
+    ShowError(texts::ServiceText(texts::kAlreadySaved, {Cp1251ToUtf8(entry)}));
     return false;
   }
   return true;
@@ -109,7 +109,7 @@ bool AddFoundEntry(SearchKind kind, const std::string& entry) {
 
 bool AddFoundEntryCommand(SearchKind kind, const std::string& entry) {
   const bool added = AddFoundEntry(kind, entry);
-  ShowError(added ? SideOf(kind).added : SideOf(kind).notAdded);
+  ShowError(texts::ServiceText(added ? SideOf(kind).added : SideOf(kind).notAdded));
   return added;
 }
 

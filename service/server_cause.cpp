@@ -61,15 +61,16 @@ void SetLastServerFailure(std::optional<ServerFailure> failure) { lastFailure = 
 
 std::string ServerCauseText(const ServerFailure& f) {
   // The API's own words first: they say what the gateway's code only sums up.
-  if (Names(f, "INVALID_APPLICATION_ID")) return texts::kCauseInvalidApplicationId;
-  if (Names(f, "APPLICATION_IS_BLOCKED")) return texts::kCauseApplicationBlocked;
-  if (Names(f, "REQUEST_LIMIT_EXCEEDED") || Names(f, "RATE_LIMITED")) return texts::kCauseRateLimited;
-  if (f.code == "ACCOUNT_NOT_FOUND") return texts::kCauseAccountNotFound;
-  if (f.code == "CLAN_NOT_FOUND") return texts::kCauseClanNotFound;
+  if (Names(f, "INVALID_APPLICATION_ID")) return texts::ServiceText(texts::kCauseInvalidApplicationId);
+  if (Names(f, "APPLICATION_IS_BLOCKED")) return texts::ServiceText(texts::kCauseApplicationBlocked);
+  if (Names(f, "REQUEST_LIMIT_EXCEEDED") || Names(f, "RATE_LIMITED"))
+    return texts::ServiceText(texts::kCauseRateLimited);
+  if (f.code == "ACCOUNT_NOT_FOUND") return texts::ServiceText(texts::kCauseAccountNotFound);
+  if (f.code == "CLAN_NOT_FOUND") return texts::ServiceText(texts::kCauseClanNotFound);
   if (f.code == "UPSTREAM_UNREACHABLE" || f.code == "UPSTREAM_TIMEOUT" || f.code == "UPSTREAM_UNAVAILABLE") {
-    return texts::kCauseUpstreamUnreachable;
+    return texts::ServiceText(texts::kCauseUpstreamUnreachable);
   }
-  std::string text = texts::kCauseOtherBefore + std::to_string(f.httpStatus) + " (" + f.code + ")";
+  std::string text = texts::ServiceText(texts::kCauseOther, {std::to_string(f.httpStatus), f.code});
   if (!f.message.empty()) text += ":\n\r" + f.message;
   return text;
 }
@@ -77,7 +78,7 @@ std::string ServerCauseText(const ServerFailure& f) {
 std::string WithServerCause(std::string_view guessed) {
   if (!lastFailure) return std::string(guessed);
   const size_t end = guessed.find_first_of("\r\n");
-  return std::string(guessed.substr(0, end)) + texts::kCauseLead + ServerCauseText(*lastFailure);
+  return std::string(guessed.substr(0, end)) + texts::ServiceText(texts::kCauseLead) + ServerCauseText(*lastFailure);
 }
 
 }  // namespace brontal

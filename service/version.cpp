@@ -112,7 +112,7 @@ std::string NewVersionAnnouncement(bool& newVersionShown) {
   const std::string found = CheckNewVersion();
   if (found.empty() || found == kOwnVersionTitle) return {};
   newVersionShown = true;
-  return texts::kNewVersionAvailable + ShownTitle(found);
+  return texts::ServiceText(texts::kNewVersionAvailable) + ShownTitle(found);
 }
 
 }  // namespace brontal

@@ -30,9 +30,7 @@ bool EnsureFile(std::string_view relative) {
   return true;
 }
 
-void ThrowNotAnId(std::string_view text) {
-  throw InvalidInputError(texts::kIdPrefix + std::string(text) + texts::kNotAnIdSuffix);
-}
+void ThrowNotAnId(std::string_view text) { throw InvalidInputError(texts::StoreText(texts::kNotAnId, {text})); }
 
 std::string SnapshotFile(const AccountId& accountId) {
   return std::string(kPlayersFolder) + "/" + accountId.str() + ".pst";

@@ -31,7 +31,7 @@ void VisitRoster(const ClanId& clanId, Visit visit) {
   size_t pos = 0;
   for (; pos + kRosterRecordSize <= bytes.size(); pos += kRosterRecordSize)
     if (visit(data + pos)) return;
-  if (pos != bytes.size()) throw FileAccessError(file, texts::kPartialRecord);
+  if (pos != bytes.size()) throw FileAccessError(file, texts::StoreText(texts::kPartialRecord));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ void RequireRegularOrMissing(const std::string& relative) {
   if (status.type() == std::filesystem::file_type::symlink &&
       (ec || target.type() == std::filesystem::file_type::not_found))
     return;
-  if (target.type() != std::filesystem::file_type::regular) throw FileAccessError(relative, texts::kNotARegularFile);
+  if (target.type() != std::filesystem::file_type::regular)
+    throw FileAccessError(relative, texts::StoreText(texts::kNotARegularFile));
 }
 
 }  // namespace

@@ -23,14 +23,14 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::Label,
       .name = "lbl2",
       .geometry = {8, 8, 273, 41},
-      .text = "Версия программы:",
+      .text = QT_TRANSLATE_NOOP("windows", "Версия программы:"),
       .fontPx = 13,
       .alignment = kTopLeft}},
     {&Ui::lbl1,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl1",
       .geometry = {272, 96, 56, 19},
-      .text = "Закрыть",
+      .text = QT_TRANSLATE_NOOP("windows", "Закрыть"),
       .fontPx = 16,
       .alignment = kTopLeft}},
     {&Ui::img2, {.kind = ControlKind::Picture, .name = "img2", .geometry = {8, 80, 32, 32}, .picture = "icon_link"}},
@@ -38,7 +38,7 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::ClickLabel,
       .name = "lbl3",
       .geometry = {48, 88, 153, 17},
-      .text = "Офф. тема на форуме WOT",
+      .text = QT_TRANSLATE_NOOP("windows", "Офф. тема на форуме WOT"),
       .fontPx = 13,
       .alignment = kTopLeft}},
 };
@@ -48,7 +48,7 @@ const UiControl<Ui> kControls[] = {
 AboutWindow::AboutWindow(QWidget* mainMenu)
     : QDialog(mainMenu, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form6"));
-  setWindowTitle(QString::fromUtf8(texts::kAboutTitle));
+  setWindowTitle(texts::WindowText(texts::kAboutTitle));
   setFont(WindowFont());
   setModal(false);
   BuildControls<Ui>(this, ui_, kControls);

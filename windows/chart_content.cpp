@@ -72,10 +72,9 @@ ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
   content.firstSeries = 0;   // РЭ
   content.secondSeries = 1;  // % побед
   if (count == 0) {
-    content.sentence = QString::fromUtf8(texts::kNoSnapshots);
+    content.sentence = texts::WindowText(texts::kNoSnapshots);
   } else if (count == 1) {
-    content.sentence = QString::fromUtf8(texts::kOneSnapshotBefore) + FromCp1251(series.firstStamp) +
-                       QString::fromUtf8(texts::kOneSnapshotAfter);
+    content.sentence = texts::WindowText(texts::kOneSnapshot, {FromCp1251(series.firstStamp).toStdString()});
   }
   content.band = [accountId, byDate = content.byDate](const std::vector<double>& x, const QString& start,
                                                       const QString& end) -> std::optional<std::pair<double, double>> {
@@ -109,7 +108,7 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
   content.label = [labels](int i) { return labels->at(i); };
   const auto choice = [](const char* name, const QColor& colour, std::vector<double> values,
                          std::function<QString(double)> text) {
-    ChartSeriesChoice series{QString::fromUtf8(name), colour, DrawnPoints(values, kChartColumns), {}, 0, 0, {},
+    ChartSeriesChoice series{texts::WindowText(name), colour, DrawnPoints(values, kChartColumns), {}, 0, 0, {},
                              std::move(text)};
     for (const int i : series.drawn) series.drawnValues.push_back(values[static_cast<size_t>(i)]);
     if (!values.empty()) {
@@ -128,10 +127,9 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
   content.firstSeries = 0;
   content.secondSeries = 1;
   if (points.empty()) {
-    content.sentence = QString::fromUtf8(texts::kNoClanSnapshots);
+    content.sentence = texts::WindowText(texts::kNoClanSnapshots);
   } else if (points.size() == 1) {
-    content.sentence =
-        QString::fromUtf8(texts::kOneClanDateBefore) + labels->front() + QString::fromUtf8(texts::kOneClanDateAfter);
+    content.sentence = texts::WindowText(texts::kOneClanDate, {labels->front().toStdString()});
   }
   // The band of the member's period on show, by the dates of its two stamps.
   content.band = [](const std::vector<double>&, const QString& start,

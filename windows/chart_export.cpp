@@ -90,7 +90,7 @@ bool WriteFileInChunks(const QString& path, const std::function<void(const Chunk
     if (error) {
       *error = file.errorString();
       if (written || error->isEmpty() || *error == QStringLiteral("Unknown error"))
-        *error = QString::fromUtf8(texts::kShortWrite).arg(total);
+        *error = texts::WindowText(texts::kShortWrite).arg(total);
     }
     file.cancelWriting();
     return false;

@@ -39,7 +39,7 @@ QWidget* OpenChart(ChartContent content, QComboBox* startList, QComboBox* endLis
       qWarning("brontal: %s", qPrintable(module.errorString()));
     }
     if (!opener) {
-      ShowError(texts::kChartModuleMissing);
+      ShowError(texts::WindowTextUtf8(texts::kChartModuleMissing));
       return nullptr;
     }
   }

@@ -42,7 +42,7 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::Label,
       .name = "lbl_series1",
       .geometry = {4, 10, 52, 21},
-      .text = "Ряд 1:",
+      .text = QT_TRANSLATE_NOOP("windows", "Ряд 1:"),
       .fontPx = 13,
       .colour = kTextGrey,
       .alignment = kRight}},
@@ -52,12 +52,12 @@ const UiControl<Ui> kControls[] = {
       .geometry = {60, 10, 150, 21},
       .fontPx = 13,
       .colour = kTextGrey,
-      .hint = "Ряд на левой оси"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Ряд на левой оси")}},
     {&Ui::secondLabel,
      {.kind = ControlKind::Label,
       .name = "lbl_series2",
       .geometry = {222, 10, 52, 21},
-      .text = "Ряд 2:",
+      .text = QT_TRANSLATE_NOOP("windows", "Ряд 2:"),
       .fontPx = 13,
       .colour = kTextGrey,
       .alignment = kRight}},
@@ -67,25 +67,25 @@ const UiControl<Ui> kControls[] = {
       .geometry = {278, 10, 150, 21},
       .fontPx = 13,
       .colour = kTextGrey,
-      .hint = "Второй ряд, на правой оси"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Второй ряд, на правой оси")}},
     {&Ui::saveCsv,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl_csv",
       .geometry = {548, 10, 100, 21},
-      .text = "Сохранить CSV",
+      .text = QT_TRANSLATE_NOOP("windows", "Сохранить CSV"),
       .fontPx = 13,
       .colour = kTextGrey,
       .alignment = Qt::AlignCenter,
-      .hint = "Сохранить все снимки статистики в файл CSV"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Сохранить все снимки статистики в файл CSV")}},
     {&Ui::savePng,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl_png",
       .geometry = {652, 10, 100, 21},
-      .text = "Сохранить PNG",
+      .text = QT_TRANSLATE_NOOP("windows", "Сохранить PNG"),
       .fontPx = 13,
       .colour = kTextGrey,
       .alignment = Qt::AlignCenter,
-      .hint = "Сохранить график в файл PNG"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Сохранить график в файл PNG")}},
 };
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -108,13 +108,13 @@ ChartWindow::ChartWindow(ChartContent content, QComboBox* startList, QComboBox* 
       end_(endList) {
   setObjectName(QStringLiteral("FormChart"));
   setAttribute(Qt::WA_DeleteOnClose, true);
-  setWindowTitle(Utf8(texts::kChartTitlePrefix) + content_.title);
+  setWindowTitle(texts::WindowText(texts::kChartTitlePrefix) + content_.title);
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(13));
   BuildControls<Ui>(this, ui_, kControls);
   FixClientSize(this, kWindowSize);
 
-  ui_.secondSeries->addItem(Utf8(texts::kNoSecondSeries));
+  ui_.secondSeries->addItem(texts::WindowText(texts::kNoSecondSeries));
   for (const auto& series : content_.series) {
     ui_.firstSeries->addItem(series.name);
     ui_.secondSeries->addItem(series.name);
@@ -280,18 +280,18 @@ void ChartWindow::PlaceHover() {
 
 bool ChartWindow::Saved(const QString& path, bool written, const QString& error, const char* doneText) {
   if (!written) {
-    ShowError((Utf8(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
+    ShowError((texts::WindowText(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
     return false;
   }
   RememberExportFolder(path);
-  ShowError(FilePathMessage(Utf8(doneText), path).toStdString());
+  ShowError(FilePathMessage(texts::WindowText(doneText), path).toStdString());
   return true;
 }
 
 bool ChartWindow::SaveCsv() {
   const QString path =
-      AskSavePath(this, Utf8(texts::kSaveSnapshotsCaption),
-                  DefaultExportPath(content_.exportName, QStringLiteral("csv")), Utf8(texts::kCsvFilter));
+      AskSavePath(this, texts::WindowText(texts::kSaveSnapshotsCaption),
+                  DefaultExportPath(content_.exportName, QStringLiteral("csv")), texts::WindowText(texts::kCsvFilter));
   if (path.isEmpty()) return false;
   QString error;
   const bool written = WriteFileInChunks(path, content_.csv, &error);
@@ -307,8 +307,8 @@ QString ChartWindow::PngTitle() const {
 
 bool ChartWindow::SavePng() {
   const QString path =
-      AskSavePath(this, Utf8(texts::kSaveChartCaption), DefaultExportPath(content_.exportName, QStringLiteral("png")),
-                  Utf8(texts::kPngFilter));
+      AskSavePath(this, texts::WindowText(texts::kSaveChartCaption),
+                  DefaultExportPath(content_.exportName, QStringLiteral("png")), texts::WindowText(texts::kPngFilter));
   if (path.isEmpty()) return false;
   // The title above the chart, so the picture says whose it is and of when.
   const QString title = PngTitle();

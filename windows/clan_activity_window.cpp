@@ -18,6 +18,7 @@
 #include "platform/message.h"
 #include "presentation/member_activity.h"
 #include "presentation/member_activity_model.h"
+#include "service/clan.h"
 #include "store/roster.h"
 #include "store/roster_changes.h"
 #include "windows/chart_export.h"
@@ -61,9 +62,11 @@ QString RosterChangeText(const RosterChange& change) {
   const QDateTime at = QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (at.isValid())
     when = CurrentLocale().toString(at.date(), QLocale::ShortFormat) + at.toString(QStringLiteral(" HH:mm:ss"));
-  QString text = when + QStringLiteral("  ") + Utf8(change.joined ? texts::kMemberJoined : texts::kMemberLeft) +
+  QString text = when + QStringLiteral("  ") +
+                 texts::WindowText(change.joined ? texts::kMemberJoined : texts::kMemberLeft) +
                  QString::fromStdString(change.name);
-  if (!change.role.empty()) text += QStringLiteral(" (") + QString::fromStdString(change.role) + QLatin1Char(')');
+  if (!change.role.empty())
+    text += QStringLiteral(" (") + QString::fromStdString(ShownRoleTitle(Utf8ToCp1251(change.role))) + QLatin1Char(')');
   return text;
 }
 
@@ -80,7 +83,7 @@ ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, st
   setObjectName(QStringLiteral("FormActivity"));
   setAttribute(Qt::WA_DeleteOnClose, true);
   setAttribute(Qt::WA_StyledBackground, true);
-  setWindowTitle(Utf8(texts::kActivityTitlePrefix) + clanTag_);
+  setWindowTitle(texts::WindowText(texts::kActivityTitlePrefix) + clanTag_);
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(13));
   setStyleSheet(QString::fromUtf8(kStyle));
@@ -89,15 +92,15 @@ ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, st
   ui_.summary = new QLabel(this);
   ui_.summary->setObjectName(QStringLiteral("lbl_summary"));
   ui_.summary->setFont(CarlitoFont(15));
-  ui_.quietOnly = new QCheckBox(Utf8(texts::kQuietOnly), this);
+  ui_.quietOnly = new QCheckBox(texts::WindowText(texts::kQuietOnly), this);
   ui_.quietOnly->setObjectName(QStringLiteral("chk_quiet"));
-  ui_.quietOnly->setToolTip(Utf8(texts::kQuietOnlyHint));
-  ui_.refreshAll = new QPushButton(Utf8(texts::kRefreshAllButton), this);
+  ui_.quietOnly->setToolTip(texts::WindowText(texts::kQuietOnlyHint));
+  ui_.refreshAll = new QPushButton(texts::WindowText(texts::kRefreshAllButton), this);
   ui_.refreshAll->setObjectName(QStringLiteral("btn_refresh_all"));
-  ui_.refreshAll->setToolTip(QStringLiteral("Обновить и сохранить статистику всех игроков"));
-  ui_.saveCsv = new QPushButton(Utf8(texts::kSaveCsvButton), this);
+  ui_.refreshAll->setToolTip(texts::WindowText(texts::kRefreshAllHint));
+  ui_.saveCsv = new QPushButton(texts::WindowText(texts::kSaveCsvButton), this);
   ui_.saveCsv->setObjectName(QStringLiteral("btn_csv"));
-  ui_.saveCsv->setToolTip(Utf8(texts::kSaveActivityHint));
+  ui_.saveCsv->setToolTip(texts::WindowText(texts::kSaveActivityHint));
   for (QPushButton* button : {ui_.refreshAll, ui_.saveCsv}) {
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(true);  // Enter presses the button that has the focus
@@ -119,7 +122,7 @@ ClanActivityWindow::ClanActivityWindow(ClanId clanId, const QString& clanTag, st
   ui_.table->horizontalHeader()->setHighlightSections(false);
   ui_.table->setWordWrap(false);
 
-  ui_.changesTitle = new QLabel(Utf8(texts::kRosterChangesTitle), this);
+  ui_.changesTitle = new QLabel(texts::WindowText(texts::kRosterChangesTitle), this);
   ui_.changesTitle->setObjectName(QStringLiteral("lbl_changes"));
   ui_.changes = new QListWidget(this);
   ui_.changes->setObjectName(QStringLiteral("lst_changes"));
@@ -178,7 +181,8 @@ void ClanActivityWindow::Recompute() {
   const QDateTime now = Now();
   std::vector<MemberActivityRow> rows;
   for (const TRosterRecord& member : roster_ ? roster_() : ReadRoster(clanId_)) {
-    MemberActivityRow row{FromCp1251(member.name), FromCp1251(member.role), member.accountId, {}};
+    MemberActivityRow row{
+        FromCp1251(member.name), QString::fromStdString(ShownRoleTitle(member.role)), member.accountId, {}};
     // An id that names no file has no snapshots to show.
     if (const auto id = AccountId::Parse(member.accountId)) row.activity = ActivityOfAccount(*id, now);
     rows.push_back(std::move(row));
@@ -196,7 +200,7 @@ void ClanActivityWindow::Recompute() {
     ui_.changes->addItem(QString::fromUtf8(error.what()));
     return;
   }
-  if (changes.empty()) ui_.changes->addItem(Utf8(texts::kNoRosterChanges));
+  if (changes.empty()) ui_.changes->addItem(texts::WindowText(texts::kNoRosterChanges));
   // Newest first: the file is in the order the changes were recorded.
   std::reverse(changes.begin(), changes.end());
   for (const RosterChange& change : changes) {
@@ -214,16 +218,16 @@ void ClanActivityWindow::RefreshAll() {
 }
 
 bool ClanActivityWindow::SaveCsv() {
-  const QString path = AskSavePath(this, Utf8(texts::kSaveActivityCaption),
+  const QString path = AskSavePath(this, texts::WindowText(texts::kSaveActivityCaption),
                                    DefaultExportPath(clanTag_ + QStringLiteral("_activity"), QStringLiteral("csv")),
-                                   Utf8(texts::kCsvFilter));
+                                   texts::WindowText(texts::kCsvFilter));
   if (path.isEmpty()) return false;
   QString error;
   if (!WriteWholeFile(path, QByteArray::fromStdString(MemberActivityCsv(model_->rows())), &error)) {
-    ShowError((Utf8(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
+    ShowError((texts::WindowText(texts::kExportFailed) + path + Utf8("\n\r") + error).toStdString());
     return false;
   }
-  ShowError(FilePathMessage(Utf8(texts::kActivitySaved), path).toStdString());
+  ShowError(FilePathMessage(texts::WindowText(texts::kActivitySaved), path).toStdString());
   return true;
 }
 

@@ -88,22 +88,27 @@ const UiControl<Ui> kControls[] = {
       .text = texts::kSearchHint,
       .fontPx = 11,
       .alignment = kLeft,
-      .hint = "Начните вводить ник игрока"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Начните вводить ник игрока")}},
     {&Ui::lst1,
      {.kind = ControlKind::List,
       .name = "lst1",
       .geometry = {8, 112, 169, 161},
       .fontPx = 13,
-      .hint = "1х - показать статистику игрока\r\n2х - обновить и сохранить статистику игрока"}},
+      .hint = QT_TRANSLATE_NOOP("windows",
+                                "1х - показать статистику игрока\r\n2х - обновить и сохранить статистику игрока")}},
     {&Ui::img2, {.kind = ControlKind::Picture, .name = "img2", .geometry = {11, 274, 32, 32}, .picture = "icon_prev"}},
     {&Ui::lbl111,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl111",
       .geometry = {40, 278, 56, 18},
-      .text = "Назад ",
+      .text = QT_TRANSLATE_NOOP("windows", "Назад "),
       .fontPx = 13}},
     {&Ui::lbl9,
-     {.kind = ControlKind::ClickLabel, .name = "lbl9", .geometry = {104, 278, 48, 18}, .text = "Вперед", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl9",
+      .geometry = {104, 278, 48, 18},
+      .text = QT_TRANSLATE_NOOP("windows", "Вперед"),
+      .fontPx = 13}},
     {&Ui::img3, {.kind = ControlKind::Picture, .name = "img3", .geometry = {155, 274, 32, 32}, .picture = "icon_next"}},
     {&Ui::lbl7,
      {.kind = ControlKind::Label,
@@ -111,25 +116,25 @@ const UiControl<Ui> kControls[] = {
       .geometry = {200, 279, 489, 18},
       .fontPx = 13,
       .alignment = kCentre,
-      .hint = "Должность игрока в клане [работает при наличии интернета]"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Должность игрока в клане [работает при наличии интернета]")}},
     {&Ui::img10,
      {.kind = ControlKind::Picture,
       .name = "img10",
       .geometry = {700, 274, 32, 32},
       .picture = "icon_profile",
-      .hint = "Профиль игрока на сайте WOT"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Профиль игрока на сайте WOT")}},
     {&Ui::img4,
      {.kind = ControlKind::Picture,
       .name = "img4",
       .geometry = {696, 40, 32, 32},
       .picture = "icon_refresh_all",
-      .hint = "Обновить и сохранить статистику всех игроков"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Обновить и сохранить статистику всех игроков")}},
     {&Ui::img9,
      {.kind = ControlKind::Picture,
       .name = "img9",
       .geometry = {656, 38, 32, 32},
       .picture = "icon_back",
-      .hint = "На главную"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "На главную")}},
     {&Ui::lbl8,
      {.kind = ControlKind::Label,
       .name = "lbl8",
@@ -142,19 +147,19 @@ const UiControl<Ui> kControls[] = {
       .name = "img_chart",
       .geometry = {616, 38, 32, 32},
       .picture = "icon_chart",
-      .hint = "График статистики игрока"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "График статистики игрока")}},
     {&Ui::img_chart_clan,
      {.kind = ControlKind::Picture,
       .name = "img_chart_clan",
       .geometry = {150, 50, 16, 16},
       .picture = "icon_chart_small",
-      .hint = "График рейтинга клана"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "График рейтинга клана")}},
     {&Ui::img_activity,
      {.kind = ControlKind::Picture,
       .name = "img_activity",
       .geometry = {576, 38, 32, 32},
       .picture = "icon_activity",
-      .hint = "Активность клана: кто играет, кто затих, кто пришел и ушел"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Активность клана: кто играет, кто затих, кто пришел и ушел")}},
 };
 
 // The member list sorts as a Windows list box does: ignoring letter case.
@@ -195,7 +200,7 @@ ClanWindow::ClanWindow(QWidget* mainMenu)
                            Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form5"));
-  setWindowTitle(QString::fromUtf8(texts::kProgramTitle));
+  setWindowTitle(texts::WindowText(texts::kProgramTitle));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(13));
   setAutoFillBackground(true);
@@ -322,7 +327,7 @@ void ClanWindow::FormShow() {
   state.clanId = ClanId::Parse(CurrentClan().Id);
   const QString upper = FromCp1251(UpperClanName());
   ui_.lblklan_name->setText(upper);
-  setWindowTitle(QString::fromUtf8(texts::kClanTitlePrefix) + upper);
+  setWindowTitle(texts::WindowText(texts::kClanTitlePrefix) + upper);
   // An id that could name another address fails like a download.
   if (!state.clanId || !FetchClanDocument(*state.clanId)) {
     const std::string guessed = texts::ClanLoadFailed(SiteAddress());
@@ -331,7 +336,7 @@ void ClanWindow::FormShow() {
   }
   state.memberCount = ClanMemberCount();
   roster_ = WriteClanRoster(*state.clanId);
-  ui_.lblallpl->setText(QString::fromUtf8(texts::kMemberCount) + QString::number(state.memberCount));
+  ui_.lblallpl->setText(texts::WindowText(texts::kMemberCount) + QString::number(state.memberCount));
   FillMemberList();
   if (ui_.lst1->count() > 0) {
     const int row = ReadSetting(kSettingRandomMemberAtStart) != "0" ? PickRandomMember(ui_.lst1->count()) : 0;
@@ -360,7 +365,7 @@ void ClanWindow::ShowRating() {
   const ProgressRun run(progress_);
   const double rating =
       ClanRating(roster_, ClanState().memberCount, [this](int n, int total) { progress_->SetStep(n, total); });
-  ui_.lbl_re->setText(QString::fromUtf8(texts::kClanRating) + QString::fromStdString(FormatFixed(rating, 2)));
+  ui_.lbl_re->setText(texts::WindowText(texts::kClanRating) + QString::fromStdString(FormatFixed(rating, 2)));
 }
 
 void ClanWindow::lst1Click() {
@@ -370,8 +375,8 @@ void ClanWindow::lst1Click() {
   const TRosterRecord* record = RosterMember(item->text());
   // A member not in the roster reads as role and id "0", as the file gives.
   const std::string role = record ? record->role : "0";
-  ui_.lbl7->setText(role == "0" ? QString::fromUtf8(texts::kNoRole)
-                                : QString::fromUtf8(texts::kRole) + FromCp1251(role));
+  ui_.lbl7->setText(role == "0" ? texts::WindowText(texts::kNoRole)
+                                : texts::WindowText(texts::kRole) + QString::fromStdString(ShownRoleTitle(role)));
   state.currentMember = record ? record->accountId : "0";
   const AccountId member = Member();
   if (std::filesystem::is_regular_file(WorkPath(SnapshotFile(member)))) {
@@ -387,7 +392,7 @@ void ClanWindow::lst1DblClick() {
   const AccountId member = Member();
   // An error reply counts as a failed download, as in the player window.
   if (!FetchAccountDocument(member)) {
-    ShowError(WithServerCause(texts::kRefreshFailed));
+    ShowError(WithServerCause(texts::WindowTextUtf8(texts::kRefreshFailed)));
     return;
   }
   RefreshPlayerStats(member, 0);
@@ -396,7 +401,7 @@ void ClanWindow::lst1DblClick() {
 }
 
 void ClanWindow::txt1Click() {
-  if (ui_.txt1->text() == QString::fromUtf8(texts::kSearchHint)) ui_.txt1->clear();
+  if (ui_.txt1->text() == texts::WindowText(texts::kSearchHint)) ui_.txt1->clear();
 }
 
 void ClanWindow::txt1Change() {

@@ -120,7 +120,7 @@ template <typename T>
 T* Finish(T* control, const ControlSpec& row) {
   control->setObjectName(Utf8(row.name));
   SetFontColour(control, row.colour);
-  if (*row.hint) control->setToolTip(Utf8(row.hint));
+  if (*row.hint) control->setToolTip(texts::WindowText(row.hint));
   if (!row.visible) control->hide();
   return control;
 }
@@ -133,7 +133,7 @@ void RequireKind(const ControlSpec& row, std::initializer_list<ControlKind> kind
 
 void SetUpLabel(QLabel* label, const ControlSpec& row) {
   label->setGeometry(row.geometry);
-  label->setText(Utf8(row.text));
+  label->setText(texts::WindowText(row.text));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(false);
   label->setAlignment(row.alignment);
@@ -188,7 +188,7 @@ QLineEdit* BuildEdit(QWidget* window, const ControlSpec& row) {
   edit->setFont(CarlitoFont(row.fontPx, row.bold));
   edit->setFrame(false);
   edit->setStyleSheet(Utf8(kFieldSheet));
-  edit->setText(Utf8(row.text));
+  edit->setText(texts::WindowText(row.text));
   return Finish(edit, row);
 }
 

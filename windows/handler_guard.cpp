@@ -28,7 +28,7 @@ void ShowErrorBox(const QString& text) {
     presenter(text);
     return;
   }
-  QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(texts::kProgramTitle), text);
+  QMessageBox::critical(QApplication::activeWindow(), texts::WindowText(texts::kProgramTitle), text);
 }
 
 void RunGuarded(const std::function<void()>& handler) {

@@ -59,7 +59,7 @@ const UiControl<Ui> kControls[] = {
       .geometry = {195, 8, 32, 32},
       .picture = "icon_info",
       .alignment = Qt::AlignLeft,
-      .hint = "Информация о программе"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Информация о программе")}},
     {&Ui::img6, Bar("img6", {163, 8, 32, 32}, "icon_gear")},
 };
 
@@ -69,7 +69,7 @@ MainMenuWindow::MainMenuWindow()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromUtf8(texts::kProgramTitle));
+  setWindowTitle(texts::WindowText(texts::kProgramTitle));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(WindowFont());
   BuildControls<Ui>(this, ui_, kControls);
@@ -96,7 +96,7 @@ MainMenuWindow::~MainMenuWindow() = default;
 void MainMenuWindow::FormCreate() {
   NewVersionShown() = false;
   FixClientSize(this, ui_.img1->size());
-  ui_.lblver->setText(QString::fromUtf8(texts::kVersionLabel));
+  ui_.lblver->setText(texts::WindowText(texts::kVersionLabel));
   SetFontColour(ui_.lblver, kTextGrey);
   EnsureFolder(kPlayersFolder);
   CentreOnDesktop(this);
@@ -145,7 +145,7 @@ void MainMenuWindow::OpenWindow(std::unique_ptr<QWidget> window) {
 
 void MainMenuWindow::img2Click() {
   if (ReadSetting(kSettingPlayer) == "-") {
-    ShowError(texts::kNoPlayer);
+    ShowError(texts::WindowTextUtf8(texts::kNoPlayer));
     return;
   }
   OpenWindow(std::make_unique<PlayerWindow>(this));
@@ -155,7 +155,7 @@ void MainMenuWindow::img8Click() {
   const std::string clan = ReadSetting(kSettingClan);
   FindSavedClan();
   if (clan == "-") {
-    ShowError(texts::kNoClan);
+    ShowError(texts::WindowTextUtf8(texts::kNoClan));
     return;
   }
   const std::optional<ClanId> id = ClanId::Parse(CurrentClan().Id);
@@ -178,7 +178,7 @@ void MainMenuWindow::img6Click() {
 void MainMenuWindow::img5Click() {
   AboutWindow* about = AboutWindowNow();
   if (!about) return;
-  about->SetText(QString::fromUtf8(texts::kAboutText));
+  about->SetText(texts::WindowText(texts::kAboutText));
   CentreOver(about, this);
   about->show();
   about->raise();

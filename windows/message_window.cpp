@@ -28,14 +28,14 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::Label,
       .name = "lbl2",
       .geometry = {8, 8, kTextWidth, 105},
-      .text = "Ошибка!!!",
+      .text = QT_TRANSLATE_NOOP("windows", "Ошибка!!!"),
       .fontPx = kTextPx,
       .alignment = Qt::AlignLeft | Qt::AlignTop}},
     {&Ui::lbl1,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl1",
       .geometry = {272, 96, 56, 19},
-      .text = "Закрыть",
+      .text = QT_TRANSLATE_NOOP("windows", "Закрыть"),
       .fontPx = 16,
       .alignment = Qt::AlignLeft | Qt::AlignTop}},
 };
@@ -115,7 +115,7 @@ MessageWindow::MessageWindow(QWidget* mainMenu)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QString::fromUtf8(texts::kProgramTitle));
+  setWindowTitle(texts::WindowText(texts::kProgramTitle));
   setFont(WindowFont());
   setModal(true);
   BuildControls<Ui>(this, ui_, kControls);

@@ -49,7 +49,7 @@ const UiControl<Ui> kControls[] = {
       .name = "img_chart",
       .geometry = {472, 38, 32, 32},
       .picture = "icon_chart",
-      .hint = "График статистики игрока"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "График статистики игрока")}},
 };
 
 // Bottom to top: the background, the shared statistics controls, the rest.
@@ -73,7 +73,7 @@ PlayerWindow::PlayerWindow(QWidget* mainMenu)
       mainMenu_(mainMenu) {
   setObjectName(QStringLiteral("Form2"));
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setWindowTitle(QString::fromUtf8(texts::kPlayerDesignTitle));
+  setWindowTitle(texts::WindowText(texts::kPlayerDesignTitle));
   setWindowIcon(LoadPicture(QStringLiteral("app_icon")));
   setFont(CarlitoFont(11));
   BuildAll(this, ui_);
@@ -151,7 +151,7 @@ void PlayerWindow::FormShow() {
   // No saved entry (or one whose id could name another file or address): the
   // user sees a failed refresh, as for a player the service does not know.
   if (!PlayerState().playerId) {
-    ShowError(texts::kRefreshFailed);
+    ShowError(texts::WindowTextUtf8(texts::kRefreshFailed));
     img9Click();
     return;
   }
@@ -160,7 +160,7 @@ void PlayerWindow::FormShow() {
   panel_.FillDateLists(id);
   if (ui_.stat.panel.startList->count() == 0) Refresh();
   if (!PlayerState().playerName.empty())
-    setWindowTitle(QString::fromUtf8(texts::kPlayerTitlePrefix) + FromCp1251(UpperLatin(PlayerState().playerName)));
+    setWindowTitle(texts::WindowText(texts::kPlayerTitlePrefix) + FromCp1251(UpperLatin(PlayerState().playerName)));
   if (ReadSetting(kSettingRefreshPlayerAtStart) == "1") {
     Refresh();
   } else {
@@ -172,7 +172,7 @@ void PlayerWindow::Refresh() {
   const AccountId id = ChosenPlayer();
   // An error reply counts as a failed download: the service gave no statistics.
   if (!FetchAccountDocument(id)) {
-    ShowError(WithServerCause(texts::kRefreshFailed));
+    ShowError(WithServerCause(texts::WindowTextUtf8(texts::kRefreshFailed)));
     img9Click();
     return;
   }

@@ -54,32 +54,36 @@ const UiControl<Ui> kControls[] = {
       .name = "txtklan",
       .geometry = {8, 72, 153, 19},
       .fontPx = 11,
-      .hint = "Введите абривиатуру клана"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Введите абривиатуру клана")}},
     {&Ui::lbl1,
-     {.kind = ControlKind::ClickLabel, .name = "lbl1", .geometry = {168, 74, 60, 17}, .text = "Искать", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl1",
+      .geometry = {168, 74, 60, 17},
+      .text = QT_TRANSLATE_NOOP("windows", "Искать"),
+      .fontPx = 13}},
     {&Ui::cbb3,
      {.kind = ControlKind::DateList,
       .name = "cbb3",
       .geometry = {8, 96, 153, 21},
       .fontPx = 11,
-      .hint = "Список найденных кланов"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Список найденных кланов")}},
     {&Ui::lbl2,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl2",
       .geometry = {168, 99, 60, 17},
-      .text = "Добавить",
+      .text = QT_TRANSLATE_NOOP("windows", "Добавить"),
       .fontPx = 13}},
     {&Ui::cbb1,
      {.kind = ControlKind::DateList,
       .name = "cbb1",
       .geometry = {8, 150, 153, 21},
       .fontPx = 11,
-      .hint = "Список сохраненных кланов"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Список сохраненных кланов")}},
     {&Ui::lbl6,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl6",
       .geometry = {168, 153, 60, 17},
-      .text = "Удалить",
+      .text = QT_TRANSLATE_NOOP("windows", "Удалить"),
       .fontPx = 13}},
     // Player column.
     {&Ui::txt1,
@@ -87,32 +91,36 @@ const UiControl<Ui> kControls[] = {
       .name = "txt1",
       .geometry = {240, 72, 153, 19},
       .fontPx = 11,
-      .hint = "Введите ник игрока"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Введите ник игрока")}},
     {&Ui::lbl4,
-     {.kind = ControlKind::ClickLabel, .name = "lbl4", .geometry = {400, 74, 60, 17}, .text = "Искать", .fontPx = 13}},
+     {.kind = ControlKind::ClickLabel,
+      .name = "lbl4",
+      .geometry = {400, 74, 60, 17},
+      .text = QT_TRANSLATE_NOOP("windows", "Искать"),
+      .fontPx = 13}},
     {&Ui::cbb4,
      {.kind = ControlKind::DateList,
       .name = "cbb4",
       .geometry = {240, 96, 153, 21},
       .fontPx = 11,
-      .hint = "Список найденных игроков"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Список найденных игроков")}},
     {&Ui::lbl3,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl3",
       .geometry = {400, 96, 60, 17},
-      .text = "Добавить",
+      .text = QT_TRANSLATE_NOOP("windows", "Добавить"),
       .fontPx = 13}},
     {&Ui::cbb2,
      {.kind = ControlKind::DateList,
       .name = "cbb2",
       .geometry = {240, 150, 153, 21},
       .fontPx = 11,
-      .hint = "Список сохраненных игроков"}},
+      .hint = QT_TRANSLATE_NOOP("windows", "Список сохраненных игроков")}},
     {&Ui::lbl7,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl7",
       .geometry = {400, 153, 60, 17},
-      .text = "Удалить",
+      .text = QT_TRANSLATE_NOOP("windows", "Удалить"),
       .fontPx = 13}},
     // Options.
     {&Ui::imgch2, {.kind = ControlKind::Picture, .name = "imgch2", .geometry = {8, 212, 13, 13}, .picture = "box_off"}},
@@ -120,14 +128,14 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::ClickLabel,
       .name = "lblch2",
       .geometry = {32, 208, 193, 21},
-      .text = "Обновить при запуске",
+      .text = QT_TRANSLATE_NOOP("windows", "Обновить при запуске"),
       .fontPx = 16}},
     {&Ui::imgch3, {.kind = ControlKind::Picture, .name = "imgch3", .geometry = {8, 244, 13, 13}, .picture = "box_off"}},
     {&Ui::lblch3,
      {.kind = ControlKind::ClickLabel,
       .name = "lblch3",
       .geometry = {32, 240, 193, 49},
-      .text = "Выбрать случайного игрока \r\nпри запуске",
+      .text = QT_TRANSLATE_NOOP("windows", "Выбрать случайного игрока \r\nпри запуске"),
       .fontPx = 16,
       .alignment = Qt::AlignLeft | Qt::AlignTop}},
     {&Ui::imgch1,
@@ -136,28 +144,28 @@ const UiControl<Ui> kControls[] = {
      {.kind = ControlKind::ClickLabel,
       .name = "lblch1",
       .geometry = {280, 208, 153, 21},
-      .text = "Обновить при запуске",
+      .text = QT_TRANSLATE_NOOP("windows", "Обновить при запуске"),
       .fontPx = 16}},
     {&Ui::imgch4, {.kind = ControlKind::Picture, .name = "imgch4", .geometry = {8, 312, 13, 13}, .picture = "box_off"}},
     {&Ui::lblch4,
      {.kind = ControlKind::ClickLabel,
       .name = "lblch4",
       .geometry = {32, 308, 260, 21},
-      .text = "Запускать при входе в систему",
+      .text = QT_TRANSLATE_NOOP("windows", "Запускать при входе в систему"),
       .fontPx = 16}},
     {&Ui::imgch5, {.kind = ControlKind::Picture, .name = "imgch5", .geometry = {8, 344, 13, 13}, .picture = "box_off"}},
     {&Ui::lbl5,
      {.kind = ControlKind::ClickLabel,
       .name = "lbl5",
       .geometry = {32, 340, 280, 21},
-      .text = "Проверять обновления при загрузке",
+      .text = QT_TRANSLATE_NOOP("windows", "Проверять обновления при загрузке"),
       .fontPx = 16}},
     // In the free space at the lower right.
     {&Ui::lblsetup,
      {.kind = ControlKind::ClickLabel,
       .name = "lblsetup",
       .geometry = {324, 308, 128, 21},
-      .text = "Моя статистика",
+      .text = QT_TRANSLATE_NOOP("windows", "Моя статистика"),
       .fontPx = 16}},
 };
 
@@ -187,7 +195,7 @@ class UpperCaseValidator : public QValidator {
 // What a list shows for a Windows-1251 entry: its upper case.
 QString ListText(const std::string& cp1251) { return FromCp1251(UpperCp1251(cp1251)); }
 
-QString PlaceholderText() { return ListText(Utf8ToCp1251(kNotFoundPlaceholder)); }
+QString PlaceholderText() { return ListText(Utf8ToCp1251(texts::ServiceText(kNotFoundPlaceholder))); }
 
 // The selected entry's text in Windows-1251; empty with no selection.
 std::string SelectedText(const QComboBox* list) {
@@ -235,7 +243,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form4"));
-  setWindowTitle(QString::fromUtf8(texts::kSettingsTitle));
+  setWindowTitle(texts::WindowText(texts::kSettingsTitle));
   setWindowIcon(LoadPicture(QStringLiteral("icon_gear")));
   setFont(WindowFont());
   BuildControls<Ui>(this, ui_, kControls);
@@ -404,7 +412,7 @@ void SettingsWindow::Search(const Side& side) {
   }
   found->setCurrentIndex(0);
   // "Not found" is no answer when the server said why it found nothing.
-  if (LastServerFailure()) ShowError(WithServerCause(texts::kSearchFailed));
+  if (LastServerFailure()) ShowError(WithServerCause(texts::ServiceText(texts::kSearchFailed)));
 }
 
 void SettingsWindow::Add(const Side& side) {

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/file_errors.h"
 #include "platform/logon_start.h"
 #include "windows/handler_guard.h"
 #include "windows/texts.h"
@@ -42,9 +43,8 @@ constexpr const char* kStyle =
     "QPushButton:focus { border: 1px solid #d0a040; }"
     "QPushButton:pressed { background: #555555; }";
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void ThrowErrno(const fs::path& path) { throw FileAccessError(path.string(), std::strerror(errno)); }
+// The user's words for the reason (the system's own text goes to the log).
+void ThrowErrno(const fs::path& path) { ThrowFileError(path.string(), errno); }
 
 // The launcher the program was started by, else the one installed beside it.
 QString LauncherPath() {
@@ -118,12 +118,12 @@ void WriteLaunchConfig(const fs::path& path, const std::string& realm, const std
 
 SetupWindow::SetupWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("SetupWindow"));
-  setWindowTitle(U(texts::kSetupTitle));
+  setWindowTitle(texts::WindowText(texts::kSetupTitle));
   setStyleSheet(QString::fromLatin1(kStyle));
   setFixedWidth(420);
   auto* layout = new QVBoxLayout(this);
   auto label = [&](const char* text) {
-    auto* l = new QLabel(U(text), this);
+    auto* l = new QLabel(texts::WindowText(text), this);
     l->setWordWrap(true);
     layout->addWidget(l);
     return l;
@@ -141,15 +141,15 @@ SetupWindow::SetupWindow(QWidget* parent) : QDialog(parent) {
   ui_.lblwhere = label("");
   ui_.lblwhere->setObjectName(QStringLiteral("lblwhere"));
   ui_.lblwhere->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  ui_.btncheck = new QPushButton(U(texts::kSetupCheck), this);
+  ui_.btncheck = new QPushButton(texts::WindowText(texts::kSetupCheck), this);
   ui_.btncheck->setObjectName(QStringLiteral("btncheck"));
   layout->addWidget(ui_.btncheck);
   ui_.lblcheck = label("");
   ui_.lblcheck->setObjectName(QStringLiteral("lblcheck"));
   auto* buttons = new QHBoxLayout;
-  ui_.btnsave = new QPushButton(U(texts::kSetupSave), this);
+  ui_.btnsave = new QPushButton(texts::WindowText(texts::kSetupSave), this);
   ui_.btnsave->setObjectName(QStringLiteral("btnsave"));
-  ui_.btnclose = new QPushButton(U(texts::kSetupClose), this);
+  ui_.btnclose = new QPushButton(texts::WindowText(texts::kSetupClose), this);
   ui_.btnclose->setObjectName(QStringLiteral("btnclose"));
   buttons->addWidget(ui_.btnsave);
   buttons->addStretch();
@@ -165,8 +165,8 @@ SetupWindow::SetupWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void SetupWindow::RealmChange() {
-  ui_.lblwhere->setText(
-      U(ui_.cbbrealm->currentText() == QStringLiteral("su") ? texts::kSetupWhereSu : texts::kSetupWhere));
+  ui_.lblwhere->setText(texts::WindowText(ui_.cbbrealm->currentText() == QStringLiteral("su") ? texts::kSetupWhereSu
+                                                                                              : texts::kSetupWhere));
   ui_.lblcheck->clear();
 }
 
@@ -185,12 +185,12 @@ std::string UsableId(const QString& typed) {
 void SetupWindow::btncheckClick() {
   const std::string id = UsableId(ui_.txtid->text());
   if (id.empty()) {
-    ui_.lblcheck->setText(U(texts::kSetupNoId));
+    ui_.lblcheck->setText(texts::WindowText(texts::kSetupNoId));
     return;
   }
   const QString launcher = LauncherPath();
   if (launcher.isEmpty()) {
-    ui_.lblcheck->setText(U(texts::kSetupNoLauncher));
+    ui_.lblcheck->setText(texts::WindowText(texts::kSetupNoLauncher));
     return;
   }
   QProcess check;
@@ -202,7 +202,7 @@ void SetupWindow::btncheckClick() {
                    ui_.cbbrealm->currentText()};
   const QStringList serverArgs = ServerArguments();
   if (!serverArgs.isEmpty()) args << QStringLiteral("--") << serverArgs;
-  ui_.lblcheck->setText(U(texts::kSetupChecking));
+  ui_.lblcheck->setText(texts::WindowText(texts::kSetupChecking));
   // Disabling the window takes the focus away: it comes back where it was.
   QWidget* focused = focusWidget();
   setEnabled(false);
@@ -224,18 +224,19 @@ void SetupWindow::btncheckClick() {
   const QString said = QString::fromUtf8(check.readAll()).trimmed().section(QLatin1Char('\n'), -1);
   const bool ran = check.error() != QProcess::FailedToStart && check.exitStatus() == QProcess::NormalExit;
   if (ran && check.exitCode() == 0) {
-    ui_.lblcheck->setText(U(texts::kSetupAccepted));
+    ui_.lblcheck->setText(texts::WindowText(texts::kSetupAccepted));
   } else if (ran && check.exitCode() == 3) {
-    ui_.lblcheck->setText(U(texts::kSetupRefused) + said.section(QLatin1Char('('), -1).remove(QLatin1Char(')')));
+    ui_.lblcheck->setText(texts::WindowText(texts::kSetupRefused) +
+                          said.section(QLatin1Char('('), -1).remove(QLatin1Char(')')));
   } else {
-    ui_.lblcheck->setText(U(texts::kSetupNoAnswer) + said);
+    ui_.lblcheck->setText(texts::WindowText(texts::kSetupNoAnswer) + said);
   }
 }
 
 void SetupWindow::btnsaveClick() {
   const std::string id = UsableId(ui_.txtid->text());
   if (id.empty()) {
-    ui_.lblcheck->setText(U(texts::kSetupNoId));
+    ui_.lblcheck->setText(texts::WindowText(texts::kSetupNoId));
     return;
   }
   WriteLaunchConfig(LaunchConfigPath(), ui_.cbbrealm->currentText().toStdString(), id);
@@ -244,18 +245,18 @@ void SetupWindow::btnsaveClick() {
 
 WelcomeWindow::WelcomeWindow(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("WelcomeWindow"));
-  setWindowTitle(U(texts::kProgramTitle));
+  setWindowTitle(texts::WindowText(texts::kProgramTitle));
   setStyleSheet(QString::fromLatin1(kStyle));
   setFixedSize(360, 170);
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(U(texts::kWelcomeText), this);
+  auto* text = new QLabel(texts::WindowText(texts::kWelcomeText), this);
   text->setObjectName(QStringLiteral("lbltext"));
   text->setWordWrap(true);
   layout->addWidget(text);
   auto* buttons = new QHBoxLayout;
-  mine_ = new QPushButton(U(texts::kWelcomeMine), this);
+  mine_ = new QPushButton(texts::WindowText(texts::kWelcomeMine), this);
   mine_->setObjectName(QStringLiteral("btnmine"));
-  auto* close = new QPushButton(U(texts::kSetupClose), this);
+  auto* close = new QPushButton(texts::WindowText(texts::kSetupClose), this);
   close->setObjectName(QStringLiteral("btnclose"));
   buttons->addWidget(mine_);
   buttons->addStretch();

@@ -106,12 +106,12 @@ StatUi BuildStatControls(QWidget* window, StatWindow which) {
                                            .name = "cbb1",
                                            .geometry = Pick(kStartList, which),
                                            .fontPx = 11,
-                                           .hint = player ? "" : "Начальная дата"});
+                                           .hint = player ? "" : QT_TRANSLATE_NOOP("windows", "Начальная дата")});
   panel.endList = BuildDateList(window, {.kind = ControlKind::DateList,
                                          .name = "cbb2",
                                          .geometry = Pick(kEndList, which),
                                          .fontPx = 11,
-                                         .hint = player ? "" : "Конечная дата"});
+                                         .hint = player ? "" : QT_TRANSLATE_NOOP("windows", "Конечная дата")});
 
   for (std::size_t i = 0; i < kTabs.size(); ++i) {
     ui.tabs[i] = BuildPicture(window, {.kind = ControlKind::Picture,
@@ -152,6 +152,8 @@ StatUi BuildStatControls(QWidget* window, StatWindow which) {
                                                   .fontPx = kLabelPx,
                                                   .alignment = kRight,
                                                   .visible = false});
+    // A presentation text: the builder translates only the windows' own.
+    panel.ratingCaptions[i]->setText(texts::PresentationText(texts::kRatingCaptions[i]));
     panel.ratingValues[i] = BuildLabel(window, {.kind = ControlKind::Label,
                                                 .name = row.value,
                                                 .geometry = Pick(row.valuePlace, which),

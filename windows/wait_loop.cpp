@@ -117,7 +117,7 @@ QLabel* ShowMark(QWidget* window) {
           ? place.toRect()
           : QRect(QPoint(window->width() - kMarkSize.width() - 8, window->height() - kMarkSize.height() - 6),
                   kMarkSize);
-  auto* mark = new QLabel(QString::fromUtf8(texts::kLoading), window);
+  auto* mark = new QLabel(texts::WindowText(texts::kLoading), window);
   mark->setObjectName(QString::fromLatin1(kWaitMarkName));
   mark->setGeometry(geometry);
   mark->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

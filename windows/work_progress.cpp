@@ -13,7 +13,7 @@ const QColor kBarTrack(41, 41, 41);
 
 }  // namespace
 
-QString ProgressText(int n, int total) { return QString::fromUtf8(texts::kProgress).arg(n).arg(total); }
+QString ProgressText(int n, int total) { return texts::WindowText(texts::kProgress).arg(n).arg(total); }
 
 WorkProgress::WorkProgress(QWidget* window, const QRect& geometry) : QWidget(window) {
   setObjectName(QStringLiteral("progress"));

@@ -135,7 +135,8 @@ start_xvfb() {
       exit 77
     fi
   done
-  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  # The Russian interface (the first interface language) with the C forms.
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=ru
   # A sanitizer build ends with a leak report on libdbus's own allocations.
   suppressions="$(dirname "$0")/lsan.supp"
   export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -16,8 +16,10 @@ brontal=$1 statserver=$2 checker=$3 language=${4:-ru} catalogue=${5:-} results=$
 here=$(cd "$(dirname "$0")" && pwd)
 player=XNICKX clan=IRONW
 # xdotool matches captions in the locale it runs in; the program names its windows in UTF-8.
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset LANGUAGE LC_MESSAGES
+# LANGUAGE: the user's first interface language is the run's, with the C
+# forms; the program is told it with --language too.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=$language
+unset LC_MESSAGES
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -54,10 +56,7 @@ fi
 if [ -n "$reader" ] && [ -z "${BRONTAL_E2E_SESSION_BUS:-}" ]; then
   exec env BRONTAL_E2E_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@"
 fi
-# The program in the run's language (a program without --language is the
-# Russian one of old).
 language_args=(--language "$language")
-(cd / && "$brontal" --language "$language" --version >/dev/null 2>&1) || language_args=()
 
 scratch=$(mktemp -d)
 work="$scratch/work folder"

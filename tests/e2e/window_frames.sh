@@ -7,7 +7,8 @@
 #   window_frames.sh BRONTAL
 set -uo pipefail
 brontal=$1
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# The Russian interface (the first interface language) with the C forms.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=ru
 
 for tool in Xvfb xdotool openbox xwininfo xprop; do
   if ! command -v "$tool" >/dev/null 2>&1; then

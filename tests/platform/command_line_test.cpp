@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,32 @@ TEST(ProgramCommandLine, TheUsageListsEveryOptionTheParserTakes) {
     if (word == "--message") args.push_back("x");
     EXPECT_NE(Parse(args).action, Action::Error) << option;
   }
+}
+
+TEST(ProgramCommandLine, LanguageChoosesTheInterfaceOrIsAnError) {
+  const struct {
+    std::vector<const char*> args;
+    Action action;
+    std::optional<Language> language;
+    std::string text;
+  } cases[] = {
+      {{}, Action::Run, std::nullopt, ""},
+      {{"--language", "en"}, Action::Run, Language::English, ""},
+      {{"--language", "ru", "--welcome"}, Action::Run, Language::Russian, ""},
+      {{"--setup", "--language", "en"}, Action::Setup, Language::English, ""},
+      // --help speaks the language asked for before it.
+      {{"--language", "en", "--help"}, Action::Help, Language::English, ""},
+      {{"--language", "de"}, Action::Error, std::nullopt, "unknown language de (ru or en)"},
+      {{"--language", "EN"}, Action::Error, std::nullopt, "unknown language EN (ru or en)"},
+      {{"--language"}, Action::Error, std::nullopt, "missing value for --language"},
+  };
+  for (const auto& c : cases) {
+    const ProgramCommand got = Parse(c.args);
+    EXPECT_EQ(got.action, c.action) << c.args.size();
+    EXPECT_EQ(got.language, c.language) << c.args.size();
+    EXPECT_EQ(got.text, c.text);
+  }
+  EXPECT_NE(ProgramUsage().find("\n  --language ru|en "), std::string::npos);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(InstanceLockTest, TheFailureTextsNameTheFolderAndTheReason) {
                {QLockFile::UnknownError, texts::kLockCannotWrite}};
   for (const auto& c : cases) {
     const std::string text = LockFailedText(QStringLiteral("/home/u/данные"), c.error);
-    EXPECT_EQ(text, std::string(texts::kLockFailedBefore) + "/home/u/данные\n\r" + c.reason);
+    EXPECT_EQ(text, std::string("Не удалось занять рабочую папку /home/u/данные\n\r") + c.reason);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/message.h"
 #include "platform/seam.h"
 #include "platform/shell.h"
+#include "platform/translation.h"
 #include "platform/wait.h"
 #if BRONTAL_TEST_LAYER >= 3
 #include "service/state.h"
@@ -45,6 +46,7 @@ class ScopedProgramState {
  public:
   ScopedProgramState()
       : seams_(SaveSeams()),
+        language_(InterfaceLanguage()),
         locale_(Peek(SetLocaleOverride)),
         clock_(Peek(SetClock))
 #if BRONTAL_TEST_LAYER >= 3
@@ -67,6 +69,8 @@ class ScopedProgramState {
     State() = std::move(state_);
 #endif
     SetClock(std::move(clock_));
+    // The language first: it sets the locale override, which is then put back.
+    if (InterfaceLanguage() != language_) UseInterfaceLanguage(language_);
     SetLocaleOverride(std::move(locale_));
     std::for_each(seams_.rbegin(), seams_.rend(), [](const std::function<void()>& restore) { restore(); });
   }
@@ -81,6 +85,7 @@ class ScopedProgramState {
   }
 
   std::vector<std::function<void()>> seams_;
+  Language language_;
   std::optional<QLocale> locale_;
   Clock clock_;
 #if BRONTAL_TEST_LAYER >= 3

@@ -105,8 +105,8 @@ TEST_F(ServerCauseTest, EachCauseTheServerNamesReplacesTheGuessedReasons) {
        texts::kCauseUpstreamUnreachable},
       // A cause the program has no words for: the server's own, with its code.
       {502, Body("UPSTREAM_MALFORMED", 502, "account/info: the reply is not the API's JSON"),
-       std::string(texts::kCauseOtherBefore) +
-           "502 (UPSTREAM_MALFORMED):\n\raccount/info: the reply is not the API's JSON"},
+       "локальный сервер статистики ответил ошибкой 502 (UPSTREAM_MALFORMED):\n\raccount/info: the reply is not the "
+       "API's JSON"},
       // Bodies that name no cause keep the guessed reasons.
       {404, Body("NOT_FOUND", 404, "not found"), ""},
       {500, "<html>Internal Server Error</html>", ""},
