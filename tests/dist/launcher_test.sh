@@ -299,7 +299,7 @@ case $case_name in
     xdotool windowfocus --sync "$message" key Return
     wait "$noid"
     check "no id: status 2 once the window is closed" test $? = 2
-    check "no id: standard error says it too" grep -q "needs an application id" "$scratch/noid.log"
+    check "no id: standard error says it too, in Russian" grep -q "живому миру нужен идентификатор приложения" "$scratch/noid.log"
     check "no id: no data folder" test ! -e "$base"
 
     # A second start brings the first one's main menu forward and ends.

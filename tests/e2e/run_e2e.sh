@@ -272,6 +272,9 @@ click "$menu" 115 83
 close_message "opening the player window" "$player_refreshed"
 playerwin=$(find_window "$player_title") || fail "the player window did not open"
 "$checker" --advance "$host" "$player" 3 || fail "the server played no battles"
+# A stamp of the same second would replace the first snapshot instead of
+# following it: the two runs must store the same records.
+sleep 1.1
 click "$playerwin" 568 54
 close_message "refreshing the player" "$player_refreshed"
 # The chart of the player's two snapshots; its CSV through the save dialog.
