@@ -121,11 +121,15 @@ void CheckSnapshot(const fs::path& work, long long playerId, const nlohmann::jso
   }
 }
 
-// Every file under a folder, by its path inside it.
+// Every file under a folder that the program keeps, by its path inside it.
+// The .tmp files are the scratch files downloads land in: they hold the
+// server's last answer (with its clock), not what the program stored.
 std::map<std::string, std::string> Files(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = Read(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() != ".tmp") {
+      files[fs::relative(entry.path(), folder).generic_string()] = Read(entry.path());
+    }
   }
   return files;
 }
