@@ -868,6 +868,28 @@ Fix its permissions (chmod 600) or delete it.")"
     check "a refused id: the window says what to do" grep -q -- "brontal-launch --setup" "$scratch/program.message"
     check "a refused id: no program" test ! -e "$scratch/program.args"
     check "a refused id is never printed" bash -c "! grep -q refused-id-5678 '$scratch/out.log' '$scratch/program.message' '$base/live-eu/statserver.log'"
+    # Word for word in both languages, the Russian as it always was.
+    for language in ru en; do
+      live refused-id-5678 --language "$language"
+      if [ "$language" = ru ]; then
+        says="Игровой API не принял идентификатор приложения (INVALID_APPLICATION_ID).
+Укажите свой: brontal-launch --setup."
+        said="API не принимает идентификатор приложения (INVALID_APPLICATION_ID): укажите свой"
+      else
+        says="The game API refused the application id (INVALID_APPLICATION_ID).
+Set yours with brontal-launch --setup."
+        said="the API refuses the application id (INVALID_APPLICATION_ID): set yours"
+      fi
+      check "a refused id in $language: the window word for word" test "$(cat "$scratch/program.message")" = "$says"
+      check "a refused id in $language: standard error" grep -qF "$said" "$scratch/out.log"
+    done
+    # The set-up window reads the refusal's code at the end of the check's
+    # last line, whatever the language.
+    for language in ru en; do
+      live refused-id-5678 --check-id --language "$language"
+      check "--check-id in $language: the refusal's code ends the line" \
+        test "$(tail -n 1 "$scratch/out.log" | sed -n 's/.*(\([A-Z_]*\))$/\1/p')" = INVALID_APPLICATION_ID
+    done
     live good-id-1234
     check "an accepted id: the program's status" test $? = 0
     check "an accepted id: no window" test ! -e "$scratch/program.message"
