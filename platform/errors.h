@@ -19,11 +19,13 @@ std::string FileAccessText(const std::string& path, const std::string& reason);
 class FileAccessError : public BrontalError {
  public:
   FileAccessError(const std::string& path, const std::string& reason)
-      : BrontalError(FileAccessText(path, reason)), path_(path) {}
+      : BrontalError(FileAccessText(path, reason)), path_(path), reason_(reason) {}
   const std::string& path() const { return path_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   std::string path_;
+  std::string reason_;
 };
 
 // A text could not be read as a number of the wanted type.

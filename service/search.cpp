@@ -95,8 +95,8 @@ std::string FindFoundId(SearchKind kind, std::string_view entry) {
   return digits.empty() ? "-" : digits;
 }
 
-bool AddFoundEntry(SearchKind kind, const std::string& entry) {
-  if (entry.empty() || IsPlaceholder(entry)) return false;
+bool AddFoundEntry(SearchKind kind, const std::string& entry, FoundRow row) {
+  if (entry.empty() || row == FoundRow::Placeholder || IsPlaceholder(entry)) return false;
   const Side& side = SideOf(kind);
   // The list holds the entry in Windows-1251; the reply it came from is UTF-8.
   const std::string id = FindFoundId(kind, Cp1251ToUtf8(entry));
@@ -107,8 +107,8 @@ bool AddFoundEntry(SearchKind kind, const std::string& entry) {
   return true;
 }
 
-bool AddFoundEntryCommand(SearchKind kind, const std::string& entry) {
-  const bool added = AddFoundEntry(kind, entry);
+bool AddFoundEntryCommand(SearchKind kind, const std::string& entry, FoundRow row) {
+  const bool added = AddFoundEntry(kind, entry, row);
   ShowError(texts::ServiceText(added ? SideOf(kind).added : SideOf(kind).notAdded));
   return added;
 }

@@ -25,16 +25,21 @@ std::vector<std::string> ReadSearchResults(SearchKind kind);
 // `entry` is in the reply's own bytes (UTF-8).
 std::string FindFoundId(SearchKind kind, std::string_view entry);
 
+// What the found list's chosen row is: an entry of the reply, or the
+// placeholder the list shows when nothing was found (known by this flag, not
+// by its text, which follows the interface language).
+enum class FoundRow { Entry, Placeholder };
+
 // Appends entry (Windows-1251, as the list shows it) + its id, looked up with
 // the entry's UTF-8, to the side's list file. Shows entry + " уже есть в
-// базе!" and returns false for a duplicate. An empty entry or the placeholder
-// adds nothing and returns false.
-bool AddFoundEntry(SearchKind kind, const std::string& entry);
+// базе!" and returns false for a duplicate. An empty entry, the placeholder
+// row or the Russian placeholder's text adds nothing and returns false.
+bool AddFoundEntry(SearchKind kind, const std::string& entry, FoundRow row = FoundRow::Entry);
 
 // The settings window's add command: AddFoundEntry, then "Игрок успешно
 // добавлен!" / "Клан успешно добавлен!" or "Игрок НЕ добавлен!" / "Клан НЕ
 // добавлен!". `entry` is the chosen entry as the list shows it (Windows-1251,
 // upper case). Returns what AddFoundEntry returned.
-bool AddFoundEntryCommand(SearchKind kind, const std::string& entry);
+bool AddFoundEntryCommand(SearchKind kind, const std::string& entry, FoundRow row = FoundRow::Entry);
 
 }  // namespace brontal

@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/file_errors.h"
 #include "store/file_io.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
@@ -88,15 +89,13 @@ void AppendRosterChanges(const ClanId& clanId, const std::vector<RosterChange>& 
     renamed = ReplaceFileViaScratch(file, scratch, bytes);
   } catch (const FileAccessError& error) {
     // Named by the history, not by its scratch file, which the user never sees.
-    const std::string what = error.what();
-    const size_t reason = what.rfind("\": ");
-    throw FileAccessError(file, reason == std::string::npos ? what : what.substr(reason + 3));
+    throw FileAccessError(file, error.reason());
   }
   if (!renamed) {
     const int error = errno;
     std::error_code ignored;
     std::filesystem::remove(WorkPath(scratch), ignored);
-    throw FileAccessError(file, std::generic_category().message(error));
+    ThrowFileError(file, error);
   }
 }
 

@@ -959,5 +959,9 @@ at start</translation>
         <source>Снимки статистики игроков клана есть только за одну дату (%1): для графика нужны хотя бы две.</source>
         <translation>The clan members&apos; snapshots cover one date only (%1): a chart needs at least two.</translation>
     </message>
+    <message>
+        <source>Непредвиденная ошибка: действие прервано, программа продолжает работу.</source>
+        <translation>Unexpected error: the action was stopped; the program goes on.</translation>
+    </message>
 </context>
 </TS>

@@ -6,8 +6,10 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cerrno>
 #include <utility>
 
+#include "platform/file_errors.h"
 #include "platform/locale_text.h"
 #include "windows/texts.h"
 
@@ -24,6 +26,14 @@ constexpr const char* kChartSettingsFile = "charts.ini";
 constexpr const char* kExportFolderKey = "export/folder";
 
 QString ChartSettingsPath() { return QDir::current().filePath(QString::fromLatin1(kChartSettingsFile)); }
+
+// Why the file failed, in the user's words from the failed call's errno, as
+// every file error of the program says it; Qt's own text (English) goes to
+// the log.
+QString FailureText(const QSaveFile& file, int error) {
+  LogFileError(file.fileName().toStdString(), file.errorString().toStdString());
+  return QString::fromStdString(SystemErrorText(error != 0 ? error : EIO));
+}
 
 }  // namespace
 
@@ -71,8 +81,9 @@ bool WriteFileInChunks(const QString& path, const std::function<void(const Chunk
   QSaveFile file(path);
   // Never fall back to writing the target itself: that could leave half a file.
   file.setDirectWriteFallback(false);
+  errno = 0;
   if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
+    if (error) *error = FailureText(file, errno);
     return false;
   }
   qint64 total = 0;
@@ -84,19 +95,22 @@ bool WriteFileInChunks(const QString& path, const std::function<void(const Chunk
     total += size;
   });
   written = written && file.flush();
+  const int writeError = errno;
   // Qt buffers the write and may report a short flush as success (a file
   // size limit, a full disk): the scratch file's size is what counts.
   if (!written || file.size() != total) {
     if (error) {
-      *error = file.errorString();
-      if (written || error->isEmpty() || *error == QStringLiteral("Unknown error"))
-        *error = texts::WindowText(texts::kShortWrite).arg(total);
+      // Qt names no cause for a short write: the byte count says what failed.
+      const QString said = file.errorString();
+      const bool named = !written && !said.isEmpty() && said != QStringLiteral("Unknown error");
+      *error = named ? FailureText(file, writeError) : texts::WindowText(texts::kShortWrite).arg(total);
     }
     file.cancelWriting();
     return false;
   }
+  errno = 0;
   if (!file.commit()) {
-    if (error) *error = file.errorString();
+    if (error) *error = FailureText(file, errno);
     return false;
   }
   return true;

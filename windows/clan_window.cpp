@@ -401,10 +401,14 @@ void ClanWindow::lst1DblClick() {
 }
 
 void ClanWindow::txt1Click() {
-  if (ui_.txt1->text() == texts::WindowText(texts::kSearchHint)) ui_.txt1->clear();
+  if (!searchHintShown_) return;
+  searchHintShown_ = false;
+  ui_.txt1->clear();
 }
 
 void ClanWindow::txt1Change() {
+  // Edited: what the field shows is the user's text now.
+  searchHintShown_ = false;
   const QString text = ui_.txt1->text();
   QListWidget* members = ui_.lst1;
   if (text.isEmpty()) {

@@ -61,6 +61,8 @@ class ClanWindow : public QWidget {
 
   const ClanWindowUi& ui() const { return ui_; }
   StatPanel& panel() { return panel_; }
+  // Whether the search field still shows its hint instead of a typed text.
+  bool searchHintShown() const { return searchHintShown_; }
 
   // The handlers, as the controls call them.
   void lst1Click();
@@ -102,6 +104,9 @@ class ClanWindow : public QWidget {
   StatPanel panel_;         // set up once the controls exist
   WorkProgress* progress_;  // of the member refreshes: refresh-all and the rating's
   int keyRow_ = -1;         // the member list's row when a key went down
+  // The search field still shows its hint (known by this, not by the hint's
+  // text, which follows the interface language).
+  bool searchHintShown_ = true;
   QPointer<ClanActivityWindow> activity_;
 };
 

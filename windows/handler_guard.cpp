@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QShowEvent>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
+#include "platform/errors.h"
 #include "platform/seam.h"
 #include "windows/texts.h"
 #include "windows/wait_loop.h"
@@ -34,8 +36,13 @@ void ShowErrorBox(const QString& text) {
 void RunGuarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::exception& error) {  // the program's own errors among them
+  } catch (const BrontalError& error) {  // the program's own: its words, in the interface language
     ShowErrorBox(QString::fromUtf8(error.what()));
+  } catch (const std::exception& error) {
+    // A library's own text (English) goes to the log; the user reads the
+    // program's words.
+    std::fprintf(stderr, "brontal: %s\n", error.what());
+    ShowErrorBox(texts::WindowText(texts::kUnexpectedError));
   }
 }
 

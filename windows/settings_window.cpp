@@ -196,6 +196,9 @@ class UpperCaseValidator : public QValidator {
 QString ListText(const std::string& cp1251) { return FromCp1251(UpperCp1251(cp1251)); }
 
 QString PlaceholderText() { return ListText(Utf8ToCp1251(texts::ServiceText(kNotFoundPlaceholder))); }
+// The found list's placeholder row carries this flag: it is known by it, not
+// by its text.
+constexpr int kPlaceholderRole = Qt::UserRole + 1;
 
 // The selected entry's text in Windows-1251; empty with no selection.
 std::string SelectedText(const QComboBox* list) {
@@ -408,6 +411,7 @@ void SettingsWindow::Search(const Side& side) {
   found->setEnabled(true);
   if (found->count() == 0) {
     found->addItem(PlaceholderText());
+    found->setItemData(0, true, kPlaceholderRole);
     found->setEnabled(false);
   }
   found->setCurrentIndex(0);
@@ -418,7 +422,8 @@ void SettingsWindow::Search(const Side& side) {
 void SettingsWindow::Add(const Side& side) {
   QComboBox* found = ui_.*side.found;
   const std::string entry = SelectedText(found);
-  if (AddFoundEntryCommand(side.kind, entry)) {
+  const FoundRow row = found->currentData(kPlaceholderRole).toBool() ? FoundRow::Placeholder : FoundRow::Entry;
+  if (AddFoundEntryCommand(side.kind, entry, row)) {
     // Adding to an empty list would select the new entry; the selection stays as it was.
     QComboBox* saved = ui_.*side.saved;
     const int selected = saved->currentIndex();

@@ -93,7 +93,7 @@ void WriteLaunchConfig(const fs::path& path, const std::string& realm, const std
   const fs::path folder = path.parent_path();
   if (!fs::exists(folder, ec)) {
     fs::create_directories(folder, ec);
-    if (ec) throw FileAccessError(folder.string(), ec.message());
+    if (ec) ThrowFileError(folder.string(), ec.value());
     fs::permissions(folder, fs::perms::owner_all, ec);
   }
   // Made 0600 before a byte of the id is in it.

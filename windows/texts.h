@@ -32,6 +32,10 @@ inline constexpr const char* kVersionLabel = QT_TRANSLATE_NOOP("windows", "ver. 
 inline constexpr const char* kAboutText =
     QT_TRANSLATE_NOOP("windows", "Версия программы: Бронтал 1.2 [24.03.2013]\n\rАвтор программы: Brontal_dev");
 
+// What the error box says for a failure that is none of the program's own.
+inline constexpr const char* kUnexpectedError =
+    QT_TRANSLATE_NOOP("windows", "Непредвиденная ошибка: действие прервано, программа продолжает работу.");
+
 inline constexpr const char* kNoPlayer =
     QT_TRANSLATE_NOOP("windows", "Не введен ник игрока!\r\nВвести ник игрока можно в настройках.");
 inline constexpr const char* kNoClan = QT_TRANSLATE_NOOP(

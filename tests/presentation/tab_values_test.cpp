@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/locale_text.h"
+#include "platform/translation.h"
 #include "tests/support/scoped_program_state.h"
 
 namespace brontal {
@@ -297,6 +298,55 @@ TEST_F(TabValuesTest, ADifferenceThatRoundsToZeroCarriesThePlusSign) {
   start.er = 1031.251;
   end.er = 1031.25;
   EXPECT_EQ(RatingTab(start, end).ratingValues[11].toStdString(), "1031.251 +0.00");
+}
+
+// The English interface, from a user's Russian locale: every number form of
+// the tabs with the decimal point and the English captions and words.
+TEST_F(TabValuesTest, EnglishFormsOfEveryNumberFormOfTheTabs) {
+  SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  UseInterfaceLanguage(Language::English);
+  const struct {
+    const char* what;
+    QString text;
+    const char* english;
+  } cases[] = {
+      // Integers and signed changes.
+      {"integer", IntText(2147483647), "2147483647"},
+      {"negative integer", IntText(-6), "-6"},
+      {"start and change", GeneralTab(Start(), End()).general[0].value, "1500 +25"},
+      {"falling change", RatingTab(End(), Start()).ratingValues[0], "1240 -6"},
+      {"experience sum", ExperienceTab(Start(), End()).general[0].value, "1200000 +15010  =  1215010"},
+      {"experience fall", ExperienceTab(Start(), End()).general[1].value, "800 -4  =  796"},
+      // Two decimals and per-battle figures.
+      {"two decimals", Fixed2(1023.5), "1023.50"},
+      {"per battle, two decimals", BattleTab(Start(), End()).general[0].value, "2000 +30   [ 1.20 per battle ]"},
+      {"per battle, no decimals", BattleTab(Start(), End()).general[3].value, "1500000 +20000   [ 800 per battle ]"},
+      {"rating and its change", RatingTab(Start(), End()).ratingValues[11], "1023.5 +7.75"},
+      {"zero change of a rating", RatingTab(Zero(), Zero()).ratingValues[11], "0 +0.00"},
+      // Shares.
+      {"share row", GeneralTab(Start(), End()).general[1].value, "800 +12 [ 53.33% -0.09% ]"},
+      {"hit ratio", BattleTab(Start(), End()).general[2].value, "64% +1%"},
+      {"share that rounds to no change", SignPrefix(-0.004) + Fixed2(-0.004), "+0.00"},
+      // Ties half away from zero.
+      {"tie up, two decimals", Fixed2(15.625), "15.63"},
+      {"tie down, two decimals", Fixed2(-15.625), "-15.63"},
+      {"tie, no decimals", Fixed0(800.5), "801"},
+      {"negative tie, no decimals", Fixed0(-0.5), "-1"},
+      {"near zero, no sign", Fixed0(-0.4), "0"},
+      {"general form", GeneralFloat(1031.25), "1031.25"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text.toStdString(), c.english) << c.what;
+
+  const std::vector<std::pair<Tab, std::vector<std::string>>> captions = {
+      {Tab::General, {"Battles:", "Victories:", "Defeats:", "Draws:", "Survived:"}},
+      {Tab::Battle, {"Destroyed:", "Spotted:", "Hit ratio:", "Damage caused:", "Capture points:", "Defence points:"}},
+      {Tab::Experience,
+       {"Total experience:", "Avg. exp. per battle:", "Avg. exp. in period:", "Max. exp. per battle:"}},
+  };
+  for (const auto& [tab, expected] : captions) {
+    const TabView view = ComputeTab(tab, Start(), End());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(view.general[i].caption.toStdString(), expected[i]);
+  }
 }
 
 TEST_F(TabValuesTest, TheSameRecordsGiveTheSameValue) {

@@ -15,6 +15,7 @@
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/translation.h"
 #include "service/refresh.h"
 #include "service/saved_choice.h"
 #include "service/state.h"
@@ -140,6 +141,53 @@ TEST_F(ClanTest, FetchedDocumentBecomesTheRosterOfTheFixture) {
   EXPECT_EQ(RosterRole("500", "Bravo_Long_Nickname_Over"), Cp("Заместитель командир"));
   EXPECT_EQ(RosterAccountId("500", "Charlie"), "1003");
   EXPECT_TRUE(messages.empty());
+}
+
+// The roster stores the Russian titles whatever the interface language (its
+// file format); the English interface shows each read back to its role.
+TEST_F(ClanTest, RolesAreStoredInRussianAndShownInTheInterfaceLanguage) {
+  const struct {
+    const char* key;
+    const char* stored;   // as the roster keeps it (cut to 20 bytes)
+    const char* english;  // as the English interface shows it
+  } roles[] = {
+      {"leader", "Командир", "Commander"},
+      {"vice_leader", "Заместитель командир", "Executive Officer"},
+      {"personnel_officer", "Офицер штаба", "Personnel Officer"},
+      {"recruiter", "Вербовщик", "Recruitment Officer"},
+      {"commander", "Полевой командир", "Combat Officer"},
+      {"treasurer", "Казначей", "Quartermaster"},
+      {"junior_officer", "Младший офицер", "Junior Officer"},
+      {"intelligence_officer", "Офицер разведки", "Intelligence Officer"},
+      {"private", "Солдат", "Private"},
+      {"recruit", "Новобранец", "Recruit"},
+      {"reservist", "Резервист", "Reservist"},
+      {"diplomat", "Дипломат", "Diplomat"},
+      {"envoy", "envoy", "envoy"},  // a role of no known title: as the document names it
+  };
+  std::string members;
+  for (size_t i = 0; i < std::size(roles); ++i)
+    members += MemberLines(std::to_string(1000 + i), roles[i].key, "M" + std::to_string(i));
+  test::WriteBytes("klans/kl_html.tmp", ClanDocument(static_cast<unsigned>(std::size(roles)), members));
+  WriteClanRoster("42");
+  const std::string writtenInRussian = ReadBytes("klans/42_pl_list.pl");
+
+  UseInterfaceLanguage(Language::English);
+  const std::vector<TRosterRecord> roster = ReadRoster("42");
+  ASSERT_EQ(roster.size(), std::size(roles));
+  for (size_t i = 0; i < roster.size(); ++i) {
+    SCOPED_TRACE(roles[i].key);
+    EXPECT_EQ(roster[i].role, Cp(roles[i].stored));
+    EXPECT_EQ(ShownRoleTitle(roster[i].role), roles[i].english);
+  }
+  EXPECT_EQ(ReadBytes("klans/42_pl_list.pl"), writtenInRussian) << "reading under English changed the file";
+  // Written again under English: the same bytes.
+  WriteClanRoster("42");
+  EXPECT_EQ(ReadBytes("klans/42_pl_list.pl"), writtenInRussian);
+
+  // The Russian interface shows the file's own bytes, a cut title included.
+  UseInterfaceLanguage(Language::Russian);
+  for (size_t i = 0; i < roster.size(); ++i) EXPECT_EQ(ShownRoleTitle(roster[i].role), roles[i].stored);
 }
 
 TEST_F(ClanTest, FailedFetchReportsFalseAndKeepsThePreviousDocument) {

@@ -13,6 +13,7 @@
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/translation.h"
 #include "store/paths.h"
 #include "store/saved_lists.h"
 #include "support/http_test_server.h"
@@ -198,6 +199,23 @@ TEST_F(SearchTest, FailedDownloadGivesNoResultsAndThePlaceholderAddsNothing) {
   EXPECT_EQ(messages, (Entries{"Игрок НЕ добавлен!", "Игрок НЕ добавлен!", "Клан НЕ добавлен!"}));
   EXPECT_EQ(fs::file_size("pl_list.lst"), 0u);
   EXPECT_EQ(fs::file_size("kl_list.lst"), 0u);
+}
+
+// The placeholder row is known by its flag, whatever its text; the messages
+// follow the interface language, the entry standing where the language puts it.
+TEST_F(SearchTest, PlaceholderRowAddsNothingAndMessagesFollowTheLanguage) {
+  Reply(ReadBytes(test::FixturePath("search_players.json")));
+  ASSERT_EQ(RunSearch(SearchKind::Player, "NICK").size(), 3u);
+  UseInterfaceLanguage(Language::English);
+  // A found entry's own text, but chosen on the placeholder row.
+  EXPECT_FALSE(AddFoundEntryCommand(SearchKind::Player, "NICK", FoundRow::Placeholder));
+  EXPECT_FALSE(AddFoundEntryCommand(SearchKind::Player, Cp("NOT FOUND!"), FoundRow::Placeholder));
+  EXPECT_TRUE(ReadListRecords(kPlayerListFile).empty());
+  EXPECT_TRUE(AddFoundEntryCommand(SearchKind::Player, "NICK"));
+  EXPECT_FALSE(AddFoundEntryCommand(SearchKind::Player, "NICK"));
+  EXPECT_EQ(messages, (Entries{"Player NOT added!", "Player NOT added!", "Player added!", "NICK is already saved!",
+                               "Player NOT added!"}));
+  EXPECT_EQ(ReadListRecords(kPlayerListFile), (std::vector<TListRecord>{{"NICK", "5001"}}));
 }
 
 TEST_F(SearchTest, UnreachableServerGivesNoResults) {

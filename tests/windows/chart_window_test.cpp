@@ -32,6 +32,7 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
+#include "platform/translation.h"
 #include "presentation/chart_series.h"
 #include "presentation/snapshot_csv.h"
 #include "presentation/snapshot_figures.h"
@@ -342,6 +343,24 @@ TEST_F(ChartWindowTest, FailedExportShowsWhyAndLeavesNothing) {
   EXPECT_GT(messages[0].size(), ("Не удалось сохранить файл " + answer.toStdString() + "\n\r").size());
   EXPECT_EQ(FolderEntries("."), before);
   EXPECT_TRUE(errorBoxes.empty());
+}
+
+// Why an export failed is said in the user's words of the interface
+// language, never in the toolkit's English inside a Russian message.
+TEST_F(ChartWindowTest, FailedExportSaysWhyInTheInterfaceLanguage) {
+  test::WriteBytes("blocker", "a file, not a folder");
+  answer = QDir::current().filePath(QStringLiteral("blocker/export.csv"));
+  const std::string path = answer.toStdString();
+  for (const auto& [language, expected] :
+       {std::pair{Language::Russian, "Не удалось сохранить файл " + path + "\n\rчасть пути не является папкой"},
+        std::pair{Language::English, "Could not save the file " + path + "\n\ra part of the path is not a folder"}}) {
+    UseInterfaceLanguage(language);
+    messages.clear();
+    ChartWindow* window = OpenAccount(FileCases()[3].records);
+    EXPECT_FALSE(window->SaveCsv());
+    EXPECT_FALSE(window->SavePng());
+    EXPECT_EQ(messages, (std::vector<std::string>{expected, expected}));
+  }
 }
 
 TEST_F(ChartWindowTest, ExportThatFailsMidWriteLeavesNeitherPartNorScratchFile) {

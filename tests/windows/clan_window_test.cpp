@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "platform/shell.h"
+#include "platform/translation.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/saved_lists.h"
@@ -250,6 +251,52 @@ TEST_F(ClanWindowTest, FortyFiveMembersFirstOrRandomPick) {
   }
   EXPECT_GT(rows.size(), 1u) << "six random picks out of 45 all fell on one member";
   EXPECT_TRUE(errorBoxes.empty());
+}
+
+// The English interface: the roster keeps its Russian titles (its format),
+// the window shows each read back to its role in English, and the search
+// field's hint is known by its flag, not by its text.
+TEST_F(ClanWindowTest, EnglishInterfaceShowsRolesTranslatedAndLeavesTheRosterAsWritten) {
+  const long long id = ClanIdOf("IRONW");
+  ChooseClan("IRONW", id, false);
+  Open();  // written under Russian
+  const std::string roster = RosterFile(ClanId::Require(std::to_string(id)));
+  const std::string written = test::ReadBytes(roster);
+  window.reset();
+
+  UseInterfaceLanguage(Language::English);
+  Open();
+  EXPECT_EQ(test::ReadBytes(roster), written) << "the English interface rewrote the roster differently";
+  const auto members = Members(id);
+  const struct {
+    const char* role;
+    const char* shown;
+  } cases[] = {{"vice_leader", "Position: Executive Officer"},  // stored cut: "Заместитель командир"
+               {"commander", "Position: Combat Officer"},
+               {"leader", "Position: Commander"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.role);
+    const auto member = std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.role == c.role; });
+    ASSERT_NE(member, members.end());
+    const auto found = List()->findItems(QString::fromStdString(member->name), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    ClickRow(List()->row(found.first()));
+    EXPECT_EQ(Text("lbl7").toStdString(), c.shown);
+  }
+  // The file still holds the Russian titles.
+  EXPECT_NE(test::ReadBytes(roster).find(Utf8ToCp1251("Заместитель командир")), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(roster), written);
+
+  auto* search = Control<QLineEdit>("txt1");
+  EXPECT_EQ(search->text(), QStringLiteral("Search"));
+  EXPECT_TRUE(window->searchHintShown());
+  QTest::mouseClick(search, Qt::LeftButton);
+  EXPECT_EQ(search->text(), QString());
+  EXPECT_FALSE(window->searchHintShown());
+  // A typed text equal to the hint is the user's: a click keeps it.
+  QTest::keyClicks(search, QStringLiteral("Search"));
+  QTest::mouseClick(search, Qt::LeftButton);
+  EXPECT_EQ(search->text(), QStringLiteral("Search"));
 }
 
 TEST_F(ClanWindowTest, RolesSearchAndStepping) {

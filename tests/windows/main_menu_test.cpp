@@ -12,12 +12,15 @@
 #include <QTimer>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/message.h"
 #include "platform/shell.h"
+#include "platform/texts.h"
+#include "platform/translation.h"
 #include "service/clan.h"
 #include "service/download.h"
 #include "service/urls.h"
@@ -400,6 +403,25 @@ TEST_F(MainMenuTest, TheGuardShowsTheErrorBoxAndAbandonsTheHandler) {
   EXPECT_FALSE(after);
   EXPECT_NE(errorBoxes[0].find("players/1.pst"), std::string::npos);
   EXPECT_EQ(errorBoxes[1], "'x' is not a valid integer value");
+}
+
+// A failure that is none of the program's own: the box says so in the
+// interface language, never the library's English text.
+TEST_F(MainMenuTest, TheGuardShowsForeignFailuresInTheProgramsWords) {
+  for (const Language language : {Language::Russian, Language::English}) {
+    UseInterfaceLanguage(language);
+    errorBoxes.clear();
+    RunGuarded([] { throw std::out_of_range("vector::_M_range_check: __n (which is 7) >= this->size()"); });
+    RunGuarded([] { throw FileAccessError("players/1.pst", texts::PlatformText(texts::kNoSpace)); });
+    ASSERT_EQ(errorBoxes.size(), 2u);
+    if (language == Language::Russian) {
+      EXPECT_EQ(errorBoxes[0], "Непредвиденная ошибка: действие прервано, программа продолжает работу.");
+      EXPECT_EQ(errorBoxes[1], "Ошибка доступа к файлу \"players/1.pst\": нет места на диске");
+    } else {
+      EXPECT_EQ(errorBoxes[0], "Unexpected error: the action was stopped; the program goes on.");
+      EXPECT_EQ(errorBoxes[1], "Cannot access the file \"players/1.pst\": no space left on the disk");
+    }
+  }
 }
 
 // A settings file that is not a file (a FIFO, a socket, a folder) at start:

@@ -256,6 +256,27 @@ TEST_F(SettingsWindowTest, FailedSearchShowsTheDisabledPlaceholder) {
   EXPECT_EQ(ReadBytes("kl_list.lst"), "");
 }
 
+// Under English the placeholder reads so, and it is still known as the
+// placeholder (by its row's flag): adding it adds nothing.
+TEST_F(SettingsWindowTest, EnglishPlaceholderIsKnownByItsFlag) {
+  UseInterfaceLanguage(Language::English);
+  Open();
+  for (const auto& [edit, search, found] :
+       {std::tuple{"txt1", "lbl4", "cbb4"}, std::tuple{"txtklan", "lbl1", "cbb3"}}) {
+    QTest::keyClicks(Control(edit), QStringLiteral("nobody"));
+    Click(search);
+    auto* list = Control<QComboBox>(found);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("NOT FOUND!"));
+    EXPECT_FALSE(list->isEnabled());
+  }
+  Click("lbl3");
+  Click("lbl2");
+  EXPECT_EQ(messages, (std::vector<std::string>{"Player NOT added!", "Clan NOT added!"}));
+  EXPECT_EQ(ReadBytes("pl_list.lst"), "");
+  EXPECT_EQ(ReadBytes("kl_list.lst"), "");
+}
+
 class SettingsSearchTest : public SettingsWindowTest {
  protected:
   void SetUp() override {
