@@ -682,6 +682,11 @@ EOF
     done
     # The set-up window is in the same language, and so is Brontal after it.
     rm -f "$config" "$scratch/saved"
+    printf 'language = ru\n' >"$config"
+    in_locale LANG=C.UTF-8 -- --setup
+    check "--setup under language = ru: the set-up window in Russian" \
+      test "$(cat "$scratch/program.language" 2>/dev/null) $(head -n 1 "$scratch/program.args" 2>/dev/null)" = "ru --setup"
+    rm -f "$config"
     in_locale LANG=C.UTF-8 FAKE_PROGRAM_SAVES=1 -- --language ru
     check "after the set-up under --language ru: Brontal in Russian" test "$(cat "$scratch/program.language" 2>/dev/null)" = ru
     # The help in either language.
