@@ -141,9 +141,9 @@ pids+=($brontal_pid)
 # The visible window with this exact caption (and this size, when given).
 # xdotool takes a regular expression: the caption's bar must be escaped.
 pattern() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$|()+?{}]/\\&/g')"; }
-find_window() {
+find_window() {  # caption [size [tries of 50 ms]]
   local name=$1 size=${2:-} id
-  for _ in $(seq 200); do
+  for _ in $(seq "${3:-200}"); do
     for id in $(xdotool search --onlyvisible --name "$(pattern "$name")" 2>/dev/null); do
       if [ -z "$size" ] || xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $size\$"; then
         echo "$id"
@@ -299,9 +299,15 @@ menu=$(find_window "$program_title" 231x329) || fail "the main menu did not come
 # The clan window: its opening loads every member; then back and quit.
 click "$menu" 115 153
 clanwin=$(find_window "$clan_title") || fail "the clan window did not open"
-sleep 0.5
-click "$clanwin" 672 54
-menu=$(find_window "$program_title" 231x329) || fail "the main menu did not come back from the clan window"
+# The window takes no input while it loads (longer on a busy machine): the
+# home icon is clicked again until the menu is back.
+menu=''
+for _ in $(seq 15); do
+  sleep 0.5
+  click "$clanwin" 672 54
+  menu=$(find_window "$program_title" 231x329 40) && break
+done
+[ -n "$menu" ] || fail "the main menu did not come back from the clan window"
 click "$menu" 115 273
 for _ in $(seq 100); do
   kill -0 "$brontal_pid" 2>/dev/null || break
