@@ -171,7 +171,7 @@ TEST_F(TranslationTest, MessagesFromPartsInBothLanguages) {
 }
 
 TEST_F(TranslationTest, EnglishNumbersUseTheDecimalPointWhateverTheLocale) {
-  SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
   EXPECT_EQ(FormatFixed(15.625, 2), "15,63");
   UseInterfaceLanguage(Language::English);
   EXPECT_EQ(DecimalSeparator(), '.');
@@ -203,7 +203,7 @@ TEST_F(TranslationTest, EnglishStampsAndStampsOfEitherLanguageReadBack) {
     SetClock([&] { return c.when; });
     for (const QLocale& user : userLocales) {
       UseInterfaceLanguage(Language::Russian);
-      SetLocale(user);
+      SetLocaleOverride(user);
       UseInterfaceLanguage(Language::English);
       const std::string stamp = StampText();
       EXPECT_EQ(stamp, c.english) << user.name().toStdString();
@@ -211,7 +211,7 @@ TEST_F(TranslationTest, EnglishStampsAndStampsOfEitherLanguageReadBack) {
     }
     for (const Language language : {Language::English, Language::Russian}) {
       UseInterfaceLanguage(language);
-      if (language == Language::Russian) SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+      if (language == Language::Russian) SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
       for (const char* stored : {c.english, c.russian}) {
         SCOPED_TRACE(stored);
         const auto read = StampDateTime(stored);
@@ -222,7 +222,7 @@ TEST_F(TranslationTest, EnglishStampsAndStampsOfEitherLanguageReadBack) {
   }
   // Under the Russian interface the stamp is the locale's, as before.
   UseInterfaceLanguage(Language::Russian);
-  SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
   SetClock([] { return QDateTime(QDate(2013, 12, 24), QTime(23, 5, 3)); });
   EXPECT_EQ(FromCp1251(StampText()).toStdString(), "24.12.2013 [23:05:03]");
 }

@@ -303,7 +303,7 @@ TEST_F(TabValuesTest, ADifferenceThatRoundsToZeroCarriesThePlusSign) {
 // The English interface, from a user's Russian locale: every number form of
 // the tabs with the decimal point and the English captions and words.
 TEST_F(TabValuesTest, EnglishFormsOfEveryNumberFormOfTheTabs) {
-  SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
   UseInterfaceLanguage(Language::English);
   const struct {
     const char* what;

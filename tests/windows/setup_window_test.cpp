@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/translation.h"
 #include "support/fake_game_api.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
@@ -68,6 +69,36 @@ TEST_F(SetupWindowTest, LaunchConfigIsTheUsersAloneAndKeepsItsOtherLines) {
   fs::create_directories("blocked/launch.conf/x");
   EXPECT_THROW(WriteLaunchConfig(fs::current_path() / "blocked" / "launch.conf", "eu", "abc"), FileAccessError);
   EXPECT_FALSE(fs::exists("blocked/.launch.conf.new"));
+}
+
+// A failed write says why in the program's own words, in the interface
+// language (the system's English text goes to the log).
+TEST_F(SetupWindowTest, AFailedConfigWriteSaysWhyInTheInterfaceLanguage) {
+  test::WriteBytes("file", "a file, not a folder");
+  const fs::path below = fs::current_path() / "file" / "brontal";  // its folder cannot be made
+  const fs::path inFolder = fs::current_path() / "launch.conf";
+  fs::create_directories(inFolder);  // a folder where the file goes: the rename fails
+  const struct {
+    Language language;
+    fs::path path, named;
+    std::string reason;
+  } cases[] = {
+      {Language::Russian, below / "launch.conf", below, "часть пути не является папкой"},
+      {Language::English, below / "launch.conf", below, "a part of the path is not a folder"},
+      {Language::Russian, inFolder, inFolder, "на месте файла папка"},
+      {Language::English, inFolder, inFolder, "a folder stands where the file should be"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    UseInterfaceLanguage(c.language);
+    try {
+      WriteLaunchConfig(c.path, "eu", "abc");
+      ADD_FAILURE() << "no error";
+    } catch (const FileAccessError& error) {
+      EXPECT_EQ(error.path(), c.named.string());
+      EXPECT_EQ(error.reason(), c.reason);
+    }
+  }
 }
 
 class SetupCheckTest : public SetupWindowTest {
