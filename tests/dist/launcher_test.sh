@@ -754,6 +754,23 @@ Fix its permissions (chmod 600) or delete it.")"
           "Could not start the statistics server brontal-statserver:")"
       check "$language: a server that does not start: in a window with its words" grep -q "bad --live realm" <<<"$window"
       check "$language: a server that does not start: no program" test ! -e "$scratch/program.args"
+      # The live world's adds the command that shows what the API says.
+      rm -f "$scratch/program.message"
+      run DISPLAY=:99 LANGUAGE="$language" FAKE_SERVER_FAILS=1 BRONTAL_APPLICATION_ID=from-env -- --live eu
+      check "$language: a live server that does not start: its window word for word" \
+        test "$(cat "$scratch/program.message" 2>/dev/null)" = "$(says "Не удалось запустить сервер статистики brontal-statserver:
+
+brontal-statserver: bad --live realm
+
+Что API отвечает на этот идентификатор, покажет команда
+
+brontal-statserver --live eu --check" "Could not start the statistics server brontal-statserver:
+
+brontal-statserver: bad --live realm
+
+To see what the API says to this id, run
+
+brontal-statserver --live eu --check")"
     done
     # In a terminal (script(1) gives it one), standard error only.
     if command -v script >/dev/null 2>&1; then
