@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The stamps are written in the Russian form (dd.MM.yyyy [H:mm:ss]), as the
   // program's own locale writes them: the charts read them as dates.
-  brontal::SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  brontal::SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
   if (!floor) std::filesystem::current_path(argv[2]);
   brontal::LoadApplicationFonts();
   // The fonts and the application are set up before the clock starts, as in

@@ -22,13 +22,13 @@
 
 #include "bench/bench_rounds.h"
 #include "platform/locale_text.h"
-#include "presentation/member_activity_model.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/stat_record.h"
 #include "windows/clan_activity_window.h"
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"
+#include "windows/member_activity_model.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void PrepareWorkFolder(const fs::path& dir, int snapshots, const QDateTime& now)
   fs::create_directories(dir / "klans");
   const auto previous = fs::current_path();
   fs::current_path(dir);
-  brontal::SetLocale(kRussian);
+  brontal::SetLocaleOverride(kRussian);
   std::string bytes;
   bytes.reserve(static_cast<size_t>(snapshots) * brontal::kStatRecordSize);
   for (int i = 0; i < snapshots; ++i) {
@@ -75,7 +75,7 @@ int OpenOnce(const char* dir) {
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   brontal::LoadApplicationFonts();
-  brontal::SetLocale(kRussian);
+  brontal::SetLocaleOverride(kRussian);
   bool failed = false;
   brontal::SetErrorBoxPresenter([&](const QString& text) {
     std::fprintf(stderr, "error box: %s\n", text.toStdString().c_str());

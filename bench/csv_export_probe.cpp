@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   const QString out = QString::fromLocal8Bit(argv[argc - 1]);
   std::filesystem::current_path(argv[argc - 2]);
   // The program's own locale: ';' between fields, ',' before the decimals.
-  brontal::SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  brontal::SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
   if (today) {
     std::ofstream(out.toStdString(), std::ios::binary | std::ios::trunc)
         << brontal::SnapshotsCsv(brontal::ReadSnapshots("100"));

@@ -25,11 +25,11 @@
 
 #include "bench/bench_player.h"
 #include "bench/bench_rounds.h"
-#include "presentation/period.h"
 #include "store/stat_record.h"
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
+#include "windows/period.h"
 #include "windows/player_window.h"
 
 namespace {

@@ -1,9 +1,12 @@
 #include "platform/build_values.h"
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "platform/build_config.h"
+#include "platform/digits.h"
 
 namespace brontal {
 namespace {
@@ -16,10 +19,8 @@ std::string FromEnvironment(const char* name, const char* fallback) {
 long SecondsFromEnvironment(const char* name, long fallback) {
   const char* text = std::getenv(name);
   if (!text || !*text) return fallback;
-  char* end = nullptr;
-  errno = 0;
-  const long seconds = std::strtol(text, &end, 10);
-  return (errno == 0 && *end == '\0' && seconds > 0) ? seconds : fallback;
+  const std::optional<std::int64_t> seconds = ParseDecimal(text, std::numeric_limits<long>::max());
+  return (seconds && *seconds > 0) ? static_cast<long>(*seconds) : fallback;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ class FileAccessError : public BrontalError {
   FileAccessError(const std::string& path, const std::string& reason)
       : BrontalError(FileAccessText(path, reason)), path_(path), reason_(reason) {}
   const std::string& path() const { return path_; }
+  // Why, in the user's words, without the file's name.
   const std::string& reason() const { return reason_; }
 
  private:

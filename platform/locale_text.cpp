@@ -7,34 +7,28 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/digits.h"
 #include "platform/errors.h"
 #include "platform/language.h"
+#include "platform/seam.h"
 #include "platform/stamp_reader.h"
 #include "platform/texts.h"
 
 namespace brontal {
 namespace {
 
-std::optional<QLocale>& LocaleOverride() {
-  static std::optional<QLocale> locale;
-  return locale;
-}
-
-Clock& ClockOverride() {
-  static Clock clock;
-  return clock;
-}
+Seam<std::optional<QLocale>> localeSeam;
+Seam<Clock> clockSeam;
 
 }  // namespace
 
-void SetLocale(const QLocale& locale) { LocaleOverride() = locale; }
 std::optional<QLocale> SetLocaleOverride(std::optional<QLocale> locale) {
-  return std::exchange(LocaleOverride(), std::move(locale));
+  return localeSeam.Exchange(std::move(locale));
 }
-QLocale CurrentLocale() { return LocaleOverride().value_or(QLocale()); }
+QLocale CurrentLocale() { return localeSeam.get().value_or(QLocale()); }
 
-Clock SetClock(Clock clock) { return std::exchange(ClockOverride(), std::move(clock)); }
-QDateTime Now() { return ClockOverride() ? ClockOverride()() : QDateTime::currentDateTime(); }
+Clock SetClock(Clock clock) { return clockSeam.Exchange(std::move(clock)); }
+QDateTime Now() { return clockSeam.get() ? clockSeam.get()() : QDateTime::currentDateTime(); }
 
 std::string StampText() {
   const QDateTime now = Now();
@@ -160,7 +154,7 @@ double ParseFloat(std::string_view text) {
   bool seenDigit = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c >= '0' && c <= '9') {
+    if (IsDecimalDigit(c)) {
       seenDigit = true;
       normalised.push_back(c);
     } else if (c == separator && !seenSeparator) {
@@ -179,14 +173,9 @@ double ParseFloat(std::string_view text) {
 }
 
 std::int32_t ParseInt32(std::string_view digits) {
-  if (digits.empty()) throw ConversionError(texts::PlatformText(texts::kNotAnInteger, {""}));
-  std::int64_t value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') throw ConversionError(texts::PlatformText(texts::kNotAnInteger, {digits}));
-    value = value * 10 + (c - '0');
-    if (value > 2147483647) throw ConversionError(texts::PlatformText(texts::kNotAnInteger, {digits}));
-  }
-  return static_cast<std::int32_t>(value);
+  const std::optional<std::int64_t> value = ParseDecimal(digits, 2147483647);
+  if (!value) throw ConversionError(texts::PlatformText(texts::kNotAnInteger, {digits}));
+  return static_cast<std::int32_t>(*value);
 }
 
 }  // namespace brontal

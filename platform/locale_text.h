@@ -12,8 +12,8 @@
 
 namespace brontal {
 
-void SetLocale(const QLocale& locale);
-// The override itself (nothing: the user's locale); returns the previous one.
+// The locale used instead of the user's (nothing: the user's own); returns the
+// one it replaces.
 std::optional<QLocale> SetLocaleOverride(std::optional<QLocale> locale);
 QLocale CurrentLocale();
 

@@ -3,12 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/file_errors.h"
 
 namespace brontal {
@@ -127,27 +125,11 @@ void WriteLogonStart(bool on, const std::filesystem::path& executable, const std
   }
   std::filesystem::create_directories(entry.parent_path(), ec);
   if (ec) ThrowFileError(entry.parent_path().string(), ec.value());
-  // The scratch name does not end in .desktop, so no session reads it half-written.
+  // Failures of the writing are told under the scratch name of earlier
+  // versions, which does not end in .desktop, so no session read it half-written.
   const auto scratch = entry.parent_path() / ".brontal.desktop.new";
-  const std::string text = LogonStartEntryText(executable, workingFolder, InstalledLauncher(executable));
-  {
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    if (!out) ThrowFileError(scratch.string(), errno);
-    errno = 0;  // a stream that fails keeps no reason of its own
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      const int error = errno != 0 ? errno : EIO;
-      std::filesystem::remove(scratch, ec);
-      ThrowFileError(scratch.string(), error);
-    }
-  }
-  std::filesystem::rename(scratch, entry, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(scratch, ignored);
-    ThrowFileError(entry.string(), ec.value());
-  }
+  ReplaceFile(entry, {entry.string(), scratch.string(), scratch.filename().string()},
+              LogonStartEntryText(executable, workingFolder, InstalledLauncher(executable)));
 }
 
 }  // namespace brontal

@@ -32,7 +32,7 @@ std::filesystem::path InstalledLauncher(const std::filesystem::path& executable)
 std::string LogonStartEntryText(const std::filesystem::path& executable, const std::filesystem::path& workingFolder,
                                 const std::filesystem::path& launcher = {});
 
-// On: writes the entry (scratch file renamed over it), through the installed
+// On: writes the entry whole (AtomicFile), through the installed
 // launcher when there is one. Off: removes it; a
 // missing entry is no error. Throws FileAccessError on failure.
 void WriteLogonStart(bool on, const std::filesystem::path& executable, const std::filesystem::path& workingFolder);

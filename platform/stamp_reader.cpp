@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "platform/codepage.h"
+#include "platform/digits.h"
 #include "platform/language.h"
 
 namespace brontal {
@@ -14,13 +15,11 @@ using Step = StampReader::Step;
 constexpr std::int64_t kJulianDayOf1970 = 2440588;
 constexpr double kMsecsPerDay = 86400000.0;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Up to maxDigits digits (at least minDigits) at `at`; -1 when there are fewer.
 int ReadNumber(std::string_view text, size_t& at, int minDigits, int maxDigits) {
   int value = 0;
   int digits = 0;
-  while (digits < maxDigits && at < text.size() && IsDigit(text[at])) {
+  while (digits < maxDigits && at < text.size() && IsDecimalDigit(text[at])) {
     value = value * 10 + (text[at] - '0');
     ++at;
     ++digits;

@@ -63,12 +63,16 @@ std::string TextField(const std::string& utf8, char separator) {
   return quoted + "\"";
 }
 
-// The record offsets of the 24 counters in the columns' order (hit_percent,
-// a byte, is the seventh).
-constexpr std::array<std::size_t, 6> kOffsetsBeforeHits = {0, 4, 8, 12, 16, 20};
-constexpr std::size_t kHitPercentOffset = 24;
-constexpr std::array<std::size_t, 17> kOffsetsAfterHits = {28, 32, 36, 40,  44,  48,  76,  80, 84,
-                                                           88, 92, 96, 100, 104, 108, 112, 116};
+// The stored offsets of the columns' counters (store/stat_record.h), worked
+// out once.
+template <std::size_t N>
+consteval std::array<std::size_t, N> OffsetsOf(const std::array<Column, N>& columns) {
+  std::array<std::size_t, N> offsets{};
+  for (std::size_t i = 0; i < N; ++i) offsets[i] = CounterOffset(columns[i].field);
+  return offsets;
+}
+constexpr std::array<std::size_t, 6> kOffsetsBeforeHits = OffsetsOf(kCountersBeforeHits);
+constexpr std::array<std::size_t, 17> kOffsetsAfterHits = OffsetsOf(kCountersAfterHits);
 
 void AppendInt(std::string& out, long long value) {
   char digits[24];
@@ -95,14 +99,14 @@ void AppendRow(std::string& out, const std::uint8_t* record, char separator, cha
     AppendInt(out, RecordInt32(record, offset));
   }
   out += separator;
-  AppendInt(out, record[kHitPercentOffset]);
+  AppendInt(out, RecordHitPercent(record));
   for (const std::size_t offset : kOffsetsAfterHits) {
     out += separator;
     AppendInt(out, RecordInt32(record, offset));
   }
   const std::int64_t battles = RecordInt32(record, kBattlesOffset);
   const std::int64_t wins = RecordInt32(record, kWinsOffset);
-  const std::int64_t losses = RecordInt32(record, 8);
+  const std::int64_t losses = RecordInt32(record, kLossesOffset);
   const double values[] = {RecordEr(record), SharePercent(wins, battles), SharePercent(losses, battles),
                            SharePercent(battles - losses - wins, battles),
                            SharePercent(RecordInt32(record, kSurvivedOffset), battles)};

@@ -12,12 +12,6 @@ namespace {
 
 int RowsOf(std::uint64_t size) { return static_cast<int>(std::min<std::uint64_t>(size / kStatRecordSize, INT_MAX)); }
 
-// The device and inode at the start of a FileVersion: the same file.
-bool SameFile(const std::string& a, const std::string& b) {
-  constexpr size_t kIdentity = 2 * sizeof(long long);
-  return a.size() >= kIdentity && b.size() >= kIdentity && a.compare(0, kIdentity, b, 0, kIdentity) == 0;
-}
-
 const std::uint8_t* Bytes(const std::string& bytes, size_t record) {
   return reinterpret_cast<const std::uint8_t*>(bytes.data()) + record * kStatRecordSize;
 }
@@ -70,15 +64,24 @@ std::string SnapshotListModel::stamp(int row) const {
   return at < block.stamps.size() ? block.stamps[at] : std::string();
 }
 
+std::optional<TStatRecord> SnapshotListModel::record(int row) const {
+  if (row < 0 || row >= rows_) return std::nullopt;
+  std::string bytes(kStatRecordSize, '\0');
+  const size_t got = ReadAtOffset(SnapshotFile(accountId_), static_cast<std::uint64_t>(row) * kStatRecordSize, bytes);
+  bytesRead_ += got;
+  if (got != kStatRecordSize) return std::nullopt;
+  return DecodeStatRecord(Bytes(bytes, 0));
+}
+
 std::optional<TStatRecord> SnapshotListModel::lastWithStamp(std::string_view wanted) const {
   // Newest first, a chunk of records at a time: a period ends near the newest.
-  constexpr int kChunkRows = 4096;
+  constexpr std::uint64_t kChunkRows = 4096;
   const std::string file = SnapshotFile(accountId_);
   std::string bytes;
-  for (int end = rows_; end > 0;) {
-    const int first = std::max(0, end - kChunkRows);
+  for (std::uint64_t end = ExistingFileSize(file) / kStatRecordSize; end > 0;) {
+    const std::uint64_t first = end > kChunkRows ? end - kChunkRows : 0;
     bytes.assign(static_cast<size_t>(end - first) * kStatRecordSize, '\0');
-    const size_t got = ReadAtOffset(file, static_cast<std::uint64_t>(first) * kStatRecordSize, bytes);
+    const size_t got = ReadAtOffset(file, first * kStatRecordSize, bytes);
     bytesRead_ += got;
     for (size_t r = got / kStatRecordSize; r > 0; --r)
       if (RecordStamp(Bytes(bytes, r - 1)) == wanted) return DecodeStatRecord(Bytes(bytes, r - 1));
@@ -96,7 +99,7 @@ bool SnapshotListModel::Refill() {
   const std::string version = FileVersion(file);
   const std::uint64_t stores = SnapshotsStored();
   const int rows = RowsOf(ExistingFileSize(file));
-  if (!SameFile(version, versionAtRead_) || rows < rows_) return false;
+  if (!SameFileOfVersions(version, versionAtRead_) || rows < rows_) return false;
   versionAtRead_ = version;
   storesAtRead_ = stores;
   const int oldRows = rows_;

@@ -30,8 +30,11 @@ class SnapshotListModel : public QAbstractListModel {
   // Row i's stamp as stored (Windows-1251); empty when the file no longer
   // holds that row (cut by another program).
   std::string stamp(int row) const;
-  // The last record whose stamp equals `stamp`: the one a reading of the whole
-  // file in order would keep. Searched from the newest back.
+  // Row i's record, read alone; nullopt when the file no longer holds it.
+  std::optional<TStatRecord> record(int row) const;
+  // The last record of the file as it is now whose stamp equals `stamp`: the
+  // one a reading of the whole file in order would keep. Searched from the
+  // newest back.
   std::optional<TStatRecord> lastWithStamp(std::string_view stamp) const;
 
   // True while the file is as it was measured: no snapshot stored by this

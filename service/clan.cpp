@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/digits.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
@@ -85,7 +86,7 @@ std::string ExtractClanValue(std::string_view key) {
     const size_t at = line.find(key);
     if (at == std::string_view::npos) continue;
     for (const char c : line.substr(at + key.size()))
-      if (c >= '0' && c <= '9') digits.push_back(c);
+      if (IsDecimalDigit(c)) digits.push_back(c);
     if (!digits.empty()) break;
   }
   return digits;

@@ -2,17 +2,19 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/build_values.h"
 #include "platform/file_errors.h"
 #include "platform/wait.h"
 #include "service/server_cause.h"
-#include "store/file_io.h"
+#include "store/paths.h"
 
 namespace brontal {
 namespace {
@@ -54,28 +56,25 @@ const Curl* LoadCurl() {
   return loaded;
 }
 
-// Where the body goes: the scratch file, and why writing to it failed.
+// The server's error documents are small: their first few kilobytes, kept
+// in memory as they pass, hold the whole cause.
+constexpr size_t kCauseBytes = 4096;
+
+// Where the body goes: the rewrite of the target, and why writing to it failed.
 struct Sink {
-  int fd = -1;
+  AtomicFile& file;
   int error = 0;
+  std::string head;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* userData) {
   auto& sink = *static_cast<Sink*>(userData);
   const size_t total = size * count;
-  size_t done = 0;
-  while (done < total) {
-    const ssize_t n = ::write(sink.fd, data + done, total - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // A file size limit or a full disk: a short count makes libcurl stop
-      // the transfer with CURLE_WRITE_ERROR, a failed download.
-      sink.error = errno;
-      return 0;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return total;
+  if (sink.head.size() < kCauseBytes) sink.head.append(data, std::min(total, kCauseBytes - sink.head.size()));
+  // A file size limit or a full disk: a short count makes libcurl stop the
+  // transfer with CURLE_WRITE_ERROR, a failed download.
+  sink.error = sink.file.TryWrite(std::string_view(data, total));
+  return sink.error == 0 ? total : 0;
 }
 
 struct EasyHandle {
@@ -86,7 +85,7 @@ struct EasyHandle {
   }
 };
 
-// The transfer into an open scratch file; true for a complete 2xx body.
+// The transfer into the open rewrite; true for a complete 2xx body.
 // `status` gets the answer's HTTP status when one came whole.
 bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& timeouts, Sink& sink, long& status) {
   EasyHandle easy{api};
@@ -115,24 +114,18 @@ bool Fetch(const Curl& api, const std::string& url, const DownloadTimeouts& time
   return status >= 200 && status < 300;
 }
 
-// The transfer, on the worker thread, into the scratch file made beforehand.
-// An error answer's body is read back for the cause it names.
-bool Transfer(const std::string& url, int scratch, const DownloadTimeouts& timeouts, std::string_view relativePath,
+// The transfer, on the worker thread, into the rewrite opened beforehand.
+// An error answer's body is read for the cause it names.
+bool Transfer(const std::string& url, AtomicFile& file, const DownloadTimeouts& timeouts, std::string_view relativePath,
               std::optional<ServerFailure>& failure) {
   try {
     const Curl* api = LoadCurl();
     if (!api) return false;
-    Sink sink{scratch};
+    Sink sink{file, 0, {}};
     long status = 0;
     const bool ok = Fetch(*api, url, timeouts, sink, status);
     if (sink.error != 0) LogFileError(relativePath, std::generic_category().message(sink.error));
-    if (!ok && status >= 400 && sink.error == 0) {
-      // The server's error documents are small: the first few kilobytes hold
-      // the whole cause.
-      char head[4096];
-      const ssize_t got = ::pread(scratch, head, sizeof head, 0);
-      if (got > 0) failure = ParseServerFailure(status, std::string_view(head, static_cast<size_t>(got)));
-    }
+    if (!ok && status >= 400 && sink.error == 0 && !sink.head.empty()) failure = ParseServerFailure(status, sink.head);
     return ok && sink.error == 0;
   } catch (...) {
     return false;
@@ -144,18 +137,23 @@ bool Transfer(const std::string& url, int scratch, const DownloadTimeouts& timeo
 bool DownloadToFile(const std::string& url, std::string_view relativePath) {
   SetLastServerFailure(std::nullopt);
   try {
-    // The scratch file beside the target is made on the calling thread, in
-    // the working folder as it stands when the download is asked for, and
-    // only where the target is a regular file or missing: a FIFO, a device or
-    // a folder in its place is a failed download, never replaced.
-    ScratchFile scratch(relativePath, std::string(relativePath) + ".part");
+    // The rewrite is opened on the calling thread, in the working folder as
+    // it stands when the download is asked for, and only where the target is
+    // a regular file or missing: a FIFO, a device or a folder in its place
+    // (or at the .part name the body takes for the instant of the rename) is
+    // a failed download, never replaced.
+    const std::string part = std::string(relativePath) + ".part";
+    AtomicFile file(WorkPath(relativePath),
+                    {std::string(relativePath), part, std::filesystem::path(part).filename().string()});
     const DownloadTimeouts timeouts = CurrentDownloadTimeouts();
     bool ok = false;
     std::optional<ServerFailure> failure;
-    RunAndWait([&] { ok = Transfer(url, scratch.fd(), timeouts, relativePath, failure); });
+    RunAndWait([&] { ok = Transfer(url, file, timeouts, relativePath, failure); });
     SetLastServerFailure(std::move(failure));
+    if (!ok) return false;
     // A document is fetched again when it is needed, so it is not flushed.
-    return ok && scratch.MoveOverTarget(false, false);
+    file.CommitUnflushed();
+    return true;
   } catch (...) {
     return false;
   }

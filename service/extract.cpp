@@ -7,6 +7,7 @@
 #endif
 #include <vector>
 
+#include "platform/digits.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/message.h"
@@ -92,7 +93,7 @@ size_t NextLine(std::string_view text, size_t pos) {
 void AppendDigits(std::string_view from, std::string& out, size_t limit = std::string::npos) {
   for (const char c : from) {
     if (out.size() >= limit) return;
-    if (c >= '0' && c <= '9') out.push_back(c);
+    if (IsDecimalDigit(c)) out.push_back(c);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "platform/codepage.h"
+#include "platform/digits.h"
 #include "platform/message.h"
 #include "service/download.h"
 #include "service/texts.h"
@@ -91,7 +92,7 @@ std::string FindFoundId(SearchKind kind, std::string_view entry) {
   const size_t at = line.find(kIdKey);
   if (at != std::string_view::npos)
     for (const char c : line.substr(at + kIdKey.size()))
-      if (c >= '0' && c <= '9') digits.push_back(c);
+      if (IsDecimalDigit(c)) digits.push_back(c);
   return digits.empty() ? "-" : digits;
 }
 

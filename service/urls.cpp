@@ -2,6 +2,7 @@
 
 #include "platform/build_values.h"
 #include "platform/codepage.h"
+#include "platform/percent_encoding.h"
 #include "store/paths.h"
 
 namespace brontal {
@@ -10,25 +11,6 @@ namespace {
 std::string ApiBase() { return "http://" + ApiHost(); }
 
 }  // namespace
-
-std::string PercentEncode(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  for (const char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '_' || c == '.' || c == '~';
-    if (unreserved) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0x0F]);
-    }
-  }
-  return out;
-}
 
 std::string AccountDocumentUrl(const AccountId& accountId) {
   return ApiBase() + "/community/accounts/" + accountId.str() +

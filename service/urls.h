@@ -9,9 +9,6 @@
 
 namespace brontal {
 
-// Everything but letters, digits, "-", "_", ".", "~" as %XX.
-std::string PercentEncode(std::string_view bytes);
-
 std::string AccountDocumentUrl(const AccountId& accountId);  // /community/accounts/ID/api/1.0/?source_token=T
 std::string ClanDocumentUrl(const ClanId& clanId);           // /community/clans/ID/api/1.0/?source_token=T
 std::string AccountSearchUrl(

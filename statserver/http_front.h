@@ -1,6 +1,6 @@
 #pragma once
-// brontal-statserver's HTTP front over GNU libmicrohttpd: its epoll thread
-// pool owns the connections, frames the requests and sends the answers. On
+// brontal-statserver's HTTP front over GNU libmicrohttpd: its pool of poll()
+// loops owns the connections, frames the requests and sends the answers. On
 // top of it: a connection cap that closes idle connections first (then slow
 // senders, then clients that leave their answer unread), time-outs in
 // milliseconds, answers held back for the answer delay, and handlers that

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace brontal::statserver {
 
@@ -26,32 +25,37 @@ std::optional<SteadyClock::time_point> StartWindow::Reserve(SteadyClock::time_po
 
 CallGate::CallGate(double rate, int inFlight) : free_(std::max(1, inFlight)), window_(rate) {}
 
-std::optional<CallGate::Pass> CallGate::Enter(SteadyClock::time_point deadline) {
-  SteadyClock::time_point start;
-  {
-    std::unique_lock lock(mutex_);
-    const auto hasRoom = [this] { return free_ > 0; };
-    if (deadline == SteadyClock::time_point::max()) {
-      freed_.wait(lock, hasRoom);
-    } else if (!freed_.wait_until(lock, deadline, hasRoom)) {
-      return std::nullopt;
-    }
-    const auto reserved = window_.Reserve(SteadyClock::now(), deadline);
-    if (!reserved) return std::nullopt;
-    --free_;
-    start = *reserved;
+CallGate::Turn CallGate::TryEnter(SteadyClock::time_point deadline, const void* waiter, std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  Turn turn;
+  if (free_ <= 0) {
+    turn.busy = true;
+    waiters_[waiter] = std::move(wake);
+    return turn;
   }
-  std::this_thread::sleep_until(start);
-  return Pass(*this);
+  waiters_.erase(waiter);
+  const auto reserved = window_.Reserve(SteadyClock::now(), deadline);
+  if (!reserved) return turn;
+  --free_;
+  turn.pass.emplace(*this);
+  turn.start = *reserved;
+  return turn;
+}
+
+void CallGate::Forget(const void* waiter) {
+  std::lock_guard lock(mutex_);
+  waiters_.erase(waiter);
 }
 
 CallGate::Pass::~Pass() {
   if (!gate_) return;
-  {
-    std::lock_guard lock(gate_->mutex_);
-    ++gate_->free_;
-  }
-  gate_->freed_.notify_one();
+  std::lock_guard lock(gate_->mutex_);
+  ++gate_->free_;
+  // Every waiter asks again; those that find the slot taken wait once more.
+  // Called under the lock, so that no waiter is gone meanwhile (Forget
+  // takes the lock too); a wake only sets a flag in the waiter's loop.
+  for (const auto& [waiter, wake] : gate_->waiters_) wake();
+  gate_->waiters_.clear();
 }
 
 }  // namespace brontal::statserver

@@ -3,10 +3,11 @@
 // window of call starts (never more than `rate` starts in any one second) on
 // top of a cap on the calls in flight.
 #include <chrono>
-#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace brontal::statserver {
 
@@ -47,15 +48,26 @@ class CallGate {
    private:
     CallGate* gate_;
   };
-  // Waits for a free slot and then for the window's word; nothing when either
-  // would take past `deadline`.
-  std::optional<Pass> Enter(SteadyClock::time_point deadline = SteadyClock::time_point::max());
+
+  // A caller's turn, asked for without waiting: the calls of one thread run
+  // side by side on one event loop, which must not block on any of them.
+  struct Turn {
+    std::optional<Pass> pass;         // the slot, to be held from `start` to the call's end
+    SteadyClock::time_point start{};  // when the window lets the call begin
+    bool busy = false;                // every slot taken: ask again once `wake` has been called
+  };
+  // A slot and the window's start time when a slot is free; else busy, with
+  // `wake` kept under `waiter` and called (from any thread) when a slot is
+  // freed. Neither when the window's start would be past `deadline`.
+  Turn TryEnter(SteadyClock::time_point deadline, const void* waiter, std::function<void()> wake);
+  // `waiter` no longer wants to be woken.
+  void Forget(const void* waiter);
 
  private:
   std::mutex mutex_;
-  std::condition_variable freed_;
   int free_;
   StartWindow window_;
+  std::unordered_map<const void*, std::function<void()>> waiters_;
 };
 
 }  // namespace brontal::statserver

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/digits.h"
+#include "platform/percent_encoding.h"
+
 namespace brontal::statserver {
 namespace {
 
@@ -15,10 +18,8 @@ constexpr std::array<Realm, 4> kRealms = {{
 }};
 
 std::optional<std::int64_t> Whole(const std::string& text, std::int64_t lo, std::int64_t hi) {
-  std::int64_t value = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value < lo || value > hi)
-    return std::nullopt;
+  const std::optional<std::int64_t> value = ParseDecimal(text, hi);
+  if (!value || *value < lo) return std::nullopt;
   return value;
 }
 
@@ -69,9 +70,8 @@ std::optional<std::string> CheckUpstream(const std::string& url) {
 std::optional<std::string> CheckApplicationId(const std::string& value) {
   if (value.empty() || value.size() > 128) return std::string("the application id needs 1 to 128 characters");
   for (const char c : value) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
-    if (!plain) return std::string("the application id holds a character other than letters, digits and -_.~");
+    if (!IsUrlUnreserved(c))
+      return std::string("the application id holds a character other than letters, digits and -_.~");
   }
   return std::nullopt;
 }

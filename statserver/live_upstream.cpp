@@ -3,8 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
-#include <thread>
+#include <chrono>
+
+#include "platform/percent_encoding.h"
 
 namespace brontal::statserver {
 namespace {
@@ -24,66 +25,39 @@ long Remaining(SteadyClock::time_point deadline) {
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count());
 }
 
-// What libcurl reports when the service or the way to it failed for now
-// (a reset, a refusal, a stall, a name not resolved this once).
-bool PassingFailure(CURLcode code) {
-  switch (code) {
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_SSL_CONNECT_ERROR:
-      return true;
-    default:
-      return false;
-  }
+// A call that got no turn at the gate, or no time for its next try.
+LiveError NoTurn(std::string_view method, int attempt, int deadlineMs) {
+  return LiveError(503, "DEADLINE_EXCEEDED",
+                   Where(method) + (attempt == 1 ? "no turn at the rate limit" : "no time for another try") +
+                       " within the request's " + std::to_string(deadlineMs) + " ms");
 }
 
 }  // namespace
 
-bool NestsDeeperThan(std::string_view body, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
+std::string QueryParam(std::string_view key, std::string_view value) {
+  return std::string(key) + '=' + PercentEncode(value);
 }
 
-std::string QueryParam(std::string_view key, std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out(key);
-  out += '=';
-  for (const char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
+struct ApiClient::Transfer {
+  enum class State { Turn, Starting, Running, BackingOff, Done };
+  std::string method;
+  std::string url;
+  State state = State::Turn;
+  int attempt = 1;
+  std::chrono::milliseconds wait{0};  // before the next try
+  std::optional<CallGate::Pass> pass;
+  SteadyClock::time_point at{};  // Starting: the window's start; BackingOff: the wait's end
+  long timeoutMs = 0;
+  CURL* handle = nullptr;
+  std::string body;
+  Outcome outcome;
+
+  void Fail(LiveError error) {
+    pass.reset();
+    outcome.failure = std::move(error);
+    state = State::Done;
   }
-  return out;
-}
+};
 
 ApiClient::ApiClient(const LiveOptions& options) : options_(options), gate_(options.rate, options.inFlight) {
   static std::once_flag init;
@@ -92,6 +66,7 @@ ApiClient::ApiClient(const LiveOptions& options) : options_(options), gate_(opti
 
 ApiClient::~ApiClient() {
   for (void* h : handles_) curl_easy_cleanup(static_cast<CURL*>(h));
+  for (void* m : multis_) curl_multi_cleanup(static_cast<CURLM*>(m));
 }
 
 void* ApiClient::TakeHandle() {
@@ -112,153 +87,170 @@ void ApiClient::GiveBack(void* handle) {
   handles_.push_back(handle);
 }
 
-std::string ApiClient::Scrub(std::string text) const {
-  // Upstream texts may echo what was asked (an error's "value"), in another
-  // letter case too; the application id must never reach an answer or a log.
-  const std::string& id = options_.applicationId;
-  if (id.empty() || text.size() < id.size()) return text;
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  std::string out;
-  out.reserve(text.size());
-  size_t at = 0;
-  while (at < text.size()) {
-    const bool match = text.size() - at >= id.size() &&
-                       std::equal(id.begin(), id.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
-                                  [&](char a, char b) { return lower(a) == lower(b); });
-    if (match) {
-      out += "***";
-      at += id.size();
-    } else {
-      out += text[at++];
+void* ApiClient::TakeMulti() {
+  {
+    std::lock_guard lock(handlesMutex_);
+    if (!multis_.empty()) {
+      void* m = multis_.back();
+      multis_.pop_back();
+      return m;
     }
   }
+  return curl_multi_init();
+}
+
+void ApiClient::GiveBackMulti(void* multi) {
+  std::lock_guard lock(handlesMutex_);
+  multis_.push_back(multi);
+}
+
+void ApiClient::Begin(Transfer& t, void* multi, SteadyClock::time_point deadline) {
+  const long left = Remaining(deadline);
+  if (left <= 0) {
+    t.Fail(NoTurn(t.method, t.attempt, options_.requestDeadlineMs));
+    return;
+  }
+  t.timeoutMs = std::min<long>(options_.upstreamTimeoutMs, left);
+  t.handle = static_cast<CURL*>(TakeHandle());
+  if (!t.handle) {
+    t.Fail(LiveError(502, "UPSTREAM_ERROR", Where(t.method) + "cannot start an upstream call"));
+    return;
+  }
+  CURL* c = t.handle;
+  t.body.clear();
+  curl_easy_setopt(c, CURLOPT_URL, t.url.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(t.timeoutMs, 10000L));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, t.timeoutMs);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(c, CURLOPT_USERAGENT, "brontal-statserver");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t.body);
+  curl_easy_setopt(c, CURLOPT_PRIVATE, &t);
+  curl_multi_add_handle(static_cast<CURLM*>(multi), c);
+  t.state = Transfer::State::Running;
+}
+
+void ApiClient::Finish(Transfer& t, int curlCode, void* multi, SteadyClock::time_point deadline) {
+  long httpStatus = 0;
+  curl_easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &httpStatus);
+  curl_multi_remove_handle(static_cast<CURLM*>(multi), t.handle);
+  GiveBack(t.handle);
+  t.handle = nullptr;
+  t.pass.reset();
+  t.state = Transfer::State::Done;
+  const std::string budget = " within the request's " + std::to_string(options_.requestDeadlineMs) + " ms";
+  std::optional<LiveError> failure;
+  ApiResult result;
+  try {
+    if (Read(t.method, curlCode, httpStatus, std::move(t.body), t.timeoutMs, result, failure) == Kind::Ok) {
+      t.outcome.result = std::move(result);
+      return;
+    }
+  } catch (const LiveError& e) {
+    t.Fail(e);
+    return;
+  }
+  if (failure->code() == "UPSTREAM_TIMEOUT" && t.timeoutMs < options_.upstreamTimeoutMs) {
+    t.Fail(LiveError(503, "DEADLINE_EXCEEDED", Where(t.method) + "no reply" + budget));
+  } else if (t.attempt >= options_.retryTries) {
+    t.Fail(LiveError(failure->status(), failure->code(),
+                     std::string(failure->what()) + " after " + std::to_string(t.attempt) + " tries"));
+  } else if (SteadyClock::now() + t.wait >= deadline) {
+    t.Fail(LiveError(503, "DEADLINE_EXCEEDED", std::string(failure->what()) + "; no time for another try" + budget));
+  } else {
+    t.at = SteadyClock::now() + t.wait;
+    t.wait *= 2;
+    ++t.attempt;
+    t.state = Transfer::State::BackingOff;
+  }
+}
+
+std::vector<ApiClient::Outcome> ApiClient::CallTogether(const std::vector<Request>& calls,
+                                                        SteadyClock::time_point deadline) {
+  std::vector<Transfer> transfers(calls.size());
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const Request& r = calls[i];
+    transfers[i].method = r.method;
+    transfers[i].url = options_.BaseAddress() + "/wot/" + r.method + "/?" +
+                       QueryParam("application_id", options_.applicationId) + (r.query.empty() ? "" : "&" + r.query);
+    transfers[i].wait = std::chrono::milliseconds(options_.firstBackoffMs);
+  }
+  std::vector<Outcome> out;
+  auto* multi = static_cast<CURLM*>(TakeMulti());
+  if (!multi) {
+    for (const Request& r : calls)
+      out.push_back({{}, LiveError(502, "UPSTREAM_ERROR", Where(r.method) + "cannot start an upstream call")});
+    return out;
+  }
+  // Whatever ends the loop: no wake-up is left with the gate, and no handle
+  // in the multi handle that is kept for the next calls.
+  struct Cleanup {
+    ApiClient& self;
+    CURLM* multi;
+    std::vector<Transfer>& transfers;
+    ~Cleanup() {
+      self.gate_.Forget(multi);
+      for (Transfer& t : transfers) {
+        if (!t.handle) continue;
+        curl_multi_remove_handle(multi, t.handle);
+        self.GiveBack(t.handle);
+      }
+      self.GiveBackMulti(multi);
+    }
+  } cleanup{*this, multi, transfers};
+  const auto wake = [multi] { curl_multi_wakeup(multi); };
+  using State = Transfer::State;
+  const auto pending = [&] {
+    return std::any_of(transfers.begin(), transfers.end(), [](const Transfer& t) { return t.state != State::Done; });
+  };
+  while (pending()) {
+    for (Transfer& t : transfers) {
+      if (t.state == State::BackingOff && SteadyClock::now() >= t.at) t.state = State::Turn;
+      if (t.state == State::Turn) {
+        CallGate::Turn turn = gate_.TryEnter(deadline, multi, wake);
+        if (turn.pass) {
+          t.pass.emplace(std::move(*turn.pass));
+          t.at = turn.start;
+          t.state = State::Starting;
+        } else if (!turn.busy || SteadyClock::now() >= deadline) {
+          // Busy: woken by the gate when a slot is freed, else by the deadline.
+          t.Fail(NoTurn(t.method, t.attempt, options_.requestDeadlineMs));
+        }
+      }
+      if (t.state == State::Starting && SteadyClock::now() >= t.at) Begin(t, multi, deadline);
+    }
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      // The message does not outlive the handle's removal: read it first.
+      CURL* easy = m->easy_handle;
+      const CURLcode code = m->data.result;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_PRIVATE, &t);
+      Finish(*t, code, multi, deadline);
+    }
+    if (!pending()) break;
+    auto next = deadline;  // when the loop must look again, whatever libcurl says
+    for (const Transfer& t : transfers)
+      if (t.state == State::Starting || t.state == State::BackingOff) next = std::min(next, t.at);
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - SteadyClock::now()).count();
+    // libcurl shortens the wait for its own timers (its time-outs, its retries of a connect).
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(ms, 0, 60000)), nullptr);
+  }
+  for (Transfer& t : transfers) out.push_back(std::move(t.outcome));
   return out;
 }
 
-ApiClient::Kind ApiClient::Once(std::string_view method, const std::string& url, long timeoutMs, ApiResult& result,
-                                std::optional<LiveError>& failure) {
-  std::string body;
-  long httpStatus = 0;
-  CURLcode code = CURLE_FAILED_INIT;
-  {
-    CURL* c = static_cast<CURL*>(TakeHandle());
-    if (!c) throw LiveError(502, "UPSTREAM_ERROR", Where(method) + "cannot start an upstream call");
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 10000L));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "brontal-statserver");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    code = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
-    GiveBack(c);
-  }
-  if (code == CURLE_OPERATION_TIMEDOUT) {
-    failure = LiveError(502, "UPSTREAM_TIMEOUT",
-                        Where(method) + "no whole reply within " + std::to_string(timeoutMs) + " ms");
-    return Kind::Retry;
-  }
-  if (code == CURLE_WRITE_ERROR) throw LiveError(502, "UPSTREAM_MALFORMED", Where(method) + "reply too large");
-  if (code != CURLE_OK) {
-    // libcurl's own text for the code names no address.
-    LiveError error(502, "UPSTREAM_UNREACHABLE", Where(method) + curl_easy_strerror(code));
-    if (!PassingFailure(code)) throw error;
-    failure = std::move(error);
-    return Kind::Retry;
-  }
-
-  // Nesting checked before parsing: a reply nested thousands deep would
-  // otherwise cost a stack frame per level wherever it is copied.
-  if (NestsDeeperThan(body, kMaxReplyDepth)) {
-    throw LiveError(502, "UPSTREAM_MALFORMED",
-                    Where(method) + "the reply nests deeper than " + std::to_string(kMaxReplyDepth) + " levels");
-  }
-  auto reply = nlohmann::json::parse(body, nullptr, false);
-  body = std::string();
-  const bool envelope =
-      !reply.is_discarded() && reply.is_object() && reply.contains("status") && reply["status"].is_string();
-  if (!envelope) {
-    const std::string cause = Where(method) + "upstream answered HTTP " + std::to_string(httpStatus);
-    // A proxy's page in front of the API: it is busy or being restarted.
-    if (httpStatus == 500 || httpStatus == 502 || httpStatus == 503 || httpStatus == 504) {
-      failure = LiveError(502, "UPSTREAM_ERROR", cause);
-      return Kind::Retry;
-    }
-    if (httpStatus < 200 || httpStatus >= 300) throw LiveError(502, "UPSTREAM_ERROR", cause);
-    throw LiveError(502, "UPSTREAM_MALFORMED", Where(method) + "the reply is not the API's JSON");
-  }
-  // Most errors come inside a 200 reply: the body's status decides.
-  if (reply["status"] == "ok") {
-    if (httpStatus < 200 || httpStatus >= 300) {
-      throw LiveError(502, "UPSTREAM_ERROR", Where(method) + "upstream answered HTTP " + std::to_string(httpStatus));
-    }
-    if (!reply.contains("data")) throw LiveError(502, "UPSTREAM_MALFORMED", Where(method) + "the reply has no data");
-    result.data = std::move(reply["data"]);
-    result.meta = reply.contains("meta") ? std::move(reply["meta"]) : nlohmann::json::object();
-    return Kind::Ok;
-  }
-  const nlohmann::json& error =
-      reply.contains("error") && reply["error"].is_object() ? reply["error"] : nlohmann::json::object();
-  const int errorCode = error.contains("code") && error["code"].is_number_integer() ? error["code"].get<int>() : 0;
-  // Scrubbed whole, then cut: a cut could leave a piece of the id that no
-  // longer matches it.
-  const std::string message =
-      Scrub(error.contains("message") && error["message"].is_string() ? error["message"].get<std::string>() : "");
-  const std::string field =
-      Scrub(error.contains("field") && error["field"].is_string() ? error["field"].get<std::string>() : "");
-  // Only these two mean "later"; any other error (a search too short, a list
-  // too long, a refused application id) is final.
-  if (message == "REQUEST_LIMIT_EXCEEDED") {
-    failure = LiveError(503, "UPSTREAM_RATE_LIMITED", Where(method) + "request limit exceeded");
-    return Kind::Retry;
-  }
-  if (message == "SOURCE_NOT_AVAILABLE" || (errorCode == 504 && message.empty())) {
-    failure = LiveError(502, "UPSTREAM_UNAVAILABLE", Where(method) + "source not available");
-    return Kind::Retry;
-  }
-  std::string cause = Where(method) + "upstream error " + std::to_string(errorCode);
-  if (!message.empty()) cause += " " + message.substr(0, 100);
-  if (!field.empty()) cause += " (field " + field.substr(0, 50) + ")";
-  throw LiveError(502, "UPSTREAM_ERROR", cause, field.substr(0, 50));
-}
-
 ApiResult ApiClient::Call(std::string_view method, const std::string& query, SteadyClock::time_point deadline) {
-  const std::string url = options_.BaseAddress() + "/wot/" + std::string(method) + "/?" +
-                          QueryParam("application_id", options_.applicationId) + (query.empty() ? "" : "&" + query);
-  const std::string budget = " within the request's " + std::to_string(options_.requestDeadlineMs) + " ms";
-  auto wait = std::chrono::milliseconds(options_.firstBackoffMs);
-  for (int attempt = 1;; ++attempt) {
-    std::optional<LiveError> failure;
-    ApiResult result;
-    {
-      const auto pass = gate_.Enter(deadline);
-      const long left = Remaining(deadline);
-      if (!pass || left <= 0) {
-        throw LiveError(
-            503, "DEADLINE_EXCEEDED",
-            Where(method) + (attempt == 1 ? "no turn at the rate limit" : "no time for another try") + budget);
-      }
-      const long timeoutMs = std::min<long>(options_.upstreamTimeoutMs, left);
-      if (Once(method, url, timeoutMs, result, failure) == Kind::Ok) return result;
-      if (failure->code() == "UPSTREAM_TIMEOUT" && timeoutMs < options_.upstreamTimeoutMs) {
-        throw LiveError(503, "DEADLINE_EXCEEDED", Where(method) + "no reply" + budget);
-      }
-    }
-    if (attempt >= options_.retryTries) {
-      throw LiveError(failure->status(), failure->code(),
-                      std::string(failure->what()) + " after " + std::to_string(attempt) + " tries");
-    }
-    if (SteadyClock::now() + wait >= deadline) {
-      throw LiveError(503, "DEADLINE_EXCEEDED", std::string(failure->what()) + "; no time for another try" + budget);
-    }
-    std::this_thread::sleep_for(wait);
-    wait *= 2;
-  }
+  Outcome outcome = std::move(CallTogether({Request{std::string(method), query}}, deadline).front());
+  if (outcome.failure) throw *outcome.failure;
+  return std::move(*outcome.result);
 }
 
 }  // namespace brontal::statserver

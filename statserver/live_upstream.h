@@ -60,27 +60,49 @@ class ApiClient {
   ApiClient(const ApiClient&) = delete;
   ApiClient& operator=(const ApiClient&) = delete;
 
-  // `method` like "account/info"; `query` the parameters after the
-  // application id, already joined with "&" (QueryParam). Throws LiveError;
-  // past `deadline` a 503 DEADLINE_EXCEEDED naming what it waited for.
+  struct Request {
+    std::string method;  // like "account/info"
+    std::string query;   // the parameters after the application id, already joined with "&" (QueryParam)
+  };
+  // What one call came to: its result, or the failure it would throw.
+  struct Outcome {
+    std::optional<ApiResult> result;
+    std::optional<LiveError> failure;
+  };
+
+  // One call. Throws LiveError; past `deadline` a 503 DEADLINE_EXCEEDED
+  // naming what it waited for.
   ApiResult Call(std::string_view method, const std::string& query, SteadyClock::time_point deadline);
+  // Calls that go out side by side, driven on the calling thread (libcurl's
+  // multi interface) so that overlapping them costs no thread; each has its
+  // own turns at the gate, tries and back-off, and all end by `deadline`.
+  // In the order asked.
+  std::vector<Outcome> CallTogether(const std::vector<Request>& calls, SteadyClock::time_point deadline);
 
   // Every occurrence of the application id in `text`, in any letter case,
   // replaced; done before any text from upstream is cut.
   std::string Scrub(std::string text) const;
 
  private:
+  struct Transfer;  // one call of CallTogether, from its first turn to its outcome
   enum class Kind { Ok, Retry };
-  // One try; Retry with `failure` set when it is worth another.
-  Kind Once(std::string_view method, const std::string& url, long timeoutMs, ApiResult& result,
-            std::optional<LiveError>& failure);
+  // What one finished try brought; Retry with `failure` set when it is worth
+  // another. Throws LiveError when it is final.
+  Kind Read(std::string_view method, int curlCode, long httpStatus, std::string body, long timeoutMs, ApiResult& result,
+            std::optional<LiveError>& failure) const;
+  // A try's handle set up and added to `multi`, or the call failed.
+  void Begin(Transfer& t, void* multi, SteadyClock::time_point deadline);
+  void Finish(Transfer& t, int curlCode, void* multi, SteadyClock::time_point deadline);
   void* TakeHandle();
   void GiveBack(void* handle);
+  void* TakeMulti();
+  void GiveBackMulti(void* multi);
 
   LiveOptions options_;
   CallGate gate_;
   std::mutex handlesMutex_;
-  std::vector<void*> handles_;  // idle libcurl handles, which keep their connections
+  std::vector<void*> handles_;  // idle libcurl easy handles
+  std::vector<void*> multis_;   // idle multi handles, which keep their connections
 };
 
 }  // namespace brontal::statserver

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/digits.h"
+
 namespace brontal::statserver {
 
 int ProcessorsAvailable() {
@@ -16,13 +18,8 @@ int ProcessorsAvailable() {
 
 // At most 18 digits, so the value always fits 64 bits.
 std::optional<std::int64_t> ParseDigits(std::string_view text, size_t maxDigits) {
-  if (text.empty() || text.size() > std::min<size_t>(maxDigits, 18)) return std::nullopt;
-  std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  if (text.size() > std::min<size_t>(maxDigits, 18)) return std::nullopt;
+  return ParseDecimal(text);
 }
 
 std::string UsageText() {

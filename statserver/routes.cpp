@@ -114,6 +114,9 @@ HttpOutcome StatServer::Serve(const HttpRequest& req) {
 }
 
 std::optional<HttpAnswer> StatServer::Refusal(const HttpRequest& req) const {
+  // The library's buffer takes a little more than the limit: a request
+  // line past it is refused here, whatever it asks for.
+  if (req.target.size() > kMaxHeaderBytes) return Error(414, "URI_TOO_LONG", "the request line is too long");
   // The library has read the headers already; still refuse a flood of them.
   size_t headerBytes = 0;
   for (const auto& [key, value] : req.headers) headerBytes += key.size() + value.size() + 4;

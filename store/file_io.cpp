@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/file_errors.h"
 #include "store/paths.h"
@@ -151,6 +149,12 @@ std::string FileVersion(std::string_view relative) {
   return std::string(reinterpret_cast<const char*>(fields), sizeof fields);
 }
 
+bool SameFileOfVersions(std::string_view a, std::string_view b) {
+  // The device and the inode lead a version.
+  constexpr size_t kIdentity = 2 * sizeof(long long);
+  return a.size() >= kIdentity && b.size() >= kIdentity && a.substr(0, kIdentity) == b.substr(0, kIdentity);
+}
+
 std::uint64_t ReadLastWholeRecord(std::string_view relative, size_t recordSize, std::string& last) {
   Fd fd(relative, O_RDONLY);
   const std::uint64_t count = fd.Size() / recordSize;
@@ -199,92 +203,6 @@ size_t ReadAtOffset(std::string_view relative, std::uint64_t offset, std::string
   const size_t done = fd.ReadAt(bytes, offset);
   fd.Close();
   return done;
-}
-
-namespace {
-
-// The file a rewrite must replace: a symbolic link is followed to its final
-// target, so the link stays and the file it names gets the new bytes.
-std::filesystem::path FinalTarget(std::filesystem::path path, std::string_view relative) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
-    const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
-    if (ec) Fail(relative, ec.value());
-    path = link.is_absolute() ? link : path.parent_path() / link;
-  }
-  Fail(relative, ELOOP);
-}
-
-}  // namespace
-
-ScratchFile::ScratchFile(std::string_view target, std::string_view scratch) : scratchName_(scratch) {
-  const std::filesystem::path targetPath = WorkPath(target);
-  target_ = FinalTarget(targetPath, target);
-  // What the rewrite would replace must be a file of ours: a link to a device
-  // must not get the device replaced by a regular file.
-  struct stat old {};
-  const bool hadFile = ::stat(target_.c_str(), &old) == 0;
-  if (hadFile && !S_ISREG(old.st_mode)) ThrowNotAFile(target, old.st_mode);
-  // Beside the final target, so the rename never crosses file systems.
-  scratch_ = target_ == targetPath ? WorkPath(scratch) : target_.parent_path() / WorkPath(scratch).filename();
-  // A stale scratch file (or a link in its place) from an earlier failure goes
-  // first; the new one is ours alone. Anything else there is not ours to remove.
-  struct stat stale {};
-  if (::lstat(scratch_.c_str(), &stale) == 0) {
-    if (!S_ISREG(stale.st_mode) && !S_ISLNK(stale.st_mode)) ThrowNotAFile(scratch, stale.st_mode);
-    ::unlink(scratch_.c_str());
-  }
-  IgnoreFileSizeSignal();
-  // Open for reading too: a download reads an error answer's cause back.
-  fd_ = ::open(scratch_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd_ < 0) Fail(scratch, errno);
-  // The old file's permissions stay (a private 0600 file is not widened).
-  if (hadFile && ::fchmod(fd_, old.st_mode & 07777) != 0) {
-    const int error = errno;
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(scratch_.c_str());
-    Fail(scratch, error);
-  }
-}
-
-ScratchFile::~ScratchFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!keep_) ::unlink(scratch_.c_str());
-}
-
-void ScratchFile::Write(std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(scratchName_, errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
-bool ScratchFile::MoveOverTarget(bool sync, bool keepOnFailedRename) {
-  if (sync && ::fsync(fd_) != 0) Fail(scratchName_, errno);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) Fail(scratchName_, errno);
-  if (::rename(scratch_.c_str(), target_.c_str()) == 0) {
-    keep_ = true;  // it is the target now
-    return true;
-  }
-  const int error = errno;
-  keep_ = keepOnFailedRename;
-  errno = error;
-  return false;
-}
-
-bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes) {
-  ScratchFile file(target, scratch);
-  file.Write(bytes);
-  return file.MoveOverTarget(true, true);
 }
 
 }  // namespace brontal

@@ -6,7 +6,6 @@
 // on, never opened for writing and never replaced.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +33,9 @@ std::uint64_t ExistingFileSize(std::string_view relative);
 // keeps a copy: device, inode, size, modification and change times. Throws
 // when the file is missing or no file.
 std::string FileVersion(std::string_view relative);
+// True when two FileVersion values name the same file (device and inode),
+// whatever became of its content.
+bool SameFileOfVersions(std::string_view a, std::string_view b);
 
 // The number of whole `recordSize`-byte records of an existing regular file
 // and, when there is one, the newest of them in `last`: one positioned read
@@ -58,44 +60,5 @@ std::uint64_t ReadRecordRange(std::string_view relative, size_t recordSize, std:
 // Up to bytes.size() bytes of an existing regular file at `offset`; returns
 // how many there were before its end (the rest of `bytes` is left as it was).
 size_t ReadAtOffset(std::string_view relative, std::uint64_t offset, std::string& bytes);
-
-// Writes `bytes` to `scratch` (flushed to disk), then renames it over
-// `target` in one step, so the target holds either the old or the new bytes.
-// A symbolic link target is followed to its final file, whose folder then
-// holds the scratch file; the old file's mode is kept. A failed write throws
-// and removes the scratch file. Returns false when only the rename failed
-// (the scratch file stays).
-bool ReplaceFileViaScratch(std::string_view target, std::string_view scratch, std::string_view bytes);
-
-// The scratch file of a rewrite, for writers that fill it piece by piece (a
-// download). Made when constructed: the target must be a regular file or
-// missing, a symbolic link target is followed to its final file (the scratch
-// file lies beside it), a stale scratch file or link goes first, anything else
-// in the scratch file's place is refused, and the old file's mode is kept.
-// Throws FileAccessError. The destructor removes the scratch file unless it
-// was moved over the target.
-class ScratchFile {
- public:
-  ScratchFile(std::string_view target, std::string_view scratch);
-  ~ScratchFile();
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  int fd() const { return fd_; }
-  // Writes all of `bytes`; throws on failure.
-  void Write(std::string_view bytes);
-  // Flushes to disk when `sync`, closes, and renames the scratch file over
-  // the target in one step. Throws when the flush or the close failed;
-  // returns false when only the rename failed (the scratch file then stays
-  // until the destructor, unless `keepOnFailedRename`).
-  bool MoveOverTarget(bool sync, bool keepOnFailedRename);
-
- private:
-  std::string scratchName_;
-  std::filesystem::path target_;
-  std::filesystem::path scratch_;
-  int fd_ = -1;
-  bool keep_ = false;
-};
 
 }  // namespace brontal

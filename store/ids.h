@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/digits.h"
+
 namespace brontal {
 
 [[noreturn]] void ThrowNotAnId(std::string_view text);
@@ -24,10 +26,7 @@ class CheckedId {
 
   static constexpr bool IsValid(std::string_view text) {
     if (kMayBeDash && text == "-") return true;
-    if (text.empty() || text.size() > kCapacity) return false;
-    for (const char c : text)
-      if (c < '0' || c > '9') return false;
-    return true;
+    return text.size() <= kCapacity && IsDecimalNumber(text);
   }
   static std::optional<CheckedId> Parse(std::string_view text) {
     if (!IsValid(text)) return std::nullopt;

@@ -20,20 +20,6 @@ constexpr size_t kRoleOffset = kIdOffset + 1 + kIdCapacity;  // 36
 
 Seam<RosterReadObserver> observerSeam;
 
-// Calls `visit` with each record in file order until it returns true. A
-// partial record reached at the end is a failed read, as for any record file.
-template <typename Visit>
-void VisitRoster(const ClanId& clanId, Visit visit) {
-  if (const RosterReadObserver& observer = observerSeam.get()) observer(clanId);
-  const std::string file = RosterFile(clanId);
-  const std::string bytes = ReadFileBytes(file);
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  size_t pos = 0;
-  for (; pos + kRosterRecordSize <= bytes.size(); pos += kRosterRecordSize)
-    if (visit(data + pos)) return;
-  if (pos != bytes.size()) throw FileAccessError(file, texts::StoreText(texts::kPartialRecord));
-}
-
 }  // namespace
 
 RosterReadObserver SetRosterReadObserver(RosterReadObserver observer) {
@@ -66,32 +52,16 @@ void AppendRosterRecord(const ClanId& clanId, const TRosterRecord& record) {
 }
 
 std::vector<TRosterRecord> ReadRoster(const ClanId& clanId) {
+  if (const RosterReadObserver& observer = observerSeam.get()) observer(clanId);
+  const std::string file = RosterFile(clanId);
+  const std::string bytes = ReadFileBytes(file);
+  // A partial record at the end is a failed read, as for any record file.
+  if (bytes.size() % kRosterRecordSize != 0) throw FileAccessError(file, texts::StoreText(texts::kPartialRecord));
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   std::vector<TRosterRecord> records;
-  VisitRoster(clanId, [&](const std::uint8_t* record) {
-    records.push_back(DecodeRosterRecord(record));
-    return false;
-  });
+  records.reserve(bytes.size() / kRosterRecordSize);
+  for (size_t pos = 0; pos < bytes.size(); pos += kRosterRecordSize) records.push_back(DecodeRosterRecord(data + pos));
   return records;
-}
-
-std::string RosterRole(const ClanId& clanId, std::string_view name) {
-  std::string result = "0";
-  VisitRoster(clanId, [&](const std::uint8_t* record) {
-    if (ShortString(record, kNameCapacity) != name) return false;
-    result = std::string(ShortString(record + kRoleOffset, kRoleCapacity));
-    return true;
-  });
-  return result;
-}
-
-std::string RosterAccountId(const ClanId& clanId, std::string_view name) {
-  std::string result = "0";
-  VisitRoster(clanId, [&](const std::uint8_t* record) {
-    if (ShortString(record, kNameCapacity) != name) return false;
-    result = std::string(ShortString(record + kIdOffset, kIdCapacity));
-    return true;
-  });
-  return result;
 }
 
 }  // namespace brontal

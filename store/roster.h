@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "store/ids.h"
@@ -30,13 +29,8 @@ void AppendRosterRecord(const ClanId& clanId, const TRosterRecord& record);
 // All records in file order. A missing file, or a partial last record, throws
 // FileAccessError.
 std::vector<TRosterRecord> ReadRoster(const ClanId& clanId);
-// The role / account id of the first record whose name equals `name` exactly;
-// "0" when none does.
-std::string RosterRole(const ClanId& clanId, std::string_view name);
-std::string RosterAccountId(const ClanId& clanId, std::string_view name);
 
-// Told before each read of a roster file (ReadRoster, RosterRole,
-// RosterAccountId); nullptr tells no one. Returns the one it replaces.
+// Told before each read of a roster file (ReadRoster); nullptr tells no one. Returns the one it replaces.
 using RosterReadObserver = std::function<void(const ClanId& clanId)>;
 RosterReadObserver SetRosterReadObserver(RosterReadObserver observer);
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
-#include "platform/file_errors.h"
 #include "store/file_io.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
@@ -83,20 +83,8 @@ void AppendRosterChanges(const ClanId& clanId, const std::vector<RosterChange>& 
     bytes += Field(change.when) + "\t" + (change.joined ? "+" : "-") + "\t" + Field(change.accountId) + "\t" +
              Field(change.name) + "\t" + Field(change.role) + "\r\n";
   }
-  const std::string scratch = std::string(kKlansFolder) + "/" + std::string(clanId.text()) + "_changes.tmp";
-  bool renamed = false;
-  try {
-    renamed = ReplaceFileViaScratch(file, scratch, bytes);
-  } catch (const FileAccessError& error) {
-    // Named by the history, not by its scratch file, which the user never sees.
-    throw FileAccessError(file, error.reason());
-  }
-  if (!renamed) {
-    const int error = errno;
-    std::error_code ignored;
-    std::filesystem::remove(WorkPath(scratch), ignored);
-    ThrowFileError(file, error);
-  }
+  // Told under the history's name, not a scratch file's, which the user never sees.
+  ReplaceFile(WorkPath(file), {file, file, std::string(clanId.text()) + "_changes.tmp"}, bytes);
 }
 
 std::vector<RosterChange> ReadRosterChanges(const ClanId& clanId) {

@@ -1,5 +1,11 @@
 #include "store/saved_lists.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/atomic_file.h"
 #include "store/file_io.h"
 #include "store/ids.h"
 #include "store/paths.h"
@@ -74,9 +80,22 @@ void RemoveListRecords(std::string_view listFile, const std::string& name) {
     const std::uint8_t* record = RecordAt(bytes, i);
     if (RawName(record) != name) kept.append(reinterpret_cast<const char*>(record), kListRecordSize);
   }
-  // One rename replaces the list; if it fails the list stays as it was and
-  // delete.tmp waits for the next removal, without a message.
-  ReplaceFileViaScratch(listFile, kDeleteScratchFile, kept);
+  // delete.tmp, beside the list's final file, gets the kept records whole and
+  // with the list's mode; one rename then replaces the list. If it fails the
+  // list stays as it was and delete.tmp waits for the next removal, without a
+  // message.
+  const std::filesystem::path list = FinalFile(WorkPath(listFile), listFile);
+  const std::filesystem::path scratch = list.parent_path() / kDeleteScratchFile;
+  RemoveStaleScratch(scratch, kDeleteScratchFile);
+  {
+    AtomicFile copy(scratch, {std::string(kDeleteScratchFile), std::string(kDeleteScratchFile)});
+    struct stat old {};
+    if (::stat(list.c_str(), &old) == 0) copy.SetMode(old.st_mode & 07777);
+    copy.Write(kept);
+    copy.Commit();
+  }
+  std::error_code ignored;
+  std::filesystem::rename(scratch, list, ignored);
 }
 
 }  // namespace brontal

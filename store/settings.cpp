@@ -1,10 +1,9 @@
 #include "store/settings.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_errors.h"
+#include "platform/atomic_file.h"
 #include "store/file_io.h"
 #include "store/paths.h"
 #include "store/text_lines.h"
@@ -12,7 +11,8 @@
 namespace brontal {
 namespace {
 
-// Beside setting.stg, so the rename never crosses file systems.
+// A failed write is told under the scratch file's name of earlier versions,
+// whose leftover beside setting.stg goes first.
 constexpr std::string_view kSettingsScratchFile = "setting.stg.new";
 
 }  // namespace
@@ -36,12 +36,9 @@ void AppendSetting(const std::string& text) { AppendToFile(kSettingsFile, text +
 void WriteAllSettings(const std::array<std::string, 7>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  if (!ReplaceFileViaScratch(kSettingsFile, kSettingsScratchFile, bytes)) {
-    const int error = errno;
-    std::error_code ec;
-    std::filesystem::remove(WorkPath(kSettingsScratchFile), ec);
-    ThrowFileError(kSettingsFile, error);
-  }
+  ReplaceFile(WorkPath(kSettingsFile),
+              {std::string(kSettingsFile), std::string(kSettingsScratchFile), std::string(kSettingsScratchFile)},
+              bytes);
 }
 
 }  // namespace brontal

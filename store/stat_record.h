@@ -62,23 +62,70 @@ std::optional<TStatRecord> NewestSnapshot(const AccountId& accountId);
 // nullopt past the last whole record.
 std::optional<TStatRecord> ReadSnapshotAt(const AccountId& accountId, std::uint64_t index);
 
-// Single fields of a stored record, for readers that stream a file and need
-// a few of them: the stamp's bytes (its length clamped as the decoder clamps
-// it), a counter at its offset, the efficiency rating.
-inline constexpr std::size_t kBattlesOffset = 0;
-inline constexpr std::size_t kWinsOffset = 4;
-inline constexpr std::size_t kSurvivedOffset = 12;
-inline constexpr std::size_t kDamageOffset = 28;
-inline constexpr std::size_t kTotalXpOffset = 40;
-inline std::string_view RecordStamp(const std::uint8_t* record) { return ShortString(record + 52, kStampCapacity); }
+// Where each field of a stored record lies, for readers that stream a file
+// and need a few of them (fillers at 25..27 and 74..75, 128..135 reserved).
+inline constexpr std::size_t kHitPercentOffset = 24;  // one byte
+inline constexpr std::size_t kStampOffset = 52;       // length byte, then kStampCapacity characters
+inline constexpr std::size_t kErOffset = 120;         // IEEE 754 double
+// The 23 four-byte counters, in the layout's order.
+struct StatCounterField {
+  std::int32_t TStatRecord::*member;
+  std::size_t offset;
+};
+inline constexpr std::array<StatCounterField, 23> kStatCounterFields = {{
+    {&TStatRecord::battles, 0},
+    {&TStatRecord::wins, 4},
+    {&TStatRecord::losses, 8},
+    {&TStatRecord::survived, 12},
+    {&TStatRecord::destroyed, 16},
+    {&TStatRecord::detected, 20},
+    {&TStatRecord::damage, 28},
+    {&TStatRecord::capture_points, 32},
+    {&TStatRecord::defense_points, 36},
+    {&TStatRecord::total_xp, 40},
+    {&TStatRecord::avg_xp, 44},
+    {&TStatRecord::max_xp, 48},
+    {&TStatRecord::rating_spotted, 76},
+    {&TStatRecord::rating_integrated, 80},
+    {&TStatRecord::rating_battle_wins, 84},
+    {&TStatRecord::rating_battle_avg_performance, 88},
+    {&TStatRecord::rating_battle_avg_xp, 92},
+    {&TStatRecord::rating_battles, 96},
+    {&TStatRecord::rating_ctf_points, 100},
+    {&TStatRecord::rating_damage_dealt, 104},
+    {&TStatRecord::rating_dropped_ctf_points, 108},
+    {&TStatRecord::rating_frags, 112},
+    {&TStatRecord::rating_xp, 116},
+}};
+// A counter's offset, for constants worked out at compile time (a member
+// that is no counter does not compile there).
+consteval std::size_t CounterOffset(std::int32_t TStatRecord::*member) {
+  for (const StatCounterField& field : kStatCounterFields)
+    if (field.member == member) return field.offset;
+  throw "not a counter of the record";
+}
+inline constexpr std::size_t kBattlesOffset = CounterOffset(&TStatRecord::battles);
+inline constexpr std::size_t kWinsOffset = CounterOffset(&TStatRecord::wins);
+inline constexpr std::size_t kLossesOffset = CounterOffset(&TStatRecord::losses);
+inline constexpr std::size_t kSurvivedOffset = CounterOffset(&TStatRecord::survived);
+inline constexpr std::size_t kDamageOffset = CounterOffset(&TStatRecord::damage);
+inline constexpr std::size_t kTotalXpOffset = CounterOffset(&TStatRecord::total_xp);
+
+// Single fields of a stored record: the stamp's bytes (its length clamped as
+// the decoder clamps it), a counter at its offset, the hit percentage, the
+// efficiency rating.
+inline std::string_view RecordStamp(const std::uint8_t* record) {
+  return ShortString(record + kStampOffset, kStampCapacity);
+}
 inline std::int32_t RecordInt32(const std::uint8_t* record, std::size_t offset) {
   const std::uint8_t* at = record + offset;
   return static_cast<std::int32_t>(std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
                                    std::uint32_t{at[3]} << 24);
 }
+inline std::uint8_t RecordHitPercent(const std::uint8_t* record) { return record[kHitPercentOffset]; }
 inline double RecordEr(const std::uint8_t* record) {
   std::uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(record[120 + i]) << (8 * i);
+  for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(record[kErOffset + i]) << (8 * i);
   return std::bit_cast<double>(u);
 }
 

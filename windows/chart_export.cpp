@@ -1,25 +1,25 @@
 #include "windows/chart_export.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <cerrno>
+#include <optional>
+#include <string>
 #include <utility>
 
-#include "platform/file_errors.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "platform/locale_text.h"
+#include "platform/seam.h"
 #include "windows/texts.h"
 
 namespace brontal {
 namespace {
 
-SavePathAsker& Asker() {
-  static SavePathAsker asker;
-  return asker;
-}
+Seam<SavePathAsker> askerSeam;
 
 // The charts' own settings in the working folder: setting.stg keeps its seven lines.
 constexpr const char* kChartSettingsFile = "charts.ini";
@@ -27,20 +27,12 @@ constexpr const char* kExportFolderKey = "export/folder";
 
 QString ChartSettingsPath() { return QDir::current().filePath(QString::fromLatin1(kChartSettingsFile)); }
 
-// Why the file failed, in the user's words from the failed call's errno, as
-// every file error of the program says it; Qt's own text (English) goes to
-// the log.
-QString FailureText(const QSaveFile& file, int error) {
-  LogFileError(file.fileName().toStdString(), file.errorString().toStdString());
-  return QString::fromStdString(SystemErrorText(error != 0 ? error : EIO));
-}
-
 }  // namespace
 
-SavePathAsker SetSavePathAsker(SavePathAsker asker) { return std::exchange(Asker(), std::move(asker)); }
+SavePathAsker SetSavePathAsker(SavePathAsker asker) { return askerSeam.Exchange(std::move(asker)); }
 
 QString AskSavePath(QWidget* parent, const QString& title, const QString& defaultPath, const QString& filter) {
-  if (auto& asker = Asker()) return asker(parent, title, defaultPath, filter);
+  if (const SavePathAsker& asker = askerSeam.get()) return asker(parent, title, defaultPath, filter);
   return QFileDialog::getSaveFileName(parent, title, defaultPath, filter);
 }
 
@@ -78,39 +70,30 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 }
 
 bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error) {
-  QSaveFile file(path);
-  // Never fall back to writing the target itself: that could leave half a file.
-  file.setDirectWriteFallback(false);
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = FailureText(file, errno);
+  const std::string name = QFile::encodeName(path).toStdString();
+  // Only the writer's own failures are told here; one of `produce` goes on.
+  std::optional<AtomicFile> file;
+  try {
+    file.emplace(name, RewriteNames{name, name});
+  } catch (const FileAccessError& failure) {
+    if (error) *error = QString::fromStdString(failure.reason());
     return false;
   }
   qint64 total = 0;
   bool written = true;
   produce([&](std::string_view piece) {
-    if (!written) return;
-    const auto size = static_cast<qint64>(piece.size());
-    written = file.write(piece.data(), size) == size;
-    total += size;
+    total += static_cast<qint64>(piece.size());
+    if (written) written = file->TryWrite(piece) == 0;
   });
-  written = written && file.flush();
-  const int writeError = errno;
-  // Qt buffers the write and may report a short flush as success (a file
-  // size limit, a full disk): the scratch file's size is what counts.
-  if (!written || file.size() != total) {
-    if (error) {
-      // Qt names no cause for a short write: the byte count says what failed.
-      const QString said = file.errorString();
-      const bool named = !written && !said.isEmpty() && said != QStringLiteral("Unknown error");
-      *error = named ? FailureText(file, writeError) : texts::WindowText(texts::kShortWrite).arg(total);
-    }
-    file.cancelWriting();
+  if (!written) {
+    // Told as the bytes the export could not write: the whole text's size.
+    if (error) *error = texts::WindowText(texts::kShortWrite).arg(total);
     return false;
   }
-  errno = 0;
-  if (!file.commit()) {
-    if (error) *error = FailureText(file, errno);
+  try {
+    file->Commit();
+  } catch (const FileAccessError& failure) {
+    if (error) *error = QString::fromStdString(failure.reason());
     return false;
   }
   return true;

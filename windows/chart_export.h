@@ -27,14 +27,14 @@ QString DefaultExportPath(const QString& name, const QString& extension);
 // Keeps the folder of a file just exported for the next save dialog.
 void RememberExportFolder(const QString& path);
 
-// Writes the bytes to a scratch file beside the target and renames it over
-// the target only when every byte was written, so a failure leaves neither a
-// partial file nor the scratch file. On failure returns false with the
-// reason in *error.
+// Writes the bytes through AtomicFile (platform/atomic_file.h): the target
+// is replaced only when every byte was written, so a failure leaves neither a
+// partial file nor a scratch file. On failure returns false with the reason
+// in *error.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
 // The same for a text made a piece at a time: `produce` hands each piece to
-// the sink it is given, in order, and they go to the scratch file as they
-// come. An exception from `produce` leaves the target as it was and goes on.
+// the sink it is given, in order, and they are written as they come. An
+// exception from `produce` leaves the target as it was and goes on.
 using ChunkSink = std::function<void(std::string_view piece)>;
 bool WriteFileInChunks(const QString& path, const std::function<void(const ChunkSink&)>& produce, QString* error);
 

@@ -8,16 +8,22 @@
 #include <utility>
 
 #include "platform/message.h"
+#include "platform/seam.h"
 #include "windows/texts.h"
 
 namespace brontal {
 namespace {
 
-ChartOpener opener = nullptr;
+// Made at its first use: the chart window's code registers itself while the
+// program's values are still being made (chart_window.cpp), in whatever order.
+Seam<ChartOpener>& OpenerSeam() {
+  static Seam<ChartOpener> seam;
+  return seam;
+}
 
 }  // namespace
 
-ChartOpener SetChartOpener(ChartOpener chartOpener) { return std::exchange(opener, chartOpener); }
+ChartOpener SetChartOpener(ChartOpener opener) { return OpenerSeam().Exchange(opener); }
 
 QStringList ChartModulePaths() {
   const QDir programFolder(QCoreApplication::applicationDirPath());
@@ -27,7 +33,7 @@ QStringList ChartModulePaths() {
 }
 
 QWidget* OpenChart(ChartContent content, QComboBox* startList, QComboBox* endList, QWidget* owner) {
-  if (!opener) {
+  if (!OpenerSeam().get()) {
     for (const QString& path : ChartModulePaths()) {
       if (!QFileInfo(path).isFile()) continue;
       // Every symbol resolved now, so a module that does not fit the program
@@ -38,12 +44,12 @@ QWidget* OpenChart(ChartContent content, QComboBox* startList, QComboBox* endLis
       if (module.load()) break;
       qWarning("brontal: %s", qPrintable(module.errorString()));
     }
-    if (!opener) {
+    if (!OpenerSeam().get()) {
       ShowError(texts::WindowTextUtf8(texts::kChartModuleMissing));
       return nullptr;
     }
   }
-  return opener(std::move(content), startList, endList, owner);
+  return OpenerSeam().get()(std::move(content), startList, endList, owner);
 }
 
 }  // namespace brontal

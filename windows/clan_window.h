@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "presentation/stat_panel.h"
 #include "service/state.h"
 #include "store/roster.h"
 #include "windows/stat_controls.h"
+#include "windows/stat_panel.h"
 
 class QLabel;
 class QListWidget;

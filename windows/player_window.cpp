@@ -8,7 +8,6 @@
 
 #include "platform/codepage.h"
 #include "platform/message.h"
-#include "presentation/period.h"
 #include "service/refresh.h"
 #include "service/saved_choice.h"
 #include "service/server_cause.h"
@@ -20,6 +19,7 @@
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"
 #include "windows/key_button.h"
+#include "windows/period.h"
 #include "windows/stat_controls.h"
 #include "windows/texts.h"
 

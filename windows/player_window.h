@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "presentation/stat_panel.h"
 #include "service/state.h"
 #include "windows/stat_controls.h"
+#include "windows/stat_panel.h"
 
 class QCloseEvent;
 class QLabel;

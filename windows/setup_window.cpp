@@ -1,9 +1,5 @@
 #include "windows/setup_window.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -18,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/logon_start.h"
@@ -95,24 +92,12 @@ void WriteLaunchConfig(const fs::path& path, const std::string& realm, const std
     if (ec) ThrowFileError(folder.string(), ec.value());
     fs::permissions(folder, fs::perms::owner_all, ec);
   }
-  // Made 0600 before a byte of the id is in it.
+  // Made 0600 before a byte of the id is in it, whatever the old file's mode.
   const fs::path scratch = folder / ".launch.conf.new";
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) ThrowErrno(scratch);
-  bool ok = ::fchmod(fd, 0600) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) ok = false;
-    done += n > 0 ? static_cast<size_t>(n) : 0;
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(scratch.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(scratch.c_str());
-    errno = saved;
-    ThrowErrno(path);
-  }
+  AtomicFile file(path, {path.string(), scratch.string(), scratch.filename().string()});
+  file.SetMode(0600);
+  file.Write(text);
+  file.Commit();
 }
 
 SetupWindow::SetupWindow(QWidget* parent) : QDialog(parent) {

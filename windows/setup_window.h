@@ -22,8 +22,8 @@ namespace brontal {
 inline constexpr int kRestartOnNewSettings = 75;
 
 // launch.conf with world = live, the realm and the id; every other line kept
-// as it was. Written to a scratch file of mode 0600 and renamed over it, its
-// folder made 0700 when missing. Throws FileAccessError.
+// as it was. Written whole with mode 0600 (AtomicFile), its folder made 0700
+// when missing. Throws FileAccessError.
 void WriteLaunchConfig(const std::filesystem::path& path, const std::string& realm, const std::string& applicationId);
 
 // Where the launcher said launch.conf is (BRONTAL_LAUNCH_CONFIG), else the

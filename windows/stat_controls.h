@@ -6,8 +6,8 @@
 #include <QString>
 #include <array>
 
-#include "presentation/stat_panel.h"
 #include "windows/clickable_picture.h"
+#include "windows/stat_panel.h"
 
 namespace brontal {
 

@@ -12,6 +12,7 @@
 #include "store/roster.h"
 #include "store/roster_changes.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/roster_lookup.h"
 
 using namespace brontal;
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   for (const TRosterRecord& member : roster) {
     BRONTAL_PROMISE(member.name.size() <= 24 && member.accountId.size() <= 10 && member.role.size() <= 20);
     BRONTAL_PROMISE(DecodeRosterRecord(EncodeRosterRecord(member).data()) == member);
-    BRONTAL_PROMISE(RosterAccountId("7", member.name).size() <= 10);
+    BRONTAL_PROMISE(test::RosterAccountId("7", member.name).size() <= 10);
   }
   BRONTAL_PROMISE(ReadRoster("7") == roster);
   return 0;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size >= sizeof(double)) {
     double number = 0;
     std::memcpy(&number, data, sizeof number);
-    SetLocale(data[size - 1] & 1 ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
+    SetLocaleOverride(data[size - 1] & 1 ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c());
     if (std::isfinite(number) && std::fabs(number) < 1e15) {
       for (const int decimals : {0, 2}) {
         const std::string text = FormatFixed(number, decimals);

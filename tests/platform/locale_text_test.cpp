@@ -39,9 +39,9 @@ TEST_F(LocaleTextTest, FixedPointUsesTheLocaleSeparatorWithoutGrouping) {
                              FixedCase{0.5, 2, "0.50", "0,50"}, FixedCase{-3.456, 2, "-3.46", "-3,46"},
                              FixedCase{1234567.891, 2, "1234567.89", "1234567,89"}, FixedCase{7.75, 0, "8", "8"},
                              FixedCase{2.4, 0, "2", "2"}, FixedCase{1031.25, 1, "1031.3", "1031,3"}}) {
-    SetLocale(QLocale::c());
+    SetLocaleOverride(QLocale::c());
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
-    SetLocale(kRussian);
+    SetLocaleOverride(kRussian);
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
     // The exact expansion that the fast path defers to near a tie says the same.
     EXPECT_EQ(FormatFixedExact(c.value, c.decimals, '.'), c.point) << c.value;
@@ -72,9 +72,9 @@ TEST_F(LocaleTextTest, FixedPointTiesRoundHalfAwayFromZero) {
                              FixedCase{4.49999, 0, "4", "4"},
                              FixedCase{2147483647.5, 0, "2147483648", "2147483648"},
                              FixedCase{1e22, 2, "10000000000000000000000.00", "10000000000000000000000,00"}}) {
-    SetLocale(QLocale::c());
+    SetLocaleOverride(QLocale::c());
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
-    SetLocale(kRussian);
+    SetLocaleOverride(kRussian);
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
     // The exact expansion that the fast path defers to near a tie says the same.
     EXPECT_EQ(FormatFixedExact(c.value, c.decimals, '.'), c.point) << c.value;
@@ -88,9 +88,9 @@ TEST_F(LocaleTextTest, ValuesThatRoundToZeroHaveNoMinus) {
                              FixedCase{-0.0, 2, "0.00", "0,00"}, FixedCase{-0.0, 0, "0", "0"},
                              FixedCase{-0.4, 0, "0", "0"}, FixedCase{-1e-300, 2, "0.00", "0,00"},
                              FixedCase{-0.005, 2, "-0.01", "-0,01"}, FixedCase{-0.5, 0, "-1", "-1"}}) {
-    SetLocale(QLocale::c());
+    SetLocaleOverride(QLocale::c());
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.point) << c.value;
-    SetLocale(kRussian);
+    SetLocaleOverride(kRussian);
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.comma) << c.value;
     // The exact expansion that the fast path defers to near a tie says the same.
     EXPECT_EQ(FormatFixedExact(c.value, c.decimals, '.'), c.point) << c.value;
@@ -155,9 +155,9 @@ TEST_F(LocaleTextTest, GeneralTextIsShortestWithoutTrailingZeros) {
   };
   for (const Case& c : {Case{1023.5, "1023.5"}, Case{840.71, "840.71"}, Case{2.0, "2"}, Case{0.0, "0"},
                         Case{0.1 + 0.2, "0.3"}, Case{1031.25, "1031.25"}, Case{123456789.125, "123456789.125"}}) {
-    SetLocale(QLocale::c());
+    SetLocaleOverride(QLocale::c());
     EXPECT_EQ(FormatGeneral(c.value), c.text);
-    SetLocale(kRussian);
+    SetLocaleOverride(kRussian);
     std::string comma = c.text;
     for (char& ch : comma)
       if (ch == '.') ch = ',';
@@ -166,11 +166,11 @@ TEST_F(LocaleTextTest, GeneralTextIsShortestWithoutTrailingZeros) {
 }
 
 TEST_F(LocaleTextTest, DecimalSeparatorAndParsing) {
-  SetLocale(QLocale::c());
+  SetLocaleOverride(QLocale::c());
   EXPECT_EQ(DecimalSeparator(), '.');
   EXPECT_EQ(ParseFloat("840.71"), 840.71);
   EXPECT_THROW(ParseFloat("840,71"), ConversionError);
-  SetLocale(kRussian);
+  SetLocaleOverride(kRussian);
   EXPECT_EQ(DecimalSeparator(), ',');
   EXPECT_EQ(ParseFloat("840,71"), 840.71);
   EXPECT_EQ(ParseFloat("-1,5"), -1.5);
@@ -197,7 +197,7 @@ TEST_F(LocaleTextTest, StampWithAFixedClock) {
                         Case{kRussian, QTime(9, 5, 3), "24.03.2013 [09:05:03]"},
                         Case{kEnglishUs, QTime(21, 5, 3), "3/24/2013 [9:05:03 PM]"},
                         Case{kEnglishUs, QTime(9, 5, 3), "3/24/2013 [9:05:03 AM]"}}) {
-    SetLocale(c.locale);
+    SetLocaleOverride(c.locale);
     SetClock([&] { return QDateTime(QDate(2013, 3, 24), c.time); });
     EXPECT_EQ(StampText(), c.stamp);
   }

@@ -62,7 +62,7 @@ const QDateTime kMoments[] = {
 // whole, and the reading is the locale parser's.
 TEST_F(StampReaderTest, ReadsBackEveryStampTheProgramWrites) {
   for (const QLocale& locale : kLocales) {
-    SetLocale(locale);
+    SetLocaleOverride(locale);
     StampReader reader(locale);
     for (const QDateTime& when : kMoments) {
       SetClock([&] { return when; });

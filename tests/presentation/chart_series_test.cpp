@@ -66,7 +66,7 @@ std::vector<SeriesCase> SeriesCases() {
 }
 
 TEST(ChartSeriesTest, SeriesValuesAreTheFiguresOfEachSnapshot) {
-  SetLocale(QLocale::c());
+  SetLocaleOverride(QLocale::c());
   for (const auto& c : SeriesCases()) {
     SCOPED_TRACE(c.name);
     for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
@@ -83,7 +83,7 @@ TEST(ChartSeriesTest, SeriesValuesAreTheFiguresOfEachSnapshot) {
 // is what a tab prints for it (a start share of the general tab; the battle
 // and experience tabs over the period from nothing to the snapshot).
 TEST(ChartSeriesTest, FiguresAreWhatTheTabsPrint) {
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   for (const auto& c : SeriesCases()) {
     SCOPED_TRACE(c.name);
     for (const TStatRecord& r : c.records) {
@@ -111,12 +111,12 @@ TEST(ChartSeriesTest, FiguresAreWhatTheTabsPrint) {
 }
 
 TEST(ChartSeriesTest, FigureTextsUseTheTabForms) {
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   EXPECT_EQ(FigureText(1023.5, SnapshotFigure::Er), QStringLiteral("1023,50"));
   EXPECT_EQ(FigureText(800.0 * 100 / 1500, SnapshotFigure::WinShare), QStringLiteral("53,33%"));
   EXPECT_EQ(FigureText(1520000.0 / 1525, SnapshotFigure::DamagePerBattle), QStringLiteral("997"));
   EXPECT_EQ(FigureText(1215010.0 / 1525, SnapshotFigure::XpPerBattle), QStringLiteral("796"));  // 796.72
-  SetLocale(QLocale::c());
+  SetLocaleOverride(QLocale::c());
   EXPECT_EQ(FigureText(100.0 / 3, SnapshotFigure::SurvivalShare), QStringLiteral("33.33%"));
 }
 
@@ -140,7 +140,7 @@ TEST(ChartSeriesTest, AxisIsByDateOnlyWhenEveryStampReadsAsADate) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetLocale(c.locale);
+    SetLocaleOverride(c.locale);
     std::vector<TStatRecord> records;
     for (const auto& stamp : c.stamps) records.push_back(Snap(stamp, 1, 1, 1, 1, 1, 1));
     const SnapshotAxis axis = MakeSnapshotAxis(records);
@@ -155,7 +155,7 @@ TEST(ChartSeriesTest, AxisIsByDateOnlyWhenEveryStampReadsAsADate) {
       }
     }
   }
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   const auto when = StampDateTime("24.03.2013 [9:05:03]");
   ASSERT_TRUE(when);
   EXPECT_EQ(*when, QDateTime(QDate(2013, 3, 24), QTime(9, 5, 3)));
@@ -214,7 +214,7 @@ TEST(ChartSeriesTest, PeriodBandFollowsBothStamps) {
 }
 
 TEST(ChartSeriesTest, ClanRatingOverTimeTakesEachMembersLatestErUpToEachDate) {
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   auto er = [](const char* stamp, double value) { return Snap(stamp, 1, 1, 1, 1, 1, value); };
   const std::vector<std::vector<TStatRecord>> members = {
       {er("01.03.2013 [9:00:00]", 1000), er("03.03.2013 [9:00:00]", 1100), er("03.03.2013 [23:00:00]", 1200)},
@@ -234,7 +234,7 @@ TEST(ChartSeriesTest, ClanRatingOverTimeTakesEachMembersLatestErUpToEachDate) {
 }
 
 TEST(ChartSeriesTest, ClanRatingUsesTheLatestInFileOrderNotTheLatestDate) {
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   // A clock set back: the newer snapshot in the file carries the earlier date.
   const std::vector<std::vector<TStatRecord>> members = {
       {Snap("05.03.2013 [9:00:00]", 1, 1, 1, 1, 1, 800), Snap("04.03.2013 [9:00:00]", 1, 1, 1, 1, 1, 900)}};
@@ -301,7 +301,7 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
     std::vector<TStatRecord> records;
     std::string trailing;
   };
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   const Case cases[] = {
       {"empty", {}, ""},
       {"three", History(3), ""},
@@ -341,7 +341,7 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
 // The band's stamps are found in the file: the last of equal stamps, on a
 // date axis by their x, else by reading the stamps through.
 TEST_F(ChartFileTest, TheLastSnapshotWithAStampIsFoundInTheFile) {
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   auto at = [](const char* stamp) { return Snap(stamp, 1, 1, 1, 1, 1, 1); };
   struct Case {
     const char* name;
@@ -380,7 +380,7 @@ TEST_F(ChartFileTest, TheLastSnapshotWithAStampIsFoundInTheFile) {
 // Read member by member from the files, stamp and er only, the clan rating is
 // the one computed from every member's records at once.
 TEST_F(ChartFileTest, ClanRatingFromTheFilesIsTheRatingFromTheRecords) {
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   auto er = [](const char* stamp, double value) { return Snap(stamp, 1, 1, 1, 1, 1, value); };
   test::WriteSnapshots("1", History(3000));
   test::WriteSnapshots("2", History(2000, 1500, 700));

@@ -1,67 +1,30 @@
 // The clan activity figures of one member, from histories made in the test:
 // the day spans with their "since" mark, the last battle seen, the quiet
 // mark, undated and ISO stamps, a clock on a day boundary; the texts of the
-// cells, the summary line, the CSV, and the table's sorting and filter.
+// cells, the summary line and the CSV.
 #include "presentation/member_activity.h"
 
 #include <gtest/gtest.h>
 
-#include <QBrush>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/locale_text.h"
-#include "presentation/member_activity_model.h"
 #include "store/paths.h"
 #include "store/snapshot_reader.h"
+#include "tests/support/activity_history.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
 namespace {
 
-using namespace Qt::StringLiterals;
-
 const QLocale kRussian(QLocale::Russian, QLocale::Russia);
 const QDateTime kNow(QDate(2027, 3, 15), QTime(12, 0, 0));
 
-std::string RussianStamp(const QDateTime& at) {
-  return at.toString(QStringLiteral("dd.MM.yyyy [HH:mm:ss]")).toStdString();
-}
-
-struct Snap {
-  QDateTime at;  // invalid: the stamp below is used as it is
-  std::int32_t battles;
-  std::int32_t wins = 0;
-  double er = 0;
-  std::string stamp = {};
-};
-
-// A history in memory that counts which records were read.
-class MemoryHistory : public SnapshotHistory {
- public:
-  explicit MemoryHistory(const std::vector<Snap>& snaps) {
-    for (const Snap& s : snaps) {
-      TStatRecord r;
-      r.battles = s.battles;
-      r.wins = s.wins;
-      r.er = s.er;
-      r.stamp = s.at.isValid() ? RussianStamp(s.at) : s.stamp;
-      records_.push_back(r);
-    }
-  }
-  int Count() const override { return static_cast<int>(records_.size()); }
-  TStatRecord At(int i) const override {
-    read_.insert(i);
-    return records_.at(static_cast<size_t>(i));
-  }
-  size_t RecordsRead() const { return read_.size(); }
-
- private:
-  std::vector<TStatRecord> records_;
-  mutable std::set<int> read_;
-};
+using test::MemoryHistory;
+using test::RussianStamp;
+using test::Snap;
 
 QDateTime DaysAgo(double days) { return kNow.addSecs(static_cast<qint64>(-days * 86400)); }
 
@@ -69,7 +32,7 @@ class MemberActivityTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(kRussian);
+    SetLocaleOverride(kRussian);
   }
 };
 
@@ -242,46 +205,10 @@ TEST_F(MemberActivityTest, CsvHasAHeaderTheLocaleSeparatorsAndEmptyUnknowns) {
                                          "Alpha;Командир;1;12;;12;05.03.2027;25,00;998,00;-2,00;14.03.2027;"
                                          "14.03.2027;0\r\n"
                                          "\"Semi;colon\";Солдат;2;;;;;;;;;;0\r\n");
-  SetLocale(QLocale::c());
+  SetLocaleOverride(QLocale::c());
   EXPECT_EQ(MemberActivityCsv(rows).substr(0, 3 + 21),
             "\xEF\xBB\xBF"
             "name,role,account_id,");
-}
-
-TEST_F(MemberActivityTest, TableSortsByFiguresAndFiltersTheQuiet) {
-  MemberActivityModel model;
-  std::vector<MemberActivityRow> rows;
-  auto add = [&](const char* name, const std::vector<Snap>& history) {
-    rows.push_back({QString::fromUtf8(name), QString(), "1", ActivityOf(MemoryHistory(history), kNow)});
-  };
-  add("bravo", {{DaysAgo(40), 100}, {DaysAgo(2), 109}});     // 9 battles in the week
-  add("Alpha", {{DaysAgo(40), 100}, {DaysAgo(2), 180}});     // 80
-  add("charlie", {{DaysAgo(50), 100}, {DaysAgo(45), 110}});  // quiet
-  add("delta", {});                                          // no snapshots
-  model.SetRows(rows);
-  MemberActivityFilter filter;
-  filter.setSourceModel(&model);
-  auto names = [&] {
-    QStringList list;
-    for (int r = 0; r < filter.rowCount(); ++r) list << filter.index(r, MemberActivityModel::Name).data().toString();
-    return list;
-  };
-  filter.sort(MemberActivityModel::Name, Qt::AscendingOrder);
-  EXPECT_EQ(names(), (QStringList{u"Alpha"_s, u"bravo"_s, u"charlie"_s, u"delta"_s})) << "names without letter case";
-  filter.sort(MemberActivityModel::BattlesWeek, Qt::DescendingOrder);
-  EXPECT_EQ(names(), (QStringList{u"Alpha"_s, u"bravo"_s, u"charlie"_s, u"delta"_s}))
-      << "80 > 9 > 0 > unknown, as numbers";
-  filter.sort(MemberActivityModel::BattlesWeek, Qt::AscendingOrder);
-  EXPECT_EQ(names(), (QStringList{u"delta"_s, u"charlie"_s, u"bravo"_s, u"Alpha"_s}));
-  filter.sort(MemberActivityModel::NewestDate, Qt::AscendingOrder);
-  EXPECT_EQ(names(), (QStringList{u"delta"_s, u"charlie"_s, u"Alpha"_s, u"bravo"_s}))
-      << "equal dates fall back to the name";
-  EXPECT_EQ(model.index(2, 0).data(Qt::ForegroundRole).value<QBrush>().color(), kQuietColour);
-  EXPECT_FALSE(model.index(0, 0).data(Qt::ForegroundRole).isValid());
-  filter.SetQuietOnly(true);
-  EXPECT_EQ(names(), QStringList{u"charlie"_s});
-  filter.SetQuietOnly(false);
-  EXPECT_EQ(filter.rowCount(), 4);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(SnapshotCsvTest, FixtureIsByteIdenticalToTheExpectedFileInEachLocale) {
   for (const auto& c : {Case{"c", QLocale::c(), "chart_snapshots_c.csv"},
                         Case{"russian", QLocale(QLocale::Russian), "chart_snapshots_ru.csv"}}) {
     SCOPED_TRACE(c.name);
-    SetLocale(c.locale);
+    SetLocaleOverride(c.locale);
     EXPECT_EQ(SnapshotsCsv(ReadSnapshots("7")), test::ReadBytes(test::FixturePath(c.expected)));
     EXPECT_EQ(StreamedCsv("7"), test::ReadBytes(test::FixturePath(c.expected)));
   }
@@ -82,7 +82,7 @@ TEST_F(SnapshotCsvTest, StreamedFromTheFileItIsTheTextOfTheRecords) {
   test::WriteSnapshots("8", records);
   for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Russian)}) {
     SCOPED_TRACE(locale.name().toStdString());
-    SetLocale(locale);
+    SetLocaleOverride(locale);
     const std::string streamed = StreamedCsv("8", &pieces_);
     EXPECT_GT(pieces_, 2);
     EXPECT_EQ(streamed, SnapshotsCsv(ReadSnapshots("8")));
@@ -91,18 +91,18 @@ TEST_F(SnapshotCsvTest, StreamedFromTheFileItIsTheTextOfTheRecords) {
 }
 
 TEST_F(SnapshotCsvTest, NoSnapshotsGiveTheHeaderAlone) {
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   const std::string csv = SnapshotsCsv({});
   EXPECT_EQ(csv.rfind("\xEF\xBB\xBFstamp;battles;", 0), 0u);
   EXPECT_EQ(csv.find("\r\n"), csv.size() - 2);
 }
 
 TEST_F(SnapshotCsvTest, ClanRatingRows) {
-  SetLocale(QLocale(QLocale::Russian));
+  SetLocaleOverride(QLocale(QLocale::Russian));
   EXPECT_EQ(ClanRatingCsv({{QDate(2013, 3, 1), 1000, 1}, {QDate(2013, 3, 2), 1234.565, 2}}),
             "\xEF\xBB\xBF"
             "date;er;members\r\n01.03.2013;1000,00;1\r\n02.03.2013;1234,57;2\r\n");
-  SetLocale(QLocale::c());
+  SetLocaleOverride(QLocale::c());
   EXPECT_EQ(ClanRatingCsv({{QDate(2013, 3, 1), 1000.5, 1}}),
             "\xEF\xBB\xBF"
             "date,er,members\r\n1 Mar 2013,1000.50,1\r\n");

@@ -56,7 +56,7 @@ TStatRecord Huge() {
 
 class TabValuesTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetLocale(QLocale::c()); }
+  void SetUp() override { SetLocaleOverride(QLocale::c()); }
   test::ScopedProgramState state_;
 };
 
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return "tab" + std::to_string(static_cast<int>(test.param.tab)); });
 
 TEST_F(TabValuesTest, RussianLocaleWritesCommas) {
-  SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
   EXPECT_EQ(GeneralTab(Start(), End()).general[1].value.toStdString(), "800 +12 [ 53,33% -0,09% ]");
   EXPECT_EQ(BattleTab(Start(), End()).general[0].value.toStdString(), "2000 +30   [ 1,20 за бой ]");
   EXPECT_EQ(RatingTab(Start(), End()).ratingValues[11].toStdString(), "1023,5 +7,75");

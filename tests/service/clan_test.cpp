@@ -27,6 +27,7 @@
 #include "store/stat_record.h"
 #include "support/http_test_server.h"
 #include "tests/support/clan_documents.h"
+#include "tests/support/roster_lookup.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -138,8 +139,8 @@ TEST_F(ClanTest, FetchedDocumentBecomesTheRosterOfTheFixture) {
 
   WriteClanRoster("500");
   EXPECT_EQ(ReadBytes("klans/500_pl_list.pl"), HexFixture("clan_roster.hex"));
-  EXPECT_EQ(RosterRole("500", "Bravo_Long_Nickname_Over"), Cp("Заместитель командир"));
-  EXPECT_EQ(RosterAccountId("500", "Charlie"), "1003");
+  EXPECT_EQ(test::RosterRole("500", "Bravo_Long_Nickname_Over"), Cp("Заместитель командир"));
+  EXPECT_EQ(test::RosterAccountId("500", "Charlie"), "1003");
   EXPECT_TRUE(messages.empty());
 }
 
@@ -228,8 +229,8 @@ TEST_F(ClanTest, RewritingARosterOf40With38LeavesOnly38) {
   WriteClanRoster("9");
 
   EXPECT_EQ(fs::file_size("klans/9_pl_list.pl"), 2166u);
-  EXPECT_EQ(RosterAccountId("9", "Old0"), "0");
-  EXPECT_EQ(RosterRole("9", "New37"), Cp("Новобранец"));
+  EXPECT_EQ(test::RosterAccountId("9", "Old0"), "0");
+  EXPECT_EQ(test::RosterRole("9", "New37"), Cp("Новобранец"));
 }
 
 struct DocumentCase {
@@ -366,8 +367,8 @@ TEST_F(ClanTest, NonDecimalIdsNeverNameAFileOrAnAddress) {
                        2, MemberLines("\"12ab\"", "private", "Quoted") + MemberLines("../../x", "private", "Climber")));
   ASSERT_TRUE(FetchClanDocument("500"));
   WriteClanRoster("500");
-  const std::string quoted = RosterAccountId("500", "Quoted");
-  const std::string climber = RosterAccountId("500", "Climber");
+  const std::string quoted = test::RosterAccountId("500", "Quoted");
+  const std::string climber = test::RosterAccountId("500", "Climber");
   EXPECT_EQ(quoted, "\"12ab\"");
   EXPECT_EQ(climber, "../../x");
 

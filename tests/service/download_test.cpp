@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/wait.h"
 #include "support/http_test_server.h"
@@ -69,6 +71,13 @@ class DownloadTest : public test::WorkDirTest {
         return true;
       });
     });
+    s.Get("/replaced", [this](const httplib::Request&, httplib::Response& res) {
+      // While the answer is on its way, a folder takes the target's place:
+      // the rename that should follow the body fails, even for root.
+      fs::remove(replaced_);
+      fs::create_directories(replaced_ / "inside");
+      res.set_content(body_, "text/plain");
+    });
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(kBigBytes, 'x'), "text/plain");
     });
@@ -93,6 +102,7 @@ class DownloadTest : public test::WorkDirTest {
   test::HttpTestServer server_;
   std::string host_;
   std::string body_ = "new";
+  fs::path replaced_;
   std::atomic<bool> stop_{false};
 };
 
@@ -167,6 +177,22 @@ TEST_F(DownloadTest, ALinkedTargetStaysALinkAndItsFileKeepsItsMode) {
   EXPECT_EQ(fs::status("synced/real.tmp").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   ExpectNoScratchFiles();
+}
+
+// A whole body whose rename fails, through a link: a failed download, and the
+// link, what took its file's place and that folder are all that is left.
+TEST_F(DownloadTest, AFailedRenameThroughALinkIsAFailedDownloadAndLeavesNoScratchFile) {
+  fs::create_directories("synced");
+  WriteBytes("synced/real.tmp", kPrevious);
+  fs::create_symlink("synced/real.tmp", "linked.tmp");
+  replaced_ = fs::absolute("synced/real.tmp");
+  EXPECT_FALSE(DownloadToFile(host_ + "/replaced", "linked.tmp"));
+  EXPECT_TRUE(fs::is_symlink("linked.tmp"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator("synced")) left.push_back(entry.path().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"synced/real.tmp", "synced/real.tmp/inside"}));
+  EXPECT_TRUE(messages.empty());
 }
 
 // A FIFO, a device node, a socket or a folder in the target's place (or in

@@ -89,7 +89,7 @@ class RatingText : public ::testing::TestWithParam<RatingCase> {
 };
 
 TEST_P(RatingText, WorkedExample) {
-  SetLocale(GetParam().locale);
+  SetLocaleOverride(GetParam().locale);
   TStatRecord c;
   c.battles = 1000;
   c.damage = 500000;
@@ -117,7 +117,7 @@ class RefreshTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(kRussian);
+    SetLocaleOverride(kRussian);
     SetClock([this] { return now_; });
     server_.server().Get(R"(/community/accounts/(\d+)/api/1\.0/)",
                          [this](const httplib::Request& req, httplib::Response& res) {
@@ -210,7 +210,7 @@ TEST_F(RefreshTest, TwoRefreshesWithinOneSecondLeaveOneRecord) {
 }
 
 TEST_F(RefreshTest, StampIsCutTo21CharactersBeforeItIsStoredAndCompared) {
-  SetLocale(kEnglishUs);
+  SetLocaleOverride(kEnglishUs);
   ASSERT_TRUE(RefreshPlayerStats("5001", 1));
   EXPECT_EQ(ReadSnapshots("5001").at(0), ExpectedRecord("3/24/2013 [9:05:03 PM"));  // er read back with '.'
   Serve(AccountDocument(1001));

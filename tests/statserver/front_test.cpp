@@ -122,6 +122,84 @@ TEST(FrontTest, RequestsWithTwoDifferentLengthsOrATransferCodingAreRefused) {
   EXPECT_TRUE(server.Alive());
 }
 
+// One answer on a keep-alive connection: its status, or 0 when it did not
+// come whole within the time.
+int ReadOneAnswer(int fd, std::chrono::milliseconds within) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  while (true) {
+    const auto head = got.find("\r\n\r\n");
+    if (head != std::string::npos) {
+      const auto at = got.find("Content-Length: ");
+      const size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
+      if (got.size() >= head + 4 + length) return StatusOf(got);
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return 0;
+    char buf[4096];
+    const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+    if (n <= 0) return 0;
+    got.append(buf, static_cast<size_t>(n));
+  }
+}
+
+TEST(FrontTest, MalformedRequestsGetAnErrorStatusAtOnce) {
+  // What the library and the server's own checks answer to requests that
+  // are not what they should be: each an error status, never a 200, and
+  // at once, never a connection left hanging.
+  StatServerProcess server;
+  const std::string host = kHost;
+  const std::string api = AccountPath(WorldOf(server.port(), "?vehicles=0")["players"][0]["id"].get<std::int64_t>());
+  const std::string advance = "POST /_sim/advance?battles=1 HTTP/1.1\r\n" + host;
+  std::string manyHeaders;
+  for (int i = 0; i < 400; ++i) manyHeaders += "X-H" + std::to_string(i) + ": " + std::string(50, 'c') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      // Past the limit of 12 KiB, though within the library's buffer, and
+      // on a path that would otherwise be answered.
+      {"a request line of 13 KB", "GET " + api + "&pad=" + std::string(13000, 'a') + " HTTP/1.1\r\n" + host + "\r\n",
+       414},
+      {"a request line of 64 KB", "GET " + api + "&pad=" + std::string(65536, 'a') + " HTTP/1.1\r\n" + host + "\r\n",
+       414},
+      {"a header of 13 KB", "GET " + api + " HTTP/1.1\r\n" + host + "X-Long: " + std::string(13000, 'b') + "\r\n\r\n",
+       431},
+      {"400 headers", "GET " + api + " HTTP/1.1\r\n" + host + manyHeaders + "\r\n", 431},
+      {"an unknown method", "FOO " + api + " HTTP/1.1\r\n" + host + "\r\n", 405},
+      {"a method with a bad character", "G@T " + api + " HTTP/1.1\r\n" + host + "\r\n", 405},
+      {"a method in lower case", "get " + api + " HTTP/1.1\r\n" + host + "\r\n", 405},
+      {"DELETE", "DELETE " + api + " HTTP/1.1\r\n" + host + "\r\n", 405},
+      {"TRACE", "TRACE " + api + " HTTP/1.1\r\n" + host + "\r\n", 405},
+      {"CONNECT", "CONNECT example.invalid:443 HTTP/1.1\r\n" + host + "\r\n", 405},
+      {"HTTP/2.0 on the request line", "GET " + api + " HTTP/2.0\r\n" + host + "\r\n", 505},
+      {"no HTTP version", "GET " + api + "\r\n\r\n", 400},
+      {"a garbled HTTP version", "GET " + api + " HTXP/1.1\r\n" + host + "\r\n", 400},
+      {"a header without a colon", "GET " + api + " HTTP/1.1\r\n" + host + "NoColonHere\r\n\r\n", 400},
+      {"a length in letters", advance + "Content-Length: abc\r\n\r\n", 400},
+      {"a negative length", advance + "Content-Length: -5\r\n\r\n", 400},
+      {"a body over 64 KiB", advance + "Content-Length: 1000000\r\n\r\n" + std::string(1000, 'x'), 413},
+      {"two different lengths", advance + "Content-Length: 0\r\nContent-Length: 5\r\n\r\nhello", 400},
+      {"a chunked body", advance + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 411},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int fd = Connect(server.port());
+    ASSERT_GE(fd, 0);
+    SendText(fd, c.request);
+    const int status = ReadOneAnswer(fd, std::chrono::seconds(5));
+    close(fd);
+    EXPECT_EQ(status, c.status);
+    EXPECT_GE(status, 400);
+    EXPECT_LT(status, 600);
+  }
+  EXPECT_TRUE(server.Alive());
+}
+
 TEST(FrontTest, IdleAndSlowClientsDoNotKeepTheOnlyWorkerFromOthers) {
   StatServerProcess server({"--threads", "1"});
   std::vector<int> held;
@@ -223,6 +301,42 @@ TEST(FrontTest, AtTheConnectionCapTheLongestIdleConnectionMakesRoom) {
   EXPECT_EQ(StatusOf(ReadToEnd(slow, std::chrono::seconds(5))), 404);
   close(slow);
   for (const int fd : idle) close(fd);
+}
+
+TEST(FrontTest, KeepAliveClientsThatAskTogetherAreAllAnswered) {
+  // Requests that come in while the only event loop is busy are all seen at
+  // its next look, however many: around the batches an event loop takes
+  // from the kernel at once (128, 256), none may be left waiting until a
+  // time-out ends its connection. The idle time is long, so that a request
+  // left unseen would show as no answer rather than as a closed connection.
+  StatServerProcess server({"--threads", "1", "--idle-timeout-ms", "60000"});
+  const std::string ask = "GET /nothing HTTP/1.1\r\n" + std::string(kHost) + "\r\n";
+  for (const int n : {127, 128, 129, 255, 256, 257}) {
+    SCOPED_TRACE(n);
+    std::vector<int> fds;
+    for (int i = 0; i < n; ++i) {
+      fds.push_back(Connect(server.port()));
+      ASSERT_GE(fds.back(), 0);
+      SendText(fds.back(), ask);
+      ASSERT_EQ(ReadOneAnswer(fds.back(), std::chrono::seconds(5)), 404);
+    }
+    // The world dump keeps the loop busy while every connection asks again.
+    const int busy = Connect(server.port());
+    SendText(busy, "GET /_sim/world HTTP/1.1\r\n" + std::string(kHost) + "Connection: close\r\n\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const int fd : fds) SendText(fd, ask);
+    // Seconds for all of them together: a loop that saw them answers in milliseconds.
+    const auto by = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int answered = 0;
+    for (const int fd : fds) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(by - std::chrono::steady_clock::now());
+      answered += ReadOneAnswer(fd, std::max(left, std::chrono::milliseconds(1))) == 404 ? 1 : 0;
+    }
+    EXPECT_EQ(answered, n);
+    EXPECT_EQ(StatusOf(ReadToEnd(busy, std::chrono::seconds(10))), 200);
+    close(busy);
+    for (const int fd : fds) close(fd);
+  }
 }
 
 // A field of the server's /proc/PID/status in KiB (VmRSS, VmHWM, Threads

@@ -206,6 +206,33 @@ TEST_F(LiveFaultsTest, OneFaultInABatchCostsAtMostThreeCallsMore) {
   }
 }
 
+TEST_F(LiveFaultsTest, AnAccountsTwoCallsGoOutTogetherAndEachIsRetriedOnItsOwn) {
+  // Slow enough that calls made one after the other could not meet.
+  api->SetLatency(milliseconds(300));
+  struct Case {
+    const char* what;
+    const char* failing;  // the method whose first try fails, or none
+    int infoCalls, tanksCalls;
+  };
+  const std::vector<Case> cases = {
+      {"both answer at once", nullptr, 1, 1},
+      {"account/tanks fails once", "account/tanks", 1, 2},
+      {"account/info fails once", "account/info", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartGateway();
+    api->ResetCounts();
+    if (c.failing) api->Script(c.failing, {{"<html>502 Bad Gateway</html>", 0, 502}});
+    const Reply r = Get(AccountPath(kTester));
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(api->Calls("account/info"), c.infoCalls);
+    EXPECT_EQ(api->Calls("account/tanks"), c.tanksCalls);
+    // Side by side, and never more than the gate's two.
+    EXPECT_EQ(api->MostCallsAtOnce(), 2);
+  }
+}
+
 TEST_F(LiveFaultsTest, ABatchThatFailedForGoodKeepsItsGoodHalfAndEachMemberAsksOnce) {
   StartGateway();
   api->Script("account/tanks", std::vector<FakeGameApi::Scripted>(5, {"<html>502 Bad Gateway</html>", 0, 502}));

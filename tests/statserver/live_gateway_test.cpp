@@ -94,7 +94,7 @@ class LiveGatewayTest : public WorkDirTest {
     clan100 = AddGeneratedClan(*api, kClan100, "STEEL", 100, 600000);
     AddGeneratedClan(*api, kClan150, "HUGE", 150, 610000);
     upstream = api->Start();
-    SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
     clock_ = QDateTime(QDate(2013, 3, 24), QTime(9, 5, 3));
     SetClock([this] { return clock_; });
     EnsureFolder(kPlayersFolder);

@@ -61,7 +61,7 @@ class LiveSchemaTest : public WorkDirTest {
     WorkDirTest::SetUp();
     api = std::make_unique<SchemaGameApi>(kAppId);
     upstream = api->Start();
-    SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
     EnsureFolder(kPlayersFolder);
   }
   void TearDown() override {

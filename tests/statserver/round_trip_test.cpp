@@ -99,7 +99,7 @@ class RoundTripTest : public WorkDirTest {
   void SetUp() override {
     WorkDirTest::SetUp();
     PointClientAt(server_->hostPort());
-    SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
     clock_ = QDateTime(QDate(2013, 3, 24), QTime(9, 5, 3));
     SetClock([this] { return clock_; });
     EnsureFolder(kPlayersFolder);

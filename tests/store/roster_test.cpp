@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "tests/store/hex_fixture.h"
+#include "tests/support/roster_lookup.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace brontal {
@@ -65,37 +66,35 @@ TEST_F(RosterTest, EmptyingFortyAndAppending38LeavesExactly38) {
 TEST_F(RosterTest, EmptyRosterHasNoMembersAndLookUpsAnswerZero) {
   EmptyRoster(kClan);
   EXPECT_TRUE(ReadRoster(kClan).empty());
-  EXPECT_EQ(RosterRole(kClan, "Nick"), "0");
-  EXPECT_EQ(RosterAccountId(kClan, "Nick"), "0");
+  EXPECT_EQ(test::RosterRole(kClan, "Nick"), "0");
+  EXPECT_EQ(test::RosterAccountId(kClan, "Nick"), "0");
 }
 
 TEST_F(RosterTest, LookUpsAreExactAndCaseSensitive) {
   AppendRosterRecord(kClan, {"Nick", "555", kViceLeader});
   AppendRosterRecord(kClan, {"Other", "666", kCommander});
   AppendRosterRecord(kClan, {"Nick", "777", "second"});
-  EXPECT_EQ(RosterRole(kClan, "Nick"), kViceLeader.substr(0, 20));
-  EXPECT_EQ(RosterAccountId(kClan, "Nick"), "555");
-  EXPECT_EQ(RosterRole(kClan, "Other"), kCommander);
-  EXPECT_EQ(RosterAccountId(kClan, "Other"), "666");
-  EXPECT_EQ(RosterRole(kClan, "NICK"), "0");
-  EXPECT_EQ(RosterAccountId(kClan, "NICK"), "0");
-  EXPECT_EQ(RosterAccountId(kClan, "Nic"), "0");
+  EXPECT_EQ(test::RosterRole(kClan, "Nick"), kViceLeader.substr(0, 20));
+  EXPECT_EQ(test::RosterAccountId(kClan, "Nick"), "555");
+  EXPECT_EQ(test::RosterRole(kClan, "Other"), kCommander);
+  EXPECT_EQ(test::RosterAccountId(kClan, "Other"), "666");
+  EXPECT_EQ(test::RosterRole(kClan, "NICK"), "0");
+  EXPECT_EQ(test::RosterAccountId(kClan, "NICK"), "0");
+  EXPECT_EQ(test::RosterAccountId(kClan, "Nic"), "0");
 }
 
-TEST_F(RosterTest, PartialLastRecordFailsTheReadThatReachesIt) {
+TEST_F(RosterTest, PartialLastRecordFailsTheRead) {
   AppendRosterRecord(kClan, {"Nick", "555", "r"});
   WriteBytes(kFile, ReadBytes(kFile) + std::string(10, 'x'));
   EXPECT_THROW(ReadRoster(kClan), FileAccessError);
-  EXPECT_THROW(RosterRole(kClan, "Nobody"), FileAccessError);
-  EXPECT_EQ(RosterRole(kClan, "Nick"), "r");        // found before the partial record
   AppendRosterRecord(kClan, {"Next", "556", "r"});  // replaces the partial piece
   EXPECT_EQ(fs::file_size(kFile), 2 * kRosterRecordSize);
-  EXPECT_EQ(RosterAccountId(kClan, "Next"), "556");
+  EXPECT_EQ(ReadRoster(kClan), (std::vector<TRosterRecord>{{"Nick", "555", "r"}, {"Next", "556", "r"}}));
 }
 
 TEST_F(RosterTest, MissingFileOrFolderIsAFailure) {
   EXPECT_THROW(ReadRoster(kClan), FileAccessError);
-  EXPECT_THROW(RosterRole(kClan, "Nick"), FileAccessError);
+  EXPECT_THROW(test::RosterRole(kClan, "Nick"), FileAccessError);
   fs::remove("klans");
   EXPECT_THROW(EmptyRoster(kClan), FileAccessError);
   EXPECT_THROW(AppendRosterRecord(kClan, Member(1)), FileAccessError);

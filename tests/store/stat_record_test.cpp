@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "store/file_io.h"
 #include "store/paths.h"
 #include "tests/store/hex_fixture.h"
 #include "tests/support/temp_work_dir.h"
@@ -96,6 +97,23 @@ TEST(StatRecordLayout, ReaderIgnoresFillersAndClampsAnOverlongStampLength) {
   EXPECT_EQ(r.er, 840.71);
 }
 
+// The single-field readers that streaming readers use give what the decoder
+// gives, from the same hand-built bytes: every counter at its offset, the
+// hit percentage, the stamp (clamped) and the rating.
+TEST(StatRecordLayout, FieldReadersGiveTheDecodedFields) {
+  std::string bytes = ReadHexFixture("store_stat_record.hex");
+  const TStatRecord expected = FixtureRecord();
+  for (const StatCounterField& field : kStatCounterFields)
+    EXPECT_EQ(RecordInt32(AsBytes(bytes), field.offset), expected.*field.member) << "offset " << field.offset;
+  EXPECT_EQ(RecordHitPercent(AsBytes(bytes)), expected.hit_percent);
+  EXPECT_EQ(RecordStamp(AsBytes(bytes)), expected.stamp);
+  EXPECT_EQ(RecordEr(AsBytes(bytes)), expected.er);
+  bytes[kStampOffset] = '\xFF';  // a corrupt length byte reads as the field's 21 characters
+  EXPECT_EQ(RecordStamp(AsBytes(bytes)), expected.stamp);
+  EXPECT_EQ(kLossesOffset, 8u);
+  EXPECT_EQ(kTotalXpOffset, 40u);
+}
+
 class SnapshotFileTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
@@ -117,6 +135,22 @@ TEST_F(SnapshotFileTest, EmptyFileHasNoBattleCountAndGrowsBy136) {
   StoreSnapshot("42", Snapshot(10, "a"));
   EXPECT_EQ(File(), Encoded(Snapshot(10, "a")));
   EXPECT_EQ(LastBattleCount("42"), 10);
+}
+
+// A reader that keeps a copy (the date lists) tells a file that only grew or
+// had its newest replaced from one put in its place.
+TEST_F(SnapshotFileTest, StoresKeepTheFileAndAFilePutInItsPlaceIsAnother) {
+  Write({Snapshot(1, "s1")});
+  const std::string first = FileVersion("players/42.pst");
+  StoreSnapshot("42", Snapshot(2, "s2"));  // appended
+  StoreSnapshot("42", Snapshot(3, "s2"));  // the newest replaced
+  const std::string stored = FileVersion("players/42.pst");
+  EXPECT_NE(stored, first);
+  EXPECT_TRUE(SameFileOfVersions(stored, first));
+  WriteBytes("players/42.new", File());
+  fs::rename("players/42.new", "players/42.pst");  // both existed at once: another inode
+  EXPECT_FALSE(SameFileOfVersions(FileVersion("players/42.pst"), first));
+  EXPECT_FALSE(SameFileOfVersions(first.substr(0, 8), first)) << "a cut version names no file";
 }
 
 TEST_F(SnapshotFileTest, AppendsAfterTheNewestWhenNoStampMatches) {

@@ -77,7 +77,6 @@ std::vector<Operation> Operations() {
          AppendRosterRecord("7", {"Nick", "42", "Рядовой"});
        }},
       {"ReadRoster", "klans/7_pl_list.pl", [] { ReadRoster("7"); }},
-      {"RosterRole", "klans/7_pl_list.pl", [] { RosterRole("7", "Nick"); }},
   };
 }
 

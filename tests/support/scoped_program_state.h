@@ -5,31 +5,20 @@
 // base fixture (WorkDirTest) holds one for every test; a test that needs a
 // narrower scope makes its own.
 //
-// The seams made on the Seam template are saved from their one list
-// (AllSeams), whatever layers the test executable links; the rest are listed
-// here. Which of those exist depends on the layers:
-// BRONTAL_TEST_LAYER is 1 (platform), 2 (store), 3 (service), 4
-// (presentation) or 5 (windows), set by tests/CMakeLists.txt.
+// Every seam is a Seam<F> and is saved from the one list of them (AllSeams),
+// whatever layers the test executable links; the interface language is put
+// back before them. The program state exists from
+// the service layer up: BRONTAL_TEST_LAYER is 1 (platform), 2 (store),
+// 3 (service), 4 (presentation) or 5 (windows), set by tests/CMakeLists.txt.
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
-#include "platform/locale_text.h"
-#include "platform/message.h"
 #include "platform/seam.h"
-#include "platform/shell.h"
 #include "platform/translation.h"
-#include "platform/wait.h"
 #if BRONTAL_TEST_LAYER >= 3
 #include "service/state.h"
-#endif
-#if BRONTAL_TEST_LAYER >= 5
-#include "windows/chart_export.h"
-#include "windows/chart_opener.h"
-#include "windows/clan_window.h"
-
 #endif
 
 namespace brontal::test {
@@ -46,32 +35,19 @@ class ScopedProgramState {
  public:
   ScopedProgramState()
       : seams_(SaveSeams()),
-        language_(InterfaceLanguage()),
-        locale_(Peek(SetLocaleOverride)),
-        clock_(Peek(SetClock))
+        language_(InterfaceLanguage())
 #if BRONTAL_TEST_LAYER >= 3
         ,
         state_(State())
 #endif
-#if BRONTAL_TEST_LAYER >= 5
-        ,
-        savePath_(Peek(SetSavePathAsker)),
-        chartOpener_(Peek(SetChartOpener))
-#endif
   {
   }
   ~ScopedProgramState() {
-#if BRONTAL_TEST_LAYER >= 5
-    SetChartOpener(chartOpener_);
-    SetSavePathAsker(std::move(savePath_));
-#endif
 #if BRONTAL_TEST_LAYER >= 3
     State() = std::move(state_);
 #endif
-    SetClock(std::move(clock_));
-    // The language first: it sets the locale override, which is then put back.
+    // The language first: it sets the locale override, which its seam then puts back.
     if (InterfaceLanguage() != language_) UseInterfaceLanguage(language_);
-    SetLocaleOverride(std::move(locale_));
     std::for_each(seams_.rbegin(), seams_.rend(), [](const std::function<void()>& restore) { restore(); });
   }
   ScopedProgramState(const ScopedProgramState&) = delete;
@@ -86,14 +62,8 @@ class ScopedProgramState {
 
   std::vector<std::function<void()>> seams_;
   Language language_;
-  std::optional<QLocale> locale_;
-  Clock clock_;
 #if BRONTAL_TEST_LAYER >= 3
   ProgramState state_;
-#endif
-#if BRONTAL_TEST_LAYER >= 5
-  SavePathAsker savePath_;
-  ChartOpener chartOpener_;
 #endif
 };
 

@@ -90,7 +90,7 @@ class ChartHooksTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale(QLocale::Russian));
+    SetLocaleOverride(QLocale(QLocale::Russian));
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetQuitter([] {});
     fs::create_directory("players");

@@ -43,6 +43,7 @@
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_content.h"
 #include "windows/chart_export.h"
+#include "windows/clickable_picture.h"
 #include "windows/handler_guard.h"
 #include "windows/message_window.h"
 
@@ -69,7 +70,7 @@ class ChartWindowTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale(QLocale::Russian));
+    SetLocaleOverride(QLocale(QLocale::Russian));
     SetClock([] { return QDateTime(QDate(2026, 12, 31), QTime(10, 0)); });
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetSavePathAsker([this](QWidget*, const QString&, const QString& defaultPath, const QString&) {
@@ -386,6 +387,29 @@ TEST_F(ChartWindowTest, ExportThatFailsMidWriteLeavesNeitherPartNorScratchFile) 
   EXPECT_EQ(test::ReadBytes("export.csv"), "the old export");
 }
 
+// An export through a link whose rename fails (a folder took the linked
+// file's place while the text was written): told why, and the link, the
+// folder and nothing else are left.
+TEST_F(ChartWindowTest, ExportWhoseRenameFailsThroughALinkLeavesNoScratchFile) {
+  fs::create_directory("exports");
+  test::WriteBytes("exports/real.csv", "the old export");
+  fs::create_symlink("exports/real.csv", "export.csv");
+  QString error;
+  const bool written = WriteFileInChunks(
+      QDir::current().filePath(QStringLiteral("export.csv")),
+      [](const ChunkSink& sink) {
+        sink("first half;");
+        fs::remove("exports/real.csv");
+        fs::create_directories("exports/real.csv/inside");
+        sink("second half\n");
+      },
+      &error);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error.toStdString(), "на месте файла папка");
+  EXPECT_TRUE(fs::is_symlink("export.csv"));
+  EXPECT_EQ(FolderEntries("exports"), (std::vector<std::string>{"exports/real.csv", "exports/real.csv/inside"}));
+}
+
 TEST_F(ChartWindowTest, PngExportIsTheDarkChartUnderItsTitle) {
   FillLists(FileCases()[3].records, 1, 3);
   ChartWindow* window = OpenAccount(FileCases()[3].records);
@@ -467,7 +491,7 @@ TEST_F(ChartWindowTest, ValueAxesWriteNumbersInTheLocalesForm) {
   for (const Case& c : {Case{QLocale(QLocale::Russian), QLatin1Char(','), QLatin1Char('.')},
                         Case{QLocale::c(), QLatin1Char('.'), QLatin1Char(',')}}) {
     SCOPED_TRACE(c.locale.name().toStdString());
-    SetLocale(c.locale);
+    SetLocaleOverride(c.locale);
     ChartWindow* window = OpenAccount(records);
     window->ui().view->grab();  // lays the axes out and makes their labels
     int decimals = 0;

@@ -23,7 +23,6 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "presentation/member_activity.h"
-#include "presentation/member_activity_model.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/roster_changes.h"
@@ -36,6 +35,7 @@
 #include "windows/clan_window.h"
 #include "windows/clickable_picture.h"
 #include "windows/handler_guard.h"
+#include "windows/member_activity_model.h"
 #include "windows/message_window.h"
 #include "windows/work_progress.h"
 
@@ -57,7 +57,7 @@ class ClanActivityWindowTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
     SetClock([] { return kNow; });
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
     SetSavePathAsker([this](QWidget*, const QString&, const QString& defaultPath, const QString&) {

@@ -17,6 +17,7 @@
 #include "store/settings.h"
 #include "store/stat_record.h"
 #include "support/statserver_process.h"
+#include "tests/support/roster_lookup.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/clan_window.h"
@@ -65,7 +66,7 @@ class ClanProgressTest : public test::WorkDirTest {
   WorkProgress* Progress() { return window->findChild<WorkProgress*>(QStringLiteral("progress")); }
   QListWidget* List() { return window->findChild<QListWidget*>(QStringLiteral("lst1")); }
   std::string SnapshotBytes(int row) {
-    const std::string id = RosterAccountId(*ClanState().clanId, ToCp1251(List()->item(row)->text()));
+    const std::string id = test::RosterAccountId(*ClanState().clanId, ToCp1251(List()->item(row)->text()));
     return test::ReadBytes(WorkPath(SnapshotFile(AccountId::Require(id))));
   }
   static std::vector<std::string> Steps(int from, int to, int total) {

@@ -27,6 +27,8 @@
 #include "support/statserver_process.h"
 #include "tests/support/choose_in_list.h"
 #include "tests/support/clan_documents.h"
+#include "tests/support/roster_lookup.h"
+#include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_activity_window.h"
@@ -185,7 +187,7 @@ TEST_F(ClanWindowTest, EmptyClanShowsZeroRatingAndRefreshesNobody) {
   ASSERT_TRUE(Members(id).empty());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rating);
-    SetLocale(c.locale);
+    SetLocaleOverride(c.locale);
     ChooseClan("void", id, true);
     messages.clear();
     Open();
@@ -363,7 +365,8 @@ TEST_F(ClanWindowTest, KeyboardSelectionShowsTheMember) {
   QTest::keyClick(List(), Qt::Key_Down);
   EXPECT_EQ(List()->currentRow(), 1);
   EXPECT_NE(ClanState().currentMember, first);
-  EXPECT_EQ(ClanState().currentMember, RosterAccountId(ClanId::Require(std::to_string(ClanIdOf("OWLS"))), RowName(1)));
+  EXPECT_EQ(ClanState().currentMember,
+            test::RosterAccountId(ClanId::Require(std::to_string(ClanIdOf("OWLS"))), RowName(1)));
   QTest::keyClick(List(), Qt::Key_Up);
   EXPECT_EQ(ClanState().currentMember, first);
 }
@@ -373,7 +376,7 @@ TEST_F(ClanWindowTest, MemberWithoutSnapshotIsDownloadedWhenSelected) {
   ChooseClan("RUST", id, false);
   Open();
   ASSERT_EQ(List()->count(), 7);
-  const AccountId member = AccountId::Require(RosterAccountId(ClanId::Require(std::to_string(id)), RowName(3)));
+  const AccountId member = AccountId::Require(test::RosterAccountId(ClanId::Require(std::to_string(id)), RowName(3)));
   fs::remove(WorkPath(SnapshotFile(member)));
   ClickRow(3);
   EXPECT_TRUE(fs::exists(WorkPath(SnapshotFile(member))));
@@ -449,7 +452,7 @@ TEST_F(ClanWindowTest, ReadsTheRosterOncePerRewriteWhateverTheClicks) {
   QTest::mouseClick(window->activityWindow()->ui().refreshAll, Qt::LeftButton);
   Click("img_activity");
   EXPECT_EQ(reads, 1) << "clicks, refresh-all, the charts and the activity window use the roster held";
-  EXPECT_EQ(ClanState().currentMember, RosterAccountId(clan, RowName(List()->currentRow())));
+  EXPECT_EQ(ClanState().currentMember, test::RosterAccountId(clan, RowName(List()->currentRow())));
   reads = 0;
 
   // Shown again, the window rewrites the roster once more; so does a new
@@ -675,6 +678,38 @@ TEST_F(ClanWindowTest, TabClicksAndDatesChosenInTheListsOwnDropDowns) {
   EXPECT_TRUE(shown("img_tabon_4")) << "the rating tab stays active";
   clickTab(1);
   EXPECT_EQ(Text("lbl1").toStdString(), battles(2, 2));
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+// The member on show with three snapshots of one stamp (a clock set back):
+// each is chosen in the drop-downs by its row and shows its own counters.
+TEST_F(ClanWindowTest, SnapshotsWithOneStampAreEachChosenInTheDropDowns) {
+  const long long id = ClanIdOf("RUST");
+  ChooseClan("RUST", id, false);
+  Open();
+  ASSERT_GE(List()->count(), 1);
+  const AccountId member = AccountId::Require(ClanState().currentMember);
+  TStatRecord record = ReadSnapshots(member).back();
+  std::vector<TStatRecord> records;
+  for (const int more : {0, 5, 9}) {
+    records.push_back(record);
+    records.back().battles = record.battles + more;
+  }
+  test::WriteSnapshots(ClanState().currentMember, records);
+  window->lst1Click();
+  auto* start = Control<QComboBox>("cbb1");
+  auto* end = Control<QComboBox>("cbb2");
+  ASSERT_EQ(end->count(), 3);
+  const struct { int start, end; } choices[] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 2}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(testing::Message() << c.start << ", " << c.end);
+    test::ChooseInList(end, c.end);
+    test::ChooseInList(start, c.start);
+    const std::int32_t from = records[static_cast<size_t>(c.start)].battles;
+    const std::int32_t to = records[static_cast<size_t>(c.end)].battles;
+    EXPECT_EQ(Text("lbl1").toStdString(), std::to_string(from) + " +" + std::to_string(to - from));
+    EXPECT_EQ(ToCp1251(start->currentText()), record.stamp);
+  }
   EXPECT_TRUE(errorBoxes.empty());
 }
 

@@ -20,7 +20,6 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
-#include "presentation/period.h"
 #include "presentation/tab_values.h"
 #include "service/download.h"
 #include "store/paths.h"
@@ -36,6 +35,7 @@
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"
 #include "windows/main_menu_window.h"
+#include "windows/period.h"
 #include "windows/stat_controls.h"
 
 namespace brontal {
@@ -76,7 +76,7 @@ class PlayerWindowTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale::c());
+    SetLocaleOverride(QLocale::c());
     PeriodStart = PeriodEnd = TStatRecord{};
     CurrentPlayer() = TListRecord{};
     SetErrorBoxPresenter([this](const QString& text) { errorBoxes.push_back(text.toStdString()); });
@@ -220,7 +220,7 @@ TEST_F(PlayerWindowTest, OpeningShowsTheWorkedExamplesOnEveryTab) {
 }
 
 TEST_F(PlayerWindowTest, RussianLocaleWritesCommas) {
-  SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+  SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
   ChoosePlayer("abc", "100");
   WriteSnapshots("100", {StartSnapshot(), EndSnapshot()});
   PlayerWindow* w = Open();
@@ -372,6 +372,34 @@ TEST_F(PlayerWindowTest, DatesChosenInTheListsOwnDropDowns) {
   EXPECT_TRUE(Shown(w, "img_tabon_1"));
   ClickTab(w, 4);
   EXPECT_NE(Text(w, "lblr112"), wholeRun);
+  EXPECT_TRUE(errorBoxes.empty());
+}
+
+// Three snapshots with one stamp (a clock set back): each is chosen in the
+// lists' drop-downs by its row and shows its own counters on the tab.
+TEST_F(PlayerWindowTest, SnapshotsWithOneStampAreEachChosenInTheDropDowns) {
+  ChoosePlayer("abc", "100");
+  std::vector<TStatRecord> records;
+  for (int i = 0; i < 3; ++i) {
+    TStatRecord r = EndSnapshot();
+    r.battles = 1500 + 10 * i;
+    records.push_back(r);
+  }
+  WriteSnapshots("100", records);
+  PlayerWindow* w = Open();
+  auto* start = Find<QComboBox>(w, "cbb1");
+  auto* end = Find<QComboBox>(w, "cbb2");
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    test::ChooseInList(end, row);
+    test::ChooseInList(start, row);
+    EXPECT_EQ(end->itemText(row).toStdString(), EndSnapshot().stamp);
+    EXPECT_EQ(Text(w, "lbl1"), std::to_string(1500 + 10 * row) + " +0");
+  }
+  test::ChooseInList(start, 0);
+  EXPECT_EQ(Text(w, "lbl1"), "1500 +20");
+  test::ChooseInList(end, 1);
+  EXPECT_EQ(Text(w, "lbl1"), "1500 +10");
   EXPECT_TRUE(errorBoxes.empty());
 }
 

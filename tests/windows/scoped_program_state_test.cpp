@@ -14,6 +14,8 @@
 #include "platform/shell.h"
 #include "platform/wait.h"
 #include "service/state.h"
+#include "store/roster.h"
+#include "windows/chart_export.h"
 #include "windows/chart_opener.h"
 #include "windows/clan_window.h"
 #include "windows/handler_guard.h"
@@ -32,7 +34,7 @@ TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
   ASSERT_NE(linkedChart, nullptr);  // the chart window's code is linked here
   {
     test::ScopedProgramState scope;
-    SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    SetLocaleOverride(QLocale(QLocale::Russian, QLocale::Russia));
     SetClock([] { return QDateTime(QDate(2000, 1, 1), QTime(0, 0)); });
     SetMessagePresenter([](std::string_view) {});
     SetUrlOpener([](const std::string&) {});
@@ -41,6 +43,8 @@ TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
     SetQuitter([] {});
     SetMemberPicker([](int) { return 0; });
     SetChartOpener(nullptr);
+    SetSavePathAsker([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+    SetRosterReadObserver([](const ClanId&) {});
     CurrentPlayer() = {"p", "1"};
     CurrentClan() = {"c", "2"};
     PeriodStart.battles = 5;
@@ -59,6 +63,8 @@ TEST(ScopedProgramState, PutsBackEverySeamAndTheProgramState) {
   EXPECT_FALSE(SetQuitter(nullptr));
   EXPECT_FALSE(SetMemberPicker(nullptr));
   EXPECT_EQ(SetChartOpener(linkedChart), linkedChart);
+  EXPECT_FALSE(SetSavePathAsker(nullptr));
+  EXPECT_FALSE(SetRosterReadObserver(nullptr));
   EXPECT_EQ(CurrentPlayer(), TListRecord{});
   EXPECT_EQ(CurrentClan(), TListRecord{});
   EXPECT_EQ(PeriodStart, TStatRecord{});

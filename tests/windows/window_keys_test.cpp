@@ -20,13 +20,13 @@
 #include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "platform/shell.h"
-#include "presentation/stat_panel.h"
 #include "store/paths.h"
 #include "store/roster.h"
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "store/stat_record.h"
 #include "support/statserver_process.h"
+#include "tests/support/roster_lookup.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_window.h"
@@ -36,6 +36,7 @@
 #include "windows/key_button.h"
 #include "windows/main_menu_window.h"
 #include "windows/player_window.h"
+#include "windows/stat_panel.h"
 
 namespace brontal {
 namespace {
@@ -293,7 +294,7 @@ TEST_F(WindowKeysTest, ClanWindowWithKeysAlone) {
   Press(window, Qt::Key_Space);
   EXPECT_EQ(rowOf(), 2);
   const std::string third = shown();
-  EXPECT_EQ(third, RosterAccountId(ClanId::Require(std::to_string(clanId)), ToCp1251(members->item(2)->text())));
+  EXPECT_EQ(third, test::RosterAccountId(ClanId::Require(std::to_string(clanId)), ToCp1251(members->item(2)->text())));
   TabTo(window, "key_img2");
   Press(window, Qt::Key_Enter);
   EXPECT_EQ(rowOf(), 1);
@@ -329,7 +330,7 @@ TEST_F(WindowKeysTest, ClanWindowWithKeysAlone) {
   // F5 refreshes the member on show, and only that one.
   const std::string member = shown();
   const std::string other =
-      RosterAccountId(ClanId::Require(std::to_string(clanId)), ToCp1251(members->item(0)->text()));
+      test::RosterAccountId(ClanId::Require(std::to_string(clanId)), ToCp1251(members->item(0)->text()));
   const size_t before = Snapshots(member);
   const size_t otherBefore = Snapshots(other);
   server_->Advance(std::stoll(member), 1);

@@ -1,9 +1,10 @@
-#include "presentation/stat_panel.h"
+#include "windows/stat_panel.h"
 
 #include <QComboBox>
 #include <QLabel>
 
-#include "presentation/period.h"
+#include "service/state.h"
+#include "windows/period.h"
 
 namespace brontal {
 namespace {

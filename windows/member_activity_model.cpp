@@ -1,4 +1,4 @@
-#include "presentation/member_activity_model.h"
+#include "windows/member_activity_model.h"
 
 #include <QBrush>
 #include <array>

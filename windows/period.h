@@ -1,11 +1,9 @@
 #pragma once
-// The period on show: two snapshots of one account, chosen by their stamps in
-// a window's two date lists (cbb1 start, cbb2 end). StatPanel runs these on
-// the lists of the window it serves.
-#include <string_view>
-
-#include "service/state.h"  // PeriodStart, PeriodEnd: only LoadPeriod writes them
-#include "store/stat_record.h"
+// The period on show on a window's two date lists (cbb1 start, cbb2 end):
+// the lists filled from the account's snapshots, the two chosen rows loaded,
+// the period rule kept (presentation/period_rows.h computes each). StatPanel
+// runs these on the lists of the window it serves.
+#include "store/ids.h"
 
 class QComboBox;
 
@@ -16,9 +14,9 @@ namespace brontal {
 // opened before the lists are emptied, so a failed open leaves them as they were.
 void FillDateLists(QComboBox* start, QComboBox* end, const AccountId& accountId);
 
-// Loads the snapshots whose stamps the two lists select into PeriodStart and
-// PeriodEnd; the later of two equal stamps wins. A list without a selection
-// leaves its record as it was.
+// Loads the snapshots of the rows the two lists select into PeriodStart and
+// PeriodEnd, each row its own snapshot. A list without a selection leaves its
+// record as it was.
 void LoadPeriod(QComboBox* start, QComboBox* end, const AccountId& accountId);
 
 // The period rule's first step, after the user's choice of a start date / an

@@ -1,6 +1,6 @@
 // Period selection: the date lists' defaults, loading the period, and the
 // period rule, on a small panel of bare controls.
-#include "presentation/period.h"
+#include "windows/period.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -18,11 +18,11 @@
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "presentation/snapshot_list_model.h"
-#include "presentation/stat_panel.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
+#include "windows/stat_panel.h"
 
 namespace brontal {
 namespace {
@@ -49,7 +49,7 @@ class PeriodTest : public test::WorkDirTest {
  protected:
   void SetUp() override {
     WorkDirTest::SetUp();
-    SetLocale(QLocale::c());
+    SetLocaleOverride(QLocale::c());
     PeriodStart = TStatRecord{};
     PeriodEnd = TStatRecord{};
     window = std::make_unique<QWidget>();
@@ -131,16 +131,27 @@ TEST_F(PeriodTest, MissingFileFailsAndLeavesListsAndPeriod) {
   EXPECT_EQ(PeriodStart, start);
 }
 
-TEST_F(PeriodTest, TwoSnapshotsWithOneStampLoadTheLaterOne) {
-  WriteSnapshots("100", {Snapshot(1000, "same"), Snapshot(2000, "same")});
+// Snapshots with one stamp (a clock set back, the hour a summer time ends):
+// each row is its own snapshot, chosen and shown on the tab by its row.
+TEST_F(PeriodTest, SnapshotsWithOneStampAreEachChosenByTheirRow) {
+  WriteSnapshots("100",
+                 {Snapshot(1000, "same"), Snapshot(2000, "same"), Snapshot(3000, "same"), Snapshot(4000, "later")});
   panel->FillDateLists("100");
-  for (int index : {0, 1}) {
-    PeriodStart = PeriodEnd = TStatRecord{};
-    List("cbb1")->setCurrentIndex(index);
-    List("cbb2")->setCurrentIndex(index);
-    panel->LoadPeriod("100");
-    EXPECT_EQ(PeriodStart.battles, 2000) << index;
-    EXPECT_EQ(PeriodEnd.battles, 2000) << index;
+  struct Case {
+    int start, end;
+  };
+  for (const Case c : {Case{0, 0}, Case{0, 1}, Case{1, 2}, Case{0, 2}, Case{2, 2}, Case{1, 3}}) {
+    SCOPED_TRACE(testing::Message() << "rows " << c.start << ", " << c.end);
+    List("cbb1")->setCurrentIndex(c.start);
+    List("cbb2")->setCurrentIndex(c.end);
+    panel->EndDateChosen("100");
+    const int startBattles = 1000 * (c.start + 1);
+    const int endBattles = 1000 * (c.end + 1);
+    EXPECT_EQ(PeriodStart.battles, startBattles);
+    EXPECT_EQ(PeriodEnd.battles, endBattles);
+    EXPECT_EQ(Value(0).toStdString(), std::to_string(startBattles) + " +" + std::to_string(endBattles - startBattles));
+    EXPECT_EQ(List("cbb1")->currentText().toStdString(), c.start < 3 ? "same" : "later");
+    EXPECT_EQ(List("cbb2")->currentText().toStdString(), c.end < 3 ? "same" : "later");
   }
 }
 
