@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The programs as commands:
 #   commands_test.sh BRONTAL STATSERVER LAUNCHER MAN_FOLDER
-# Every option that a program's --help lists is in its man page; brontal
+# Every option that a program's --help lists is in its man page, and in its
+# Russian page where there is one; the launcher's help in Russian lists the
+# same options as in English; brontal
 # --help and a wrong option need no display and leave the current folder as
 # it was (0 and 2).
 set -uo pipefail
@@ -26,9 +28,18 @@ for pair in "brontal:$brontal" "brontal-statserver:$statserver" "brontal-launch:
   for option in $listed; do
     # In roff a dash is written \-.
     grep -qF -- "${option//-/\\-}" "$page" || fail "$name.1 does not describe $option, which $name --help lists"
+    ru_page=$man/ru/$name.1.in
+    if [ -f "$ru_page" ]; then
+      grep -qF -- "${option//-/\\-}" "$ru_page" || fail "ru/$name.1 does not describe $option, which $name --help lists"
+    fi
   done
   [ "$(printf '%s\n' "$listed" | grep -c .)" -ge 2 ] || fail "$name --help: fewer than two options read"
 done
+
+ru_usage=$(cd "$scratch" && env -u LC_ALL -u LC_MESSAGES LANGUAGE=ru LANG=C.UTF-8 "$launcher" --help 2>&1)
+[ "$(printf '%s\n' "$ru_usage" | options_of)" = "$(cd "$scratch" && "$launcher" --language en --help | options_of)" ] ||
+  fail "brontal-launch --help lists other options in Russian than in English"
+grep -q "^Использование: brontal-launch" <<<"$ru_usage" || fail "brontal-launch --help under LANGUAGE=ru is not Russian"
 
 # brontal --help and a wrong option in an empty folder, with no display.
 work=$scratch/work

@@ -2,7 +2,8 @@
 # Installs the build into a temporary DESTDIR and checks what a desktop finds
 # there: the menu entry (desktop-file-validate), the AppStream metainfo
 # (appstreamcli validate --no-net), every icon size as a PNG of that size,
-# the man pages (man -l), the chart module beside the program, and the three
+# both in English and in Russian, the man pages (man -l, the Russian ones
+# too), the chart module beside the program, and the three
 # programs' --version from there.
 #   install_test.sh CMAKE BUILD_DIR VERSION APP_ID
 # Exit 77: skipped, a tool is missing (said which).
@@ -62,7 +63,7 @@ desktop=$usr/share/applications/$id.desktop
 if [ -f "$desktop" ]; then
   out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
   [ -n "$out" ] && echo "desktop-file-validate: $out"
-  for line in "Name=Бронтал" "Exec=brontal-launch" "Icon=$id" "Categories=Game;ActionGame;" "Type=Application"; do
+  for line in "Name=Brontal" "Name[ru]=Бронтал" "Exec=brontal-launch" "Icon=$id" "Categories=Game;ActionGame;" "Type=Application"; do
     grep -qxF "$line" "$desktop" || fail "the menu entry has no line $line"
   done
   # One of the desktop menus' main categories only, or menus list it twice.
@@ -70,6 +71,16 @@ if [ -f "$desktop" ]; then
     grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
   [ "$main" = 1 ] || fail "the menu entry names $main main categories, not one"
   grep -q '^Comment=.' "$desktop" || fail "the menu entry has no Comment"
+  # Every text in English, with its Russian beside it; no Russian word in
+  # an English one.
+  for key in Name GenericName Comment Keywords; do
+    english=$(sed -n "s/^$key=//p" "$desktop")
+    russian=$(sed -n "s/^$key\[ru\]=//p" "$desktop")
+    [ -n "$english" ] || { [ "$key" = GenericName ] || fail "the menu entry has no $key"; continue; }
+    [ -n "$russian" ] || fail "the menu entry's $key has no $key[ru]"
+    LC_ALL=C.UTF-8 grep -qP '[\x{0400}-\x{04FF}]' <<<"$english" && fail "the menu entry's $key is not English: $english"
+    LC_ALL=C.UTF-8 grep -qP '[\x{0400}-\x{04FF}]' <<<"$russian" || fail "the menu entry's $key[ru] is not Russian: $russian"
+  done
 else
   fail "no share/applications/$id.desktop"
 fi
@@ -83,6 +94,11 @@ if [ -f "$metainfo" ]; then
     '<description>' '<caption>'; do
     grep -qF "$want" "$metainfo" || fail "the metainfo has no $want"
   done
+  # Each text in English, the default, and beside it in Russian (xml:lang):
+  # as many of one as of the other under every element, Cyrillic only in the
+  # Russian ones.
+  languages=$(python3 "$(dirname "$0")/metainfo_languages.py" "$metainfo" 2>&1) ||
+    fail "the metainfo's languages: $languages"
   # The release is dated as the changelog's entry of that version.
   changelog=$usr/share/doc/brontal/changelog.gz
   released=$(zcat "$changelog" | sed -n 's/^ -- .*>  *\(.*\)$/\1/p' | head -n 1)
@@ -112,16 +128,18 @@ done
 svg=$usr/share/icons/hicolor/scalable/apps/$id.svg
 [ -f "$svg" ] && grep -q '<svg ' "$svg" || fail "no scalable SVG icon"
 
-# Man pages: they render, without warnings, and name their program.
-for page in brontal brontal-statserver brontal-launch; do
+# Man pages: they render, without warnings, and name their program; the
+# Russian ones of the commands a user runs are where man looks for them.
+for page in brontal brontal-statserver brontal-launch ru/brontal ru/brontal-launch; do
   file=$usr/share/man/man1/$page.1.gz
+  [ "$page" = "${page#ru/}" ] || file=$usr/share/man/ru/man1/${page#ru/}.1.gz
   if [ ! -f "$file" ]; then
     fail "no man page $page.1.gz"
     continue
   fi
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>"$scratch/man.err") || fail "man -l $page.1.gz failed"
   [ -s "$scratch/man.err" ] && fail "man -l $page.1.gz warns: $(cat "$scratch/man.err")"
-  grep -q "^NAME" <<<"$text" && grep -q "$page" <<<"$text" || fail "man page $page renders no NAME for $page"
+  grep -q "^NAME\|^ИМЯ" <<<"$text" && grep -q "${page#ru/}" <<<"$text" || fail "man page $page renders no NAME for $page"
 done
 
 [ -f "$usr/share/doc/brontal/copyright" ] || fail "no share/doc/brontal/copyright"

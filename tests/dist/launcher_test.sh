@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tests of brontal-launch, each in a temporary HOME with no XDG variables:
-#   launcher_test.sh CASE BUILD_LAUNCHER INSTALLED_LAUNCHER E2E_CHECK
+#   launcher_test.sh CASE BUILD_LAUNCHER INSTALLED_LAUNCHER E2E_CHECK [UI_LANGUAGE]
 # offscreen-live: the same with the real live gateway and the application id
 #   from launch.conf: in the gateway's environment only, never printed.
 # offscreen: the real program and server under offscreen Qt: the data folder
@@ -15,9 +15,13 @@
 #   with its application id (never on a command line, never printed), the live
 #   world without one (status 2, nothing started), a server that does not
 #   start, a second launcher in the same folder.
+# language: the interface language the program is given and the launcher's
+#   own messages are in: the locale's, read as Qt reads it (UI_LANGUAGE says
+#   what Qt makes of each environment), unless launch.conf or --language
+#   names one. windows: the failure windows word for word in both languages.
 # Exit 77: skipped (what is missing is said).
 set -uo pipefail
-case_name=$1 launcher=$2 installed=$3 checker=$4
+case_name=$1 launcher=$2 installed=$3 checker=$4 ui_language=${5:-}
 
 scratch=$(mktemp -d)
 home=$scratch/home
@@ -235,7 +239,7 @@ case $case_name in
   xvfb)
     start_xvfb
 
-    env -u QT_QPA_PLATFORM "${clean_env[@]}" DISPLAY="$DISPLAY" "$launcher" >"$scratch/launch.log" 2>&1 &
+    env -u QT_QPA_PLATFORM "${clean_env[@]}" DISPLAY="$DISPLAY" "$launcher" --language ru >"$scratch/launch.log" 2>&1 &
     launcher_pid=$!
     pids+=("$launcher_pid")
     server_pid=$(child "$launcher_pid" brontal-statser) || die "the launcher started no server"
@@ -283,7 +287,8 @@ case $case_name in
     # start, and the set-up of one's own statistics against a stand-in API.
     start_xvfb
     command -v python3 >/dev/null || { echo "SKIP: python3 runs the stand-in API"; exit 77; }
-    run_real=(env -u QT_QPA_PLATFORM "${clean_env[@]}" DISPLAY="$DISPLAY" "$launcher")
+    # The Russian interface: the windows are found by their captions.
+    run_real=(env -u QT_QPA_PLATFORM "${clean_env[@]}" DISPLAY="$DISPLAY" "$launcher" --language ru)
 
     # No id: a window says what to do; the launcher ends when it is closed.
     "${run_real[@]}" --live eu >"$scratch/noid.log" 2>&1 &
@@ -294,7 +299,7 @@ case $case_name in
     xdotool windowfocus --sync "$message" key Return
     wait "$noid"
     check "no id: status 2 once the window is closed" test $? = 2
-    check "no id: standard error says it too" grep -q "needs an application id" "$scratch/noid.log"
+    check "no id: standard error says it too, in Russian" grep -q "живому миру нужен идентификатор приложения" "$scratch/noid.log"
     check "no id: no data folder" test ! -e "$base"
 
     # A second start brings the first one's main menu forward and ends.
@@ -402,11 +407,18 @@ cat >"$bin/brontal" <<EOF
 #!/bin/bash
 record=$scratch/program
 # The launcher's windows and its bringing forward are calls of their own.
+language=''
+if [ "\${1:-}" = --language ]; then language=\$2; shift 2; fi
 case \${1:-} in
-  --message) printf '%s\n' "\$2" >>"\$record.message"; exit 0 ;;
+  --message)
+    printf '%s\n' "\$2" >>"\$record.message"
+    printf '%s\n' "\$language" >>"\$record.message-language"
+    exit 0
+    ;;
   --raise) pwd >"\$record.raise"; exit \${FAKE_RAISE_STATUS:-0} ;;
 esac
 printf '%s\n' "\$@" >"\$record.args"
+printf '%s\n' "\$language" >"\$record.language"
 pwd >>"\$record.cwds"
 # The set-up window's Сохранить, once: the live world in launch.conf, then
 # the status that has the launcher start again.
@@ -578,40 +590,188 @@ case $case_name in
     ;;
 esac
 case $case_name in
+  language)
+    [ -x "$ui_language" ] || die "no UI_LANGUAGE program given"
+    rm -f "$config"
+    # The installed launcher with exactly these locale variables.
+    in_locale() {  # NAME=VALUE... [-- LAUNCHER ARGS...]
+      local vars=()
+      while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        vars+=("$1")
+        shift
+      done
+      [ $# -gt 0 ] && shift
+      rm -f "$scratch"/server.* "$scratch"/program.*
+      env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG "${clean_env[@]:1}" "${vars[@]}" \
+        "$bin/brontal-launch" "$@" >"$scratch/out.log" 2>&1 </dev/null
+    }
+    # Without a choice, the program is told the language it would take
+    # itself: what Qt reads from the same variables.
+    while IFS= read -r locale_vars; do
+      read -ra vars <<<"$locale_vars"
+      qt=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG "${vars[@]}" "$ui_language")
+      in_locale "${vars[@]}"
+      check "[$locale_vars]: the program is given --language ${qt%% *} (Qt reads: ${qt#* }), not $(cat "$scratch/program.language" 2>/dev/null)" \
+        test "$(cat "$scratch/program.language" 2>/dev/null)" = "${qt%% *}"
+    done <<'EOF'
+
+LANG=ru_RU.UTF-8
+LANG=ru_RU
+LANG=ru
+LANG=ru_UA.UTF-8
+LANG=en_US.UTF-8
+LANG=C.UTF-8
+LANG=de_DE.UTF-8
+LANG=ru_RU.UTF-8 LC_MESSAGES=en_GB.UTF-8
+LANG=en_US.UTF-8 LC_MESSAGES=ru_RU.UTF-8
+LC_MESSAGES=ru_RU.UTF-8
+LANG=en_US.UTF-8 LC_ALL=ru_RU.UTF-8
+LANG=ru_RU.UTF-8 LC_ALL=C.UTF-8
+LC_ALL=ru_RU.UTF-8 LC_MESSAGES=en_US.UTF-8
+LANG=en_US.UTF-8 LANGUAGE=ru
+LANG=en_US.UTF-8 LANGUAGE=ru:en
+LANG=ru_RU.UTF-8 LANGUAGE=en:ru
+LANG=ru_RU.UTF-8 LANGUAGE=en_GB:ru
+LC_ALL=C.UTF-8 LANGUAGE=ru_RU
+LANG=ru_RU.UTF-8 LANGUAGE=
+LANG=ru_RU.UTF-8 LANGUAGE=:en
+LANG=en_US.UTF-8 LANGUAGE=:ru
+LANG=en_US.UTF-8 LANGUAGE=::ru
+LANG=C LANGUAGE=:ru
+LANG=en_US.UTF-8 LANGUAGE=C:ru
+LANG=en_US.UTF-8 LANGUAGE=POSIX:ru
+LANG=en_US.UTF-8 LANGUAGE=xx:ru
+LANG=en_US.UTF-8 LANGUAGE=@x:ru
+LANG=en_US.UTF-8 LANGUAGE=_RU:ru
+LANG=ru_RU.UTF-8 LANGUAGE=ru:
+LANG=ru_RU.UTF-8 LANGUAGE=en:
+LANGUAGE=:
+LANG=RU_ru
+LANG=russian
+LANG=ru-RU
+LANG=ru_RU.UTF-8 LC_TIME=en_US.UTF-8
+LANG=ru_RU@euro
+EOF
+    # launch.conf's language wins over the locale, the command line over both.
+    for choice in "LANG=ru_RU.UTF-8|language = en|-|en" "LANG=C.UTF-8|language = ru|-|ru" \
+      "LANG=C.UTF-8|language = ru|--language en|en" "LANG=ru_RU.UTF-8|  language=en  |--language ru|ru" \
+      "LANGUAGE=ru|# language = en|-|ru"; do
+      IFS='|' read -r locale_var line given want <<<"$choice"
+      printf '%s\n' "$line" >"$config"
+      args=()
+      [ "$given" = - ] || read -ra args <<<"$given"
+      in_locale "$locale_var" -- "${args[@]}"
+      check "$locale_var, launch.conf [$line], [$given]: the program is given $want" \
+        test "$(cat "$scratch/program.language" 2>/dev/null)" = "$want"
+    done
+    # The launcher says its own lines in that language too.
+    printf 'language = ru\nseed = many\n' >"$config"
+    in_locale LANG=C.UTF-8
+    check "a wrong seed under language = ru: status 2" test $? = 2
+    check "a wrong seed under language = ru is said in Russian" grep -q "зерно должно быть числом, а не «many»" "$scratch/out.log"
+    in_locale LANG=ru_RU.UTF-8 -- --language en
+    check "a wrong seed under --language en is said in English" grep -q 'seed must be a number, not "many"' "$scratch/out.log"
+    # A language that is neither: said, status 2, nothing started.
+    for wrong in "launch.conf|language = fr|fr" "option|-|de"; do
+      IFS='|' read -r where line word <<<"$wrong"
+      if [ "$line" = - ]; then rm -f "$config"; else printf '%s\n' "$line" >"$config"; fi
+      if [ "$where" = option ]; then in_locale LANG=C.UTF-8 -- --language "$word"; else in_locale LANG=C.UTF-8; fi
+      check "a language $word in the $where: status 2" test $? = 2
+      check "a language $word in the $where is named" grep -q "language must be ru or en, not \"$word\"" "$scratch/out.log"
+      check "a language $word in the $where starts nothing" test ! -e "$scratch/server.args" -a ! -e "$scratch/program.args"
+    done
+    # The set-up window is in the same language, and so is Brontal after it.
+    rm -f "$config" "$scratch/saved"
+    printf 'language = ru\n' >"$config"
+    in_locale LANG=C.UTF-8 -- --setup
+    check "--setup under language = ru: the set-up window in Russian" \
+      test "$(cat "$scratch/program.language" 2>/dev/null) $(head -n 1 "$scratch/program.args" 2>/dev/null)" = "ru --setup"
+    rm -f "$config"
+    in_locale LANG=C.UTF-8 FAKE_PROGRAM_SAVES=1 -- --language ru
+    check "after the set-up under --language ru: Brontal in Russian" test "$(cat "$scratch/program.language" 2>/dev/null)" = ru
+    # The help in either language.
+    in_locale LANG=ru_RU.UTF-8 -- --help
+    check "--help under a Russian locale is Russian" grep -q "^Использование: brontal-launch" "$scratch/out.log"
+    in_locale LANG=ru_RU.UTF-8 -- --language en --help
+    check "--language en --help is English" grep -q "^Usage: brontal-launch" "$scratch/out.log"
+    finish
+    ;;
   windows)
     # Started from the menu: no terminal, a display. Each failure that stops
     # the start is shown in the program's message window, and on standard
-    # error; nothing is started.
-    window_case() {  # what the window must say, then run's arguments
+    # error, in the locale's language; nothing is started. The Russian
+    # windows say what they always said, word for word.
+    cyrillic() { LC_ALL=C.UTF-8 grep -qP '[\x{0400}-\x{04FF}]' "$@"; }
+    no_cyrillic() { ! cyrillic "$@"; }
+    window_case() {  # the window's whole text, then run's arguments
       local says=$1
       shift
-      rm -f "$scratch/program.message"
-      run DISPLAY=:99 "$@"
+      rm -f "$scratch/program.message" "$scratch/program.message-language"
+      run DISPLAY=:99 LANGUAGE="$language" "$@"
       local status=$?
-      check "$says: status 2 (not $status)" test "$status" = 2
-      check "$says: in a window" grep -qF -- "$says" "$scratch/program.message"
-      check "$says: its lines broken, no \\n\\r shown" bash -c "! grep -qF '\\n' '$scratch/program.message'"
-      check "$says: on standard error too" test -s "$scratch/out.log"
-      check "$says: no server" test ! -e "$scratch/server.args"
-      check "$says: no program" test ! -e "$scratch/program.args"
+      local first=${says%%$'\n'*}
+      check "$language, $first: status 2 (not $status)" test "$status" = 2
+      check "$language, $first: in a window, word for word" test "$(cat "$scratch/program.message")" = "$says"
+      check "$language, $first: the window in $language" \
+        test "$(cat "$scratch/program.message-language" 2>/dev/null)" = "$language"
+      check "$language, $first: its lines broken, no \\n\\r shown" bash -c "! grep -qF '\\n' '$scratch/program.message'"
+      check "$language, $first: on standard error too" test -s "$scratch/out.log"
+      if [ "$language" = ru ]; then
+        check "$language, $first: standard error in Russian" cyrillic "$scratch/out.log"
+      else
+        check "$language, $first: standard error in English" no_cyrillic "$scratch/out.log"
+      fi
+      check "$language, $first: no server" test ! -e "$scratch/server.args"
+      check "$language, $first: no program" test ! -e "$scratch/program.args"
     }
-    printf 'world = live\nrealm = su\n' >"$config"
-    window_case "Для живого мира нужен идентификатор приложения"
-    check "the window says what to do" grep -q -- "brontal-launch --setup" "$scratch/program.message"
-    printf 'world = live\napplication_id = %s\n' "$secret" >"$config"
-    chmod 644 "$config"
-    window_case "chmod 600 $config"
-    check "the id is never in a window" bash -c "! grep -q '$secret' '$scratch/program.message' '$scratch/out.log'"
-    rm -f "$config"
-    mkdir "$config"
-    window_case "Не удалось прочитать файл настроек запуска $config"
-    rmdir "$config"
-    window_case "Неизвестный регион «../x»" -- --live ../x
-    check "a realm that is no realm makes no folder" test ! -e "$base/live-../x"
-    rm -f "$scratch/program.message"
-    run DISPLAY=:99 FAKE_SERVER_FAILS=1
-    check "a server that does not start: in a window with its words" grep -q "bad --live realm" "$scratch/program.message"
-    check "a server that does not start: no program" test ! -e "$scratch/program.args"
+    for language in ru en; do
+      says() { if [ "$language" = ru ]; then printf '%s' "$1"; else printf '%s' "$2"; fi; }
+      printf 'world = live\nrealm = su\n' >"$config"
+      window_case "$(says "Для живого мира нужен идентификатор приложения.
+Укажите его: brontal-launch --setup (или application_id в $config)." "The live world needs an application id.
+Set it with brontal-launch --setup (or application_id in $config).")"
+      printf 'world = live\napplication_id = %s\n' "$secret" >"$config"
+      chmod 644 "$config"
+      window_case "$(says "Файл настроек запуска $config доступен другим пользователям, а в нем ваш идентификатор приложения.
+Выполните: chmod 600 $config" "The launch settings file $config can be read by other users, and it holds your application id.
+Run: chmod 600 $config")"
+      check "$language: the id is never in a window" \
+        bash -c "! grep -q '$secret' '$scratch/program.message' '$scratch/out.log'"
+      rm -f "$config"
+      mkdir "$config"
+      window_case "$(says "Не удалось прочитать файл настроек запуска $config.
+Исправьте его права (chmod 600) или удалите его." "Cannot read the launch settings file $config.
+Fix its permissions (chmod 600) or delete it.")"
+      rmdir "$config"
+      window_case "$(says "Неизвестный регион «../x»: возможны eu, na, asia и su." \
+        'Unknown realm "../x": it can be eu, na, asia or su.')" -- --live ../x
+      check "$language: a realm that is no realm makes no folder" test ! -e "$base/live-../x"
+      rm -f "$scratch/program.message"
+      run DISPLAY=:99 LANGUAGE="$language" FAKE_SERVER_FAILS=1
+      window=$(cat "$scratch/program.message" 2>/dev/null)
+      check "$language: a server that does not start: in a window" \
+        test "${window%%$'\n'*}" = "$(says "Не удалось запустить сервер статистики brontal-statserver:" \
+          "Could not start the statistics server brontal-statserver:")"
+      check "$language: a server that does not start: in a window with its words" grep -q "bad --live realm" <<<"$window"
+      check "$language: a server that does not start: no program" test ! -e "$scratch/program.args"
+      # The live world's adds the command that shows what the API says.
+      rm -f "$scratch/program.message"
+      run DISPLAY=:99 LANGUAGE="$language" FAKE_SERVER_FAILS=1 BRONTAL_APPLICATION_ID=from-env -- --live eu
+      check "$language: a live server that does not start: its window word for word" \
+        test "$(cat "$scratch/program.message" 2>/dev/null)" = "$(says "Не удалось запустить сервер статистики brontal-statserver:
+
+brontal-statserver: bad --live realm
+
+Что API отвечает на этот идентификатор, покажет команда
+
+brontal-statserver --live eu --check" "Could not start the statistics server brontal-statserver:
+
+brontal-statserver: bad --live realm
+
+To see what the API says to this id, run
+
+brontal-statserver --live eu --check")"
+    done
     # In a terminal (script(1) gives it one), standard error only.
     if command -v script >/dev/null 2>&1; then
       rm -f "$scratch/program.message"
@@ -730,6 +890,28 @@ case $case_name in
     check "a refused id: the window says what to do" grep -q -- "brontal-launch --setup" "$scratch/program.message"
     check "a refused id: no program" test ! -e "$scratch/program.args"
     check "a refused id is never printed" bash -c "! grep -q refused-id-5678 '$scratch/out.log' '$scratch/program.message' '$base/live-eu/statserver.log'"
+    # Word for word in both languages, the Russian as it always was.
+    for language in ru en; do
+      live refused-id-5678 --language "$language"
+      if [ "$language" = ru ]; then
+        says="Игровой API не принял идентификатор приложения (INVALID_APPLICATION_ID).
+Укажите свой: brontal-launch --setup."
+        said="API не принимает идентификатор приложения (INVALID_APPLICATION_ID): укажите свой"
+      else
+        says="The game API refused the application id (INVALID_APPLICATION_ID).
+Set yours with brontal-launch --setup."
+        said="the API refuses the application id (INVALID_APPLICATION_ID): set yours"
+      fi
+      check "a refused id in $language: the window word for word" test "$(cat "$scratch/program.message")" = "$says"
+      check "a refused id in $language: standard error" grep -qF "$said" "$scratch/out.log"
+    done
+    # The set-up window reads the refusal's code at the end of the check's
+    # last line, whatever the language.
+    for language in ru en; do
+      live refused-id-5678 --check-id --language "$language"
+      check "--check-id in $language: the refusal's code ends the line" \
+        test "$(tail -n 1 "$scratch/out.log" | sed -n 's/.*(\([A-Z_]*\))$/\1/p')" = INVALID_APPLICATION_ID
+    done
     live good-id-1234
     check "an accepted id: the program's status" test $? = 0
     check "an accepted id: no window" test ! -e "$scratch/program.message"

@@ -2,11 +2,15 @@
 // world of the statistics server: e2e_check WORK_FOLDER HOST:PORT PLAYER CLAN.
 // Every fixed part of the layouts is compared byte for byte; the bytes behind
 // a text field's length are not significant and are not compared.
+// e2e_check --compare RUSSIAN ENGLISH: the working folders of the same run in
+// the two languages hold the same files, every byte alike but the stamps'.
 #include <httplib.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +121,69 @@ void CheckSnapshot(const fs::path& work, long long playerId, const nlohmann::jso
   }
 }
 
+// Every file under a folder that the program keeps, by its path inside it.
+// The .tmp files are the scratch files downloads land in: they hold the
+// server's last answer (with its clock), not what the program stored.
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() != ".tmp") {
+      files[fs::relative(entry.path(), folder).generic_string()] = Read(entry.path());
+    }
+  }
+  return files;
+}
+
+// The English interface stamps a snapshot "2013-12-24 [23:05:03]".
+const std::regex kEnglishStamp(R"(\d{4}-\d\d-\d\d \[\d\d:\d\d:\d\d\])");
+
+// A snapshot file with each record's stamp field (length byte and 21
+// characters) blanked; the English stamps are checked on the way.
+std::string WithoutStamps(const std::string& name, std::string bytes, bool english) {
+  for (size_t at = 0; at + 136 <= bytes.size(); at += 136) {
+    const std::string stamp = Field(bytes, at + 52, 21);
+    if (english) {
+      CHECK(std::regex_match(stamp, kEnglishStamp), "%s: the English run's stamp \"%s\" is not yyyy-MM-dd [HH:mm:ss]",
+            name.c_str(), stamp.c_str());
+    }
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at + 52),
+              bytes.begin() + static_cast<std::ptrdiff_t>(at + 74), '\0');
+  }
+  return bytes;
+}
+
+// A CSV export with the first field of every row after the header blanked.
+std::string CsvWithoutStamps(std::string csv) {
+  for (size_t line = csv.find("\r\n"); line != std::string::npos && line + 2 < csv.size();
+       line = csv.find("\r\n", line + 2)) {
+    const size_t comma = csv.find(',', line + 2);
+    if (comma == std::string::npos) break;
+    csv.erase(line + 2, comma - line - 2);
+  }
+  return csv;
+}
+
+int Compare(const fs::path& russian, const fs::path& english) {
+  const auto ru = Files(russian), en = Files(english);
+  for (const auto& [name, bytes] : ru) {
+    const auto other = en.find(name);
+    CHECK(other != en.end(), "%s: in the Russian run only", name.c_str());
+    if (other == en.end()) continue;
+    bool same = bytes == other->second;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pst") == 0) {
+      same = WithoutStamps(name, bytes, false) == WithoutStamps(name, other->second, true);
+    } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) {
+      same = CsvWithoutStamps(bytes) == CsvWithoutStamps(other->second);
+    }
+    CHECK(same, "%s differs between the Russian and the English run (%zu and %zu bytes)", name.c_str(), bytes.size(),
+          other->second.size());
+  }
+  for (const auto& [name, bytes] : en) CHECK(ru.count(name) == 1, "%s: in the English run only", name.c_str());
+  CHECK(!ru.empty(), "no files in %s", russian.c_str());
+  if (failures == 0) std::printf("e2e_check: %zu files alike in both languages but for the stamps\n", ru.size());
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 // e2e_check --advance HOST:PORT PLAYER N: the player plays N battles.
@@ -197,6 +264,7 @@ void CheckChartCsv(const fs::path& file, const std::string& snapshots) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--advance") return Advance(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--snapshot") return CheckSnapshotOnly(argv[2], argv[3], argv[4]);
+  if (argc == 4 && std::string(argv[1]) == "--compare") return Compare(argv[2], argv[3]);
   if (argc != 5) {
     std::fprintf(stderr, "usage: e2e_check WORK_FOLDER HOST:PORT PLAYER CLAN\n");
     return 2;
