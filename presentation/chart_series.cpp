@@ -104,17 +104,6 @@ std::vector<double> DateTicks(double xMin, double xMax, int maxTicks) {
   return ticks;
 }
 
-std::optional<std::pair<int, int>> PeriodBand(const QStringList& stamps, const QString& start, const QString& end) {
-  int first = -1;
-  int last = -1;
-  for (int i = 0; i < stamps.size(); ++i) {
-    if (stamps[i] == start) first = i;
-    if (stamps[i] == end) last = i;
-  }
-  if (first < 0 || last < 0) return std::nullopt;
-  return std::pair{std::min(first, last), std::max(first, last)};
-}
-
 std::vector<ClanRatingPoint> ClanRatingOverTime(const std::vector<std::vector<TStatRecord>>& members) {
   // Per member: its dated snapshots sorted by date, each with its file index,
   // so that one sweep over the dates finds the latest one up to each date.

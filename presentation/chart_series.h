@@ -112,11 +112,6 @@ std::vector<int> ThinnedLabels(int count, int maxLabels);
 // date), else evenly from one end to the other (labelled with the hour).
 std::vector<double> DateTicks(double xMin, double xMax, int maxTicks);
 
-// The period band: the indices of the snapshots whose stamps the two date
-// lists select (the later of equal stamps, as the period loads them), lower
-// index first; nullopt when either text names no snapshot of these stamps.
-std::optional<std::pair<int, int>> PeriodBand(const QStringList& stamps, const QString& start, const QString& end);
-
 // The clan rating over time: for each date on which any member has a
 // snapshot (oldest first), the mean of each member's latest er up to that
 // date (latest in file order among the snapshots dated on or before it),

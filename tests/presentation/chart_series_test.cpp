@@ -198,21 +198,6 @@ TEST(ChartSeriesTest, DrawnPointsKeepEveryRunsExtremes) {
   EXPECT_TRUE(DrawnPoints({}, buckets).empty());
 }
 
-TEST(ChartSeriesTest, PeriodBandFollowsBothStamps) {
-  const QStringList stamps = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
-  using Band = std::optional<std::pair<int, int>>;
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("c"), QStringLiteral("d")), Band({2, 3}));
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("a"), QStringLiteral("d")), Band({0, 3}));
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("b"), QStringLiteral("b")), Band({1, 1}));
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("d"), QStringLiteral("a")), Band({0, 3}));
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("a"), QStringLiteral("x")), std::nullopt);
-  EXPECT_EQ(PeriodBand(stamps, QString(), QStringLiteral("a")), std::nullopt);
-  // Of two equal stamps the later snapshot is the one the period loads.
-  EXPECT_EQ(PeriodBand({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}, QStringLiteral("a"),
-                       QStringLiteral("b")),
-            Band({1, 2}));
-}
-
 TEST(ChartSeriesTest, ClanRatingOverTimeTakesEachMembersLatestErUpToEachDate) {
   SetLocaleOverride(QLocale(QLocale::Russian));
   auto er = [](const char* stamp, double value) { return Snap(stamp, 1, 1, 1, 1, 1, value); };
