@@ -2,6 +2,7 @@
 // Sets environment variables for a test and restores them afterwards.
 #include <cstdlib>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +20,11 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
+    for (const auto& [name, value] : std::views::reverse(saved_)) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
       } else {
-        unsetenv(it->first.c_str());
+        unsetenv(name.c_str());
       }
     }
   }
