@@ -2,7 +2,6 @@
 // Sets environment variables for a test and restores them afterwards.
 #include <cstdlib>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +19,9 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    for (const auto& [name, value] : std::views::reverse(saved_)) {
+    // Newest first, so a variable set twice ends as it was before the first.
+    for (; !saved_.empty(); saved_.pop_back()) {
+      const auto& [name, value] = saved_.back();
       if (value) {
         setenv(name.c_str(), value->c_str(), 1);
       } else {
