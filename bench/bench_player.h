@@ -16,7 +16,7 @@ namespace brontal::bench {
 // In the current working folder.
 inline void WriteBenchPlayer(int snapshots) {
   std::filesystem::create_directories("players");
-  std::ofstream("pl_list.lst", std::ios::binary | std::ios::trunc);
+  std::ofstream emptyList("pl_list.lst", std::ios::binary | std::ios::trunc);
   AppendListRecord(kPlayerListFile, "bench_player", "100");
   WriteAllSettings({"0", "0", "0", "0", "bench_player", "-", "0"});
   std::string bytes;

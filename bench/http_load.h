@@ -102,7 +102,7 @@ inline Round LoadRound(int port, int clients, std::chrono::milliseconds length, 
       for (size_t n = 0; n < maxPerClient && Clock::now() < deadline; ++n, ++k) {
         const auto& path = paths[k % paths.size()];
         const auto t = Clock::now();
-        const auto r = client->Get(path.c_str());
+        const auto r = client->Get(path);
         const auto done = Clock::now();
         if (!r || r->status != 200) {
           ++errors;
@@ -154,7 +154,7 @@ inline bool FetchAccountDocuments(int port, AccountDocuments& out) {
   for (const auto& p : world["players"]) {
     out.paths.push_back("/community/accounts/" + std::to_string(p["id"].get<long long>()) +
                         "/api/1.0/?source_token=" + kToken);
-    const auto r = reference.Get(out.paths.back().c_str());
+    const auto r = reference.Get(out.paths.back());
     if (!r || r->status != 200) return false;
     total += r->body.size();
     raw.push_back(r->body);

@@ -48,7 +48,6 @@ using brontal::bench::LoadRound;
 using brontal::bench::Ms;
 using brontal::bench::Nginx;
 using brontal::bench::Round;
-using brontal::bench::Stable;
 
 // Resident and peak resident memory of a process, MiB.
 struct Memory {
@@ -143,7 +142,7 @@ std::vector<double> Ordinary(int port, const std::string& path, int count, int t
     client.set_connection_timeout(timeoutSeconds);
     client.set_read_timeout(timeoutSeconds);
     const auto t = Clock::now();
-    const auto r = client.Get(path.c_str());
+    const auto r = client.Get(path);
     out.push_back(r && r->status == 200 ? Ms(Clock::now() - t) : timeoutSeconds * 1000.0);
   }
   return out;

@@ -78,7 +78,7 @@ double Timed(int port, const std::string& path) {
   client.set_connection_timeout(0, kGiveUpMs * 1000);
   client.set_read_timeout(0, kGiveUpMs * 1000);
   const auto t = Clock::now();
-  const auto r = client.Get(path.c_str());
+  const auto r = client.Get(path);
   return r && r->status == 200 ? Ms(Clock::now() - t) : kGiveUpMs;
 }
 
@@ -180,7 +180,7 @@ int main() {
   // The tier table and the cached account come in first (two slow calls).
   httplib::Client primer("127.0.0.1", gateway.port());
   primer.set_read_timeout(30);
-  const auto primed = primer.Get(AccountPath(kCached).c_str());
+  const auto primed = primer.Get(AccountPath(kCached));
   if (!primed || primed->status != 200) {
     std::fprintf(stderr, "priming the gateway failed\n");
     return 1;

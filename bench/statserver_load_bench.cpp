@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   const std::string t = std::string("?source_token=") + kToken;
   for (size_t i = 0; i < world["players"].size(); i += 3) {
     const auto id = std::to_string(world["players"][i]["id"].get<long long>());
-    paths.push_back("/community/accounts/" + id + "/api/1.0/" + t);
+    paths.push_back(std::string("/community/accounts/").append(id).append("/api/1.0/").append(t));
     if (i % 30 == 0) paths.push_back("/community/accounts/" + id);
   }
   for (const auto& clan : world["clans"]) {
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   paths.push_back("/index.php?/topic/567247-%E1%F0%EE%ED%F2%E0%EB");
   std::vector<std::string> expected;
   for (const auto& p : paths) {
-    const auto r = reference.Get(p.c_str());
+    const auto r = reference.Get(p);
     if (!r || r->status != 200) {
       std::fprintf(stderr, "reference request failed: %s\n", p.c_str());
       return 1;
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       client->set_read_timeout(30);
       for (int n = next++; n < total; n = next++) {
         const size_t k = static_cast<size_t>(n * 7919 + c) % paths.size();
-        const auto r = client->Get(paths[k].c_str());
+        const auto r = client->Get(paths[k]);
         if (!r || r->status != 200) {
           if (errors++ < 5) {
             std::fprintf(stderr, "request %d failed: %s\n", n,

@@ -17,20 +17,6 @@
 
 namespace brontal {
 
-// The x axis of an account's snapshots, in file order. When every stamp reads
-// as a date (StampDateTime), x is its time in milliseconds since the epoch
-// (local time); otherwise x is the snapshot's index and the axis is labelled
-// with the stamps.
-struct SnapshotAxis {
-  bool byDate = false;
-  std::vector<double> x;
-  QStringList stamps;  // the stamp texts, for labels and the hover marker
-};
-SnapshotAxis MakeSnapshotAxis(const std::vector<TStatRecord>& records);
-
-// Figure(record, figure) of every record, in file order.
-std::vector<double> SeriesValues(const std::vector<TStatRecord>& records, SnapshotFigure figure);
-
 // The points a line of many values draws on a plot a few hundred pixels
 // wide: the values split into `buckets` runs of consecutive points, and of
 // each run its first, lowest, highest and last point, in index order (so the
@@ -78,9 +64,10 @@ class DrawnPointsBuilder {
   DrawnSeries out_;
 };
 
-// An account's snapshot file read once, a chunk at a time: the axis (as
-// MakeSnapshotAxis, without the stamps, which stay in the file) and of each
-// figure (kSnapshotFigures order) the points drawn on `buckets` pixel columns.
+// An account's snapshot file read once, a chunk at a time: the axis (when
+// every stamp reads as a date, x is its time in milliseconds since the epoch,
+// local time; otherwise the snapshot's index) and of each figure (kSnapshotFigures order) the points drawn on `buckets`
+// pixel columns.
 struct SnapshotSeries {
   bool byDate = false;
   std::vector<double> x;
@@ -112,11 +99,6 @@ std::vector<int> ThinnedLabels(int count, int maxLabels);
 // date), else evenly from one end to the other (labelled with the hour).
 std::vector<double> DateTicks(double xMin, double xMax, int maxTicks);
 
-// The period band: the indices of the snapshots whose stamps the two date
-// lists select (the later of equal stamps, as the period loads them), lower
-// index first; nullopt when either text names no snapshot of these stamps.
-std::optional<std::pair<int, int>> PeriodBand(const QStringList& stamps, const QString& start, const QString& end);
-
 // The clan rating over time: for each date on which any member has a
 // snapshot (oldest first), the mean of each member's latest er up to that
 // date (latest in file order among the snapshots dated on or before it),
@@ -128,9 +110,8 @@ struct ClanRatingPoint {
   int members = 0;
   bool operator==(const ClanRatingPoint&) const = default;
 };
-std::vector<ClanRatingPoint> ClanRatingOverTime(const std::vector<std::vector<TStatRecord>>& members);
-// The same from the members' snapshot files, read one after the other, of
-// each record its stamp and er only (a member without a file is left out).
+// Read from the members' snapshot files one after the other, of each record
+// its stamp and er only (a member without a file is left out).
 std::vector<ClanRatingPoint> ClanRatingFromFiles(const std::vector<AccountId>& members);
 
 }  // namespace brontal

@@ -27,23 +27,6 @@ double Figure(const TStatRecord& r, SnapshotFigure figure) {
   return 0.0;
 }
 
-double FigureAt(const std::uint8_t* record, SnapshotFigure figure) {
-  const std::int32_t battles = RecordInt32(record, kBattlesOffset);
-  switch (figure) {
-    case SnapshotFigure::Er:
-      return RecordEr(record);
-    case SnapshotFigure::WinShare:
-      return SharePercent(RecordInt32(record, kWinsOffset), battles);
-    case SnapshotFigure::DamagePerBattle:
-      return PerBattle(RecordInt32(record, kDamageOffset), battles);
-    case SnapshotFigure::XpPerBattle:
-      return PerBattle(RecordInt32(record, kTotalXpOffset), battles);
-    case SnapshotFigure::SurvivalShare:
-      return SharePercent(RecordInt32(record, kSurvivedOffset), battles);
-  }
-  return 0.0;
-}
-
 std::array<double, kSnapshotFigures.size()> FiguresAt(const std::uint8_t* record) {
   static_assert(kSnapshotFigures[0] == SnapshotFigure::Er && kSnapshotFigures[1] == SnapshotFigure::WinShare &&
                 kSnapshotFigures[2] == SnapshotFigure::DamagePerBattle &&

@@ -18,9 +18,8 @@ inline constexpr std::array<SnapshotFigure, 5> kSnapshotFigures = {
 
 // The figure's value for one snapshot (a field of FiguresOf).
 double Figure(const TStatRecord& record, SnapshotFigure figure);
-// The same read straight from a stored record's bytes (its few fields only).
-double FigureAt(const std::uint8_t* record, SnapshotFigure figure);
-// All five at once, in kSnapshotFigures order.
+// All five read straight from a stored record's bytes (its few fields only),
+// in kSnapshotFigures order.
 std::array<double, kSnapshotFigures.size()> FiguresAt(const std::uint8_t* record);
 // Its text in the tabs' forms: "%1.2f" for er and shares, "%1.0f" for damage
 // per battle, the integer text (fraction dropped) for experience per battle.

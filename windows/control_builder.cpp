@@ -92,13 +92,6 @@ void SetFontColour(QWidget* control, const QColor& colour) {
   }
 }
 
-QColor FontColour(const QWidget* control) {
-  if (qobject_cast<const QComboBox*>(control) || qobject_cast<const QLineEdit*>(control) ||
-      qobject_cast<const QListWidget*>(control))
-    return control->palette().color(QPalette::Text);
-  return control->palette().color(QPalette::WindowText);
-}
-
 QPixmap LoadPicture(const QString& name) {
   static const bool registered = (InitPictures(), true);
   (void)registered;

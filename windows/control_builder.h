@@ -114,7 +114,6 @@ void LoadApplicationFonts();
 
 // The font colour of a label, list, edit or drop-down list.
 void SetFontColour(QWidget* control, const QColor& colour);
-QColor FontColour(const QWidget* control);
 
 // The window picture <name> (packed at build time from pictures/<name>.png,
 // under the English interface from pictures/en/<name>.png when the picture

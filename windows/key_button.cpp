@@ -10,10 +10,10 @@
 #include "windows/control_builder.h"
 
 namespace brontal {
-namespace {
 
 // Watches the application's input for the switch between keyboard and mouse
-// and repaints the marks when it changes.
+// and repaints the marks when it changes. Not in the unnamed namespace, where
+// the tr() that Q_OBJECT declares would be an unused member function.
 class KeyboardCues : public QObject {
   Q_OBJECT
  public:
@@ -49,6 +49,8 @@ class KeyboardCues : public QObject {
  private:
   using QObject::QObject;
 };
+
+namespace {
 
 void DrawMark(QWidget* on) {
   QPainter painter(on);

@@ -16,6 +16,7 @@
 #include "presentation/tab_values.h"
 #include "store/file_io.h"
 #include "store/paths.h"
+#include "tests/support/chart_reference.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 
@@ -70,7 +71,7 @@ TEST(ChartSeriesTest, SeriesValuesAreTheFiguresOfEachSnapshot) {
   for (const auto& c : SeriesCases()) {
     SCOPED_TRACE(c.name);
     for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
-      const std::vector<double> values = SeriesValues(c.records, kSnapshotFigures[f]);
+      const std::vector<double> values = test::SeriesValues(c.records, kSnapshotFigures[f]);
       ASSERT_EQ(values.size(), c.expected.size());
       for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR(values[i], c.expected[i][f], 1e-9 * std::max(1.0, std::abs(c.expected[i][f])))
@@ -143,7 +144,7 @@ TEST(ChartSeriesTest, AxisIsByDateOnlyWhenEveryStampReadsAsADate) {
     SetLocaleOverride(c.locale);
     std::vector<TStatRecord> records;
     for (const auto& stamp : c.stamps) records.push_back(Snap(stamp, 1, 1, 1, 1, 1, 1));
-    const SnapshotAxis axis = MakeSnapshotAxis(records);
+    const test::SnapshotAxis axis = test::MakeSnapshotAxis(records);
     EXPECT_EQ(axis.byDate, c.byDate);
     ASSERT_EQ(axis.x.size(), records.size());
     ASSERT_EQ(axis.stamps.size(), static_cast<qsizetype>(records.size()));
@@ -198,21 +199,6 @@ TEST(ChartSeriesTest, DrawnPointsKeepEveryRunsExtremes) {
   EXPECT_TRUE(DrawnPoints({}, buckets).empty());
 }
 
-TEST(ChartSeriesTest, PeriodBandFollowsBothStamps) {
-  const QStringList stamps = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
-  using Band = std::optional<std::pair<int, int>>;
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("c"), QStringLiteral("d")), Band({2, 3}));
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("a"), QStringLiteral("d")), Band({0, 3}));
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("b"), QStringLiteral("b")), Band({1, 1}));
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("d"), QStringLiteral("a")), Band({0, 3}));
-  EXPECT_EQ(PeriodBand(stamps, QStringLiteral("a"), QStringLiteral("x")), std::nullopt);
-  EXPECT_EQ(PeriodBand(stamps, QString(), QStringLiteral("a")), std::nullopt);
-  // Of two equal stamps the later snapshot is the one the period loads.
-  EXPECT_EQ(PeriodBand({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}, QStringLiteral("a"),
-                       QStringLiteral("b")),
-            Band({1, 2}));
-}
-
 TEST(ChartSeriesTest, ClanRatingOverTimeTakesEachMembersLatestErUpToEachDate) {
   SetLocaleOverride(QLocale(QLocale::Russian));
   auto er = [](const char* stamp, double value) { return Snap(stamp, 1, 1, 1, 1, 1, value); };
@@ -228,9 +214,9 @@ TEST(ChartSeriesTest, ClanRatingOverTimeTakesEachMembersLatestErUpToEachDate) {
       {QDate(2013, 3, 3), (1200.0 + 500 + 0) / 3, 3},
       {QDate(2013, 3, 5), (1200.0 + 700 + 0) / 3, 3},
   };
-  EXPECT_EQ(ClanRatingOverTime(members), expected);
-  EXPECT_TRUE(ClanRatingOverTime({}).empty());
-  EXPECT_TRUE(ClanRatingOverTime({{}, {}}).empty());
+  EXPECT_EQ(test::ClanRatingOverTime(members), expected);
+  EXPECT_TRUE(test::ClanRatingOverTime({}).empty());
+  EXPECT_TRUE(test::ClanRatingOverTime({{}, {}}).empty());
 }
 
 TEST(ChartSeriesTest, ClanRatingUsesTheLatestInFileOrderNotTheLatestDate) {
@@ -239,7 +225,7 @@ TEST(ChartSeriesTest, ClanRatingUsesTheLatestInFileOrderNotTheLatestDate) {
   const std::vector<std::vector<TStatRecord>> members = {
       {Snap("05.03.2013 [9:00:00]", 1, 1, 1, 1, 1, 800), Snap("04.03.2013 [9:00:00]", 1, 1, 1, 1, 1, 900)}};
   const std::vector<ClanRatingPoint> expected = {{QDate(2013, 3, 4), 900, 1}, {QDate(2013, 3, 5), 900, 1}};
-  EXPECT_EQ(ClanRatingOverTime(members), expected);
+  EXPECT_EQ(test::ClanRatingOverTime(members), expected);
 }
 
 // A made-up history: one snapshot an hour from 2013-01-01, values that repeat
@@ -315,7 +301,7 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
     test::WriteSnapshots("5", c.records);
     if (!c.trailing.empty()) AppendToFile(SnapshotFile("5"), c.trailing);
     const std::vector<TStatRecord> records = ReadSnapshots("5");
-    const SnapshotAxis axis = MakeSnapshotAxis(records);
+    const test::SnapshotAxis axis = test::MakeSnapshotAxis(records);
     // Read on one thread and on several, each on its run of whole columns.
     for (const int parts : {1, 3, 4, 680}) {
       SCOPED_TRACE(parts);
@@ -324,7 +310,7 @@ TEST_F(ChartFileTest, OnePassOverTheFileGivesTheAxisAndEveryFiguresDrawnPoints) 
       EXPECT_EQ(series.x, axis.x);
       EXPECT_EQ(series.firstStamp, records.empty() ? "" : records.front().stamp);
       for (size_t f = 0; f < kSnapshotFigures.size(); ++f) {
-        const std::vector<double> values = SeriesValues(records, kSnapshotFigures[f]);
+        const std::vector<double> values = test::SeriesValues(records, kSnapshotFigures[f]);
         const std::vector<int> drawn = DrawnPoints(values, kBuckets);
         EXPECT_EQ(series.figures[f].indices, drawn) << f;
         for (size_t k = 0; k < drawn.size(); ++k)
@@ -391,7 +377,7 @@ TEST_F(ChartFileTest, ClanRatingFromTheFilesIsTheRatingFromTheRecords) {
   const std::vector<AccountId> ids = {"1", "2", "3", "4", "5"};
   const std::vector<ClanRatingPoint> fromFiles = ClanRatingFromFiles(ids);
   const std::vector<ClanRatingPoint> fromRecords =
-      ClanRatingOverTime({ReadSnapshots("1"), ReadSnapshots("2"), ReadSnapshots("3"), ReadSnapshots("4")});
+      test::ClanRatingOverTime({ReadSnapshots("1"), ReadSnapshots("2"), ReadSnapshots("3"), ReadSnapshots("4")});
   ASSERT_FALSE(fromRecords.empty());
   EXPECT_EQ(fromFiles, fromRecords);
   EXPECT_TRUE(ClanRatingFromFiles({"4", "5"}).empty());

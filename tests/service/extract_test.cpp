@@ -223,7 +223,8 @@ TEST(ExtractAgreesWithALineByLineReader, OnRandomDocuments) {
 
 TEST(ExtractSearch, FindsKeysAtEveryOffsetOfALongLine) {
   for (size_t pad = 0; pad < 70; ++pad) {
-    const std::string doc = kOpen + "\r\n" + std::string(pad, '"') + kXp + std::string(pad % 5, ' ') + "42";
+    std::string doc = kOpen + "\r\n";
+    doc.append(pad, '"').append(kXp).append(pad % 5, ' ').append("42");
     EXPECT_EQ(FindRatingValue(TextLines(doc), kXp), "42") << pad;
     const std::string label = std::string(pad, '\xD0') + kLabel + "\n7";
     EXPECT_EQ(FindLabelValue(TextLines(label), kLabel), "7") << pad;

@@ -148,7 +148,7 @@ class RefreshTest : public test::WorkDirTest {
     old.battles = 999;
     old.stamp = "23.03.2013 [10:00:00]";
     const auto bytes = EncodeStatRecord(old);
-    const std::string file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     WriteBytes("players/5001.pst", file);
     return file;
   }

@@ -493,7 +493,7 @@ TEST(FrontTest, ReadersDuringAdvancesSeeTheWorldOnlyMoveOn) {
       httplib::Client client("127.0.0.1", server.port());
       std::int64_t last = start;
       for (int n = 0; n < 5000 && !done; ++n) {
-        const auto r = client.Get(AccountPath(id).c_str());
+        const auto r = client.Get(AccountPath(id));
         const auto battles = r && r->status == 200 ? BattlesIn(r->body) : -1;
         if (battles < 0) ++failed;
         if (battles >= 0 && battles < last) ++backwards;

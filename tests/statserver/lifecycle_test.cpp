@@ -170,7 +170,7 @@ Reply RequestTo(const std::string& address, int port, const std::string& path, b
   httplib::Client client(address, port);
   client.set_connection_timeout(5);
   client.set_read_timeout(10);
-  const auto res = post ? client.Post(path.c_str()) : client.Get(path.c_str());
+  const auto res = post ? client.Post(path) : client.Get(path);
   if (!res) return {};
   return {res->status, res->body};
 }

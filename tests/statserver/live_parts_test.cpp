@@ -53,7 +53,8 @@ TEST(StartWindowTest, NoSecondEverHoldsMoreThanRateStarts) {
     // The promise, with the margin to spare, and not much slower than it.
     EXPECT_LE(MostInAWindow(starts, std::chrono::seconds(1) + milliseconds(40)), std::max<size_t>(1, c.perWindow));
     const double span = SecondsAfter(starts[39], t0);
-    EXPECT_NEAR(span, static_cast<double>(39 / c.perWindow) * (c.windowSeconds + 0.05), 1e-6);
+    const size_t wholeWindows = 39 / c.perWindow;  // the 40th start opens the last window
+    EXPECT_NEAR(span, static_cast<double>(wholeWindows) * (c.windowSeconds + 0.05), 1e-6);
   }
 }
 

@@ -76,7 +76,7 @@ std::string Table(int port, const std::vector<std::string>& paths) {
   client.set_read_timeout(10);
   std::ostringstream out;
   for (const auto& path : paths) {
-    const auto r = client.Get(path.c_str());
+    const auto r = client.Get(path);
     if (!r) {
       out << "no answer " << path << "\n";
       continue;

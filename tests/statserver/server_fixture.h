@@ -24,7 +24,7 @@ inline Reply HttpGet(int port, const std::string& path) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(5);
   client.set_read_timeout(10);
-  const auto res = client.Get(path.c_str());
+  const auto res = client.Get(path);
   if (!res) return {};
   return {res->status, res->body};
 }
@@ -32,7 +32,7 @@ inline Reply HttpGet(int port, const std::string& path) {
 inline Reply HttpPost(int port, const std::string& path) {
   httplib::Client client("127.0.0.1", port);
   client.set_read_timeout(10);
-  const auto res = client.Post(path.c_str());
+  const auto res = client.Post(path);
   if (!res) return {};
   return {res->status, res->body};
 }

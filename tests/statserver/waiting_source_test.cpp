@@ -137,7 +137,7 @@ TEST_F(WaitingSourceTest, ARequestWhoseClientHasGoneIsNeverAskedFor) {
   {
     httplib::Client impatient("127.0.0.1", port_);
     impatient.set_read_timeout(0, 300000);
-    EXPECT_FALSE(impatient.Get(AccountPath(3).c_str())) << "answered although the source was shut";
+    EXPECT_FALSE(impatient.Get(AccountPath(3))) << "answered although the source was shut";
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   source_->Open();

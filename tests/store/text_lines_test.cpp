@@ -70,7 +70,8 @@ TEST(TextLines, ViewsSurviveCopyAndMoveOfShortTexts) {
 
 TEST(TextLines, CopiesMadeBeforeTheFirstSplitSeeTheSameLines) {
   const TextLines original(std::string("one\r\ntwo\nthree"));
-  const TextLines copy = original;  // neither has split its lines yet
+  // Neither has split its lines yet; the copy is what is tested.
+  const TextLines copy = original;  // NOLINT(performance-unnecessary-copy-initialization)
   EXPECT_EQ(copy.text(), "one\r\ntwo\nthree");
   EXPECT_EQ(Lines(copy), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(Lines(original), Lines(copy));

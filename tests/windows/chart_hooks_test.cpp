@@ -24,6 +24,7 @@
 #include "store/settings.h"
 #include "store/stat_record.h"
 #include "support/statserver_process.h"
+#include "tests/support/chart_reference.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/chart_opener.h"
@@ -115,7 +116,7 @@ TEST_F(ChartHooksTest, PlayerChartFollowsThePeriodAndAgreesWithTheTabs) {
   ChartWindow* chart = ClickChartIcon(&window, "img_chart");
   ASSERT_NE(chart, nullptr);
   EXPECT_EQ(chart->windowTitle(), U("Бронтал  |  График: NICK_1"));
-  const std::vector<double> x = MakeSnapshotAxis(records).x;
+  const std::vector<double> x = test::MakeSnapshotAxis(records).x;
   EXPECT_EQ(chart->BandRange(), Range({x[3], x[4]}));  // the window's default period
   Choose(&window, "cbb1", 1);
   EXPECT_EQ(chart->BandRange(), Range({x[1], x[4]}));
@@ -242,7 +243,7 @@ TEST_F(ClanChartHooksTest, MemberAndClanCharts) {
     const AccountId id = AccountId::Require(r.accountId);
     if (fs::exists(SnapshotFile(id))) files.push_back(ReadSnapshots(id));
   }
-  const std::vector<ClanRatingPoint> expected = ClanRatingOverTime(files);
+  const std::vector<ClanRatingPoint> expected = test::ClanRatingOverTime(files);
   ASSERT_EQ(expected.size(), 3u);  // the two older dates and today
   const QList<QPointF> rating = clan->ShownPoints(0);
   const QList<QPointF> counts = clan->ShownPoints(1);

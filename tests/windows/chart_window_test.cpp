@@ -38,6 +38,7 @@
 #include "presentation/snapshot_figures.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
+#include "tests/support/chart_reference.h"
 #include "tests/support/choose_in_list.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
@@ -144,7 +145,7 @@ TEST_F(ChartWindowTest, EverySeriesIsTheFiguresOfTheRecordsForATableOfFiles) {
     EXPECT_EQ(!window->ui().view->isHidden(), plot);
     EXPECT_EQ(!window->ui().sentence->isHidden(), !plot);
     if (!plot) continue;
-    const SnapshotAxis axis = MakeSnapshotAxis(c.records);
+    const test::SnapshotAxis axis = test::MakeSnapshotAxis(c.records);
     ASSERT_TRUE(axis.byDate);
     for (int first = 0; first < 5; ++first) {
       window->ui().firstSeries->setCurrentIndex(first);
@@ -242,7 +243,7 @@ TEST_F(ChartWindowTest, BandFollowsBothDateLists) {
   const std::vector<TStatRecord> records = FileCases()[3].records;
   FillLists(records, 3, 4);
   ChartWindow* window = OpenAccount(records);
-  const std::vector<double> x = MakeSnapshotAxis(records).x;
+  const std::vector<double> x = test::MakeSnapshotAxis(records).x;
   using Range = std::optional<std::pair<double, double>>;
   EXPECT_EQ(window->BandRange(), Range({x[3], x[4]}));
   const QRectF plot = window->ui().view->chart()->plotArea();
@@ -295,7 +296,7 @@ TEST_F(ChartWindowTest, HoverMarkerShowsTheStampAndTheExactValues) {
   window->show();
   QApplication::processEvents();
   QChartView* view = window->ui().view;
-  const std::vector<double> x = MakeSnapshotAxis(records).x;
+  const std::vector<double> x = test::MakeSnapshotAxis(records).x;
   for (const int i : {0, 2, 4}) {
     const QPointF inChart = view->chart()->mapToPosition({x[static_cast<size_t>(i)], 0}, view->chart()->series()[0]);
     const QPoint at =
@@ -622,7 +623,7 @@ TEST_F(ChartWindowTest, ClanRatingOverTime) {
   ChartWindow* window = OpenChartWindow(ClanChart("abc", ids), start, end, owner.get());
   EXPECT_EQ(window->windowTitle(), U("Бронтал  |  График: ABC"));
   const std::vector<ClanRatingPoint> expected =
-      ClanRatingOverTime({ReadSnapshots("1"), ReadSnapshots("2"), ReadSnapshots("3")});
+      test::ClanRatingOverTime({ReadSnapshots("1"), ReadSnapshots("2"), ReadSnapshots("3")});
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(expected[2].rating, (1200.0 + 500) / 2);
   const QList<QPointF> rating = window->ShownPoints(0);

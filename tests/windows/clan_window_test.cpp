@@ -27,6 +27,7 @@
 #include "support/statserver_process.h"
 #include "tests/support/choose_in_list.h"
 #include "tests/support/clan_documents.h"
+#include "tests/support/font_colour.h"
 #include "tests/support/roster_lookup.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
@@ -173,7 +174,7 @@ TEST_F(ClanWindowTest, CarriesEveryControlTheRoutinesLookUp) {
   EXPECT_EQ(Control<QLineEdit>("txt1")->text(), QStringLiteral("Поиск"));
   EXPECT_FALSE(Control<QLabel>("img4")->pixmap().isNull());
   EXPECT_FALSE(Control<QLabel>("img1")->pixmap().isNull());
-  EXPECT_EQ(FontColour(Control("lbl7")), QColor(148, 148, 148));
+  EXPECT_EQ(test::FontColour(Control("lbl7")), QColor(148, 148, 148));
   EXPECT_TRUE(Control("img_tabon_1")->isVisibleTo(window.get()));
   EXPECT_FALSE(Control("img_tabon_2")->isVisibleTo(window.get()));
 }

@@ -28,6 +28,7 @@
 #include "store/saved_lists.h"
 #include "store/settings.h"
 #include "support/statserver_process.h"
+#include "tests/support/font_colour.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/strange_files.h"
 #include "tests/support/temp_work_dir.h"
@@ -96,7 +97,7 @@ TEST_F(MainMenuTest, ControlsSizeCaptionAndPlayersFolder) {
   EXPECT_EQ(menu->minimumSize(), menu->maximumSize());
   EXPECT_EQ(menu->windowTitle(), U("Бронтал"));
   EXPECT_EQ(Find<QLabel>(menu.get(), "lblver")->text(), QStringLiteral("ver. 1.2"));
-  EXPECT_EQ(FontColour(Find(menu.get(), "lblver")), QColor(148, 148, 148));
+  EXPECT_EQ(test::FontColour(Find(menu.get(), "lblver")), QColor(148, 148, 148));
   EXPECT_EQ(Find(menu.get(), "img5")->toolTip(), U("Информация о программе"));
   EXPECT_TRUE(std::filesystem::is_directory("players"));
 }
@@ -199,7 +200,7 @@ TEST_F(MainMenuTest, AboutIconShowsVersionAndAuthorAndTheLinkOpensTheForumTopic)
   EXPECT_EQ(about->windowTitle(), U("Бронтал | О программе"));
   EXPECT_EQ(about->size(), QSize(350, 120));
   for (const char* name : {"lbl1", "lbl2", "lbl3"})
-    EXPECT_EQ(FontColour(Find(about.get(), name)), QColor(148, 148, 148));
+    EXPECT_EQ(test::FontColour(Find(about.get(), name)), QColor(148, 148, 148));
   QTest::mouseClick(Find(about.get(), "lbl3"), Qt::LeftButton);
   QTest::mouseClick(Find(about.get(), "img2"), Qt::LeftButton);
   ASSERT_EQ(opened.size(), 2u);
@@ -359,8 +360,8 @@ TEST_F(MainMenuTest, MessageWindowShowsTheTextModallyUntilClosed) {
   EXPECT_EQ(window.windowTitle(), U("Бронтал"));
   EXPECT_EQ(window.size(), QSize(350, 120));
   EXPECT_EQ(Find<QLabel>(&window, "lbl2")->text(), U("Ошибка!!!"));
-  EXPECT_EQ(FontColour(Find(&window, "lbl2")), QColor(148, 148, 148));
-  EXPECT_EQ(FontColour(Find(&window, "lbl1")), QColor(148, 148, 148));
+  EXPECT_EQ(test::FontColour(Find(&window, "lbl2")), QColor(148, 148, 148));
+  EXPECT_EQ(test::FontColour(Find(&window, "lbl1")), QColor(148, 148, 148));
 
   std::vector<QString> seen;
   bool wasModal = false;

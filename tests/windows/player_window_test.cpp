@@ -29,6 +29,7 @@
 #include "support/http_test_server.h"
 #include "support/statserver_process.h"
 #include "tests/support/choose_in_list.h"
+#include "tests/support/font_colour.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/snapshot_files.h"
 #include "tests/support/temp_work_dir.h"
@@ -168,9 +169,9 @@ TEST_F(PlayerWindowTest, EveryControlThePresentationUsesResolves) {
   EXPECT_EQ(Text(&window, "lbl1"), "result");
   EXPECT_EQ(Text(&window, "lbl11"), "text");
   EXPECT_EQ(Text(&window, "lblr12"), U("Рейтинг эфф.:").toStdString());
-  EXPECT_EQ(FontColour(Find(&window, "lblr112")), QColor(51, 153, 255));
-  EXPECT_EQ(FontColour(Find(&window, "lblr12")), QColor(166, 202, 240));
-  EXPECT_EQ(FontColour(Find(&window, "cbb2")), QColor(148, 148, 148));
+  EXPECT_EQ(test::FontColour(Find(&window, "lblr112")), QColor(51, 153, 255));
+  EXPECT_EQ(test::FontColour(Find(&window, "lblr12")), QColor(166, 202, 240));
+  EXPECT_EQ(test::FontColour(Find(&window, "cbb2")), QColor(148, 148, 148));
 }
 
 TEST_F(PlayerWindowTest, OpeningShowsTheWorkedExamplesOnEveryTab) {
@@ -190,8 +191,8 @@ TEST_F(PlayerWindowTest, OpeningShowsTheWorkedExamplesOnEveryTab) {
   EXPECT_EQ(Text(w, "lbl3"), "650 +12 [ 43.33% +0.08% ]");
   EXPECT_EQ(Text(w, "lbl4"), "50 +1 [ 3.33% +0.01% ]");
   EXPECT_EQ(Text(w, "lbl5"), "500 +5 [ 33.33% -0.22% ]");
-  EXPECT_EQ(FontColour(Find(w, "lbl1")), QColor(179, 105, 105));
-  EXPECT_EQ(FontColour(Find(w, "lbl11")), QColor(189, 79, 79));
+  EXPECT_EQ(test::FontColour(Find(w, "lbl1")), QColor(179, 105, 105));
+  EXPECT_EQ(test::FontColour(Find(w, "lbl11")), QColor(189, 79, 79));
 
   ClickTab(w, 2);
   EXPECT_EQ(ActiveTab(w), 2);
@@ -215,8 +216,8 @@ TEST_F(PlayerWindowTest, OpeningShowsTheWorkedExamplesOnEveryTab) {
   EXPECT_EQ(Text(w, "lblr_12"), "50 -5");
   EXPECT_EQ(Text(w, "lblr_20"), "130 +0");
   EXPECT_EQ(Text(w, "lblr112"), "1023.5 +7.75");
-  EXPECT_EQ(FontColour(Find(w, "lblr_1")), QColor(96, 139, 184));
-  EXPECT_EQ(FontColour(Find(w, "lblr112")), QColor(52, 119, 185));
+  EXPECT_EQ(test::FontColour(Find(w, "lblr_1")), QColor(96, 139, 184));
+  EXPECT_EQ(test::FontColour(Find(w, "lblr112")), QColor(52, 119, 185));
 }
 
 TEST_F(PlayerWindowTest, RussianLocaleWritesCommas) {
@@ -302,7 +303,7 @@ TEST_F(PlayerWindowTest, EachTabShowsItsComputedValue) {
       if (c.values[i]->isHidden()) continue;
       EXPECT_EQ(c.values[i]->text(), view.general[i].value) << i;
       EXPECT_EQ(c.captions[i]->text(), view.general[i].caption) << i;
-      EXPECT_EQ(FontColour(c.values[i]), QColor(view.valueColour.r, view.valueColour.g, view.valueColour.b));
+      EXPECT_EQ(test::FontColour(c.values[i]), QColor(view.valueColour.r, view.valueColour.g, view.valueColour.b));
     }
     for (size_t i = 0; i < kRatingRows; ++i) {
       EXPECT_EQ(!c.ratingValues[i]->isHidden(), view.UsesRatingSet()) << i;

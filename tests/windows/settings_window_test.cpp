@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "store/saved_lists.h"
 #include "support/http_test_server.h"
+#include "tests/support/font_colour.h"
 #include "tests/support/temp_work_dir.h"
 #include "windows/control_builder.h"
 #include "windows/handler_guard.h"
@@ -91,7 +92,7 @@ TEST_F(SettingsWindowTest, ControlsAndCaption) {
   EXPECT_FALSE(Control("cbb4")->isEnabled());
   EXPECT_EQ(Control<QLabel>("imgch1")->size(), QSize(13, 13));
   EXPECT_NE(Picture("imgon"), Picture("imgoff"));
-  EXPECT_EQ(FontColour(Control("cbb1")), QColor(148, 148, 148));
+  EXPECT_EQ(test::FontColour(Control("cbb1")), QColor(148, 148, 148));
 }
 
 struct ShowHideCase {
