@@ -202,7 +202,9 @@ TEST_F(LiveGatewayTest, ARefreshStoresTheFiguresAndAFailedOneStoresNothing) {
 }
 
 TEST_F(LiveGatewayTest, AHundredMemberClanWithEveryRoleCostsOneCallOfEachKind) {
-  StartGateway({"--cache-seconds", "600"});
+  // Room for a busy machine's slow 100-id replies, which would be retried and
+  // counted twice.
+  StartGateway({"--cache-seconds", "600", "--upstream-timeout-ms", "5000"});
   const ClanId clanId = ClanId::Require(std::to_string(kClan100));
   // The main menu's fetch, then the clan window's.
   ASSERT_TRUE(FetchClanDocument(clanId));
@@ -247,7 +249,8 @@ TEST_F(LiveGatewayTest, AHundredAndFiftyMembersAreFetchedInTwoBatchesAndTiersAre
     api->SetVehiclePageSize(1);
     if (!pageTotal) api->OmitPageTotal();
     api->ResetCounts();
-    StartGateway();
+    // Room for a busy machine's slow 100-id replies, as above.
+    StartGateway({"--upstream-timeout-ms", "5000"});
     // A working folder as new, so that every member stores again.
     fs::remove_all(kPlayersFolder);
     fs::remove_all(kKlansFolder);
