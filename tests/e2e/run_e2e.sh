@@ -203,8 +203,16 @@ menu=$(find_window "Бронтал" 231x329) || fail "the main menu did not come
 # The clan window: its opening loads every member; then back and quit.
 click "$menu" 115 153
 clanwin=$(find_window "Бронтал  |  Клан: $clan") || fail "the clan window did not open"
-sleep 0.5
-click "$clanwin" 672 54
+# While the opening's downloads run the window takes no input (a click then
+# is dropped, not kept), as a person sees by the wait cursor: back is clicked
+# until the window goes.
+for _ in $(seq 30); do
+  click "$clanwin" 672 54
+  for _ in $(seq 10); do
+    xdotool search --onlyvisible --name "$(pattern "Бронтал  |  Клан: $clan")" >/dev/null 2>&1 || break 2
+    sleep 0.1
+  done
+done
 menu=$(find_window "Бронтал" 231x329) || fail "the main menu did not come back from the clan window"
 click "$menu" 115 273
 for _ in $(seq 100); do
