@@ -1,19 +1,23 @@
 #include "windows/chart_content.h"
 
+#include <QComboBox>
 #include <QLocale>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "platform/codepage.h"
+#include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/stamp_reader.h"
 #include "presentation/chart_series.h"
 #include "presentation/snapshot_csv.h"
 #include "presentation/snapshot_figures.h"
+#include "presentation/snapshot_list_model.h"
 #include "presentation/tab_values.h"
 #include "store/paths.h"
 #include "store/stat_record.h"
+#include "windows/period.h"
 #include "windows/texts.h"
 
 namespace brontal {
@@ -76,13 +80,28 @@ ChartContent AccountChart(std::string_view name, const AccountId& accountId) {
   } else if (count == 1) {
     content.sentence = texts::WindowText(texts::kOneSnapshot, {FromCp1251(series.firstStamp).toStdString()});
   }
-  content.band = [accountId, byDate = content.byDate](const std::vector<double>& x, const QString& start,
-                                                      const QString& end) -> std::optional<std::pair<double, double>> {
-    // The later of equal stamps, as the period loads them.
-    const long long first = LastSnapshotWithStamp(accountId, x, byDate, ToCp1251(start));
-    const long long last = first < 0 ? -1 : LastSnapshotWithStamp(accountId, x, byDate, ToCp1251(end));
-    if (first < 0 || last < 0) return std::nullopt;
-    return std::pair{x[static_cast<size_t>(std::min(first, last))], x[static_cast<size_t>(std::max(first, last))]};
+  content.band = [accountId, byDate = content.byDate](
+                     const std::vector<double>& x, const QComboBox* start,
+                     const QComboBox* end) -> std::optional<std::pair<double, double>> {
+    // While the lists' model is this file as it is, a row is the snapshot at
+    // that position, so each of equal stamps is shaded where it lies. Else the
+    // stamps shown are all there is: the later of equal ones, as the period
+    // loads them. A file gone since the chart was read shades nothing.
+    try {
+      const auto* lists = qobject_cast<const SnapshotListModel*>(start->model());
+      const bool byRow = lists && lists == end->model() && lists->accountId() == accountId && lists->current();
+      const auto position = [&](const DateChoice& choice) -> long long {
+        const long long i = byRow ? choice.row : LastSnapshotWithStamp(accountId, x, byDate, choice.stamp);
+        // A snapshot stored after the chart was read has no point in it.
+        return i < static_cast<long long>(x.size()) ? i : -1;
+      };
+      const long long first = position(ChosenDate(start));
+      const long long last = first < 0 ? -1 : position(ChosenDate(end));
+      if (first < 0 || last < 0) return std::nullopt;
+      return std::pair{x[static_cast<size_t>(std::min(first, last))], x[static_cast<size_t>(std::max(first, last))]};
+    } catch (const FileAccessError&) {
+      return std::nullopt;
+    }
   };
   // Read again at export, a chunk at a time: the window keeps no copy of the records.
   content.csv = [accountId](const std::function<void(std::string_view)>& sink) { WriteSnapshotsCsv(accountId, sink); };
@@ -132,11 +151,11 @@ ChartContent ClanChart(std::string_view clanName, const std::vector<AccountId>& 
     content.sentence = texts::WindowText(texts::kOneClanDate, {labels->front().toStdString()});
   }
   // The band of the member's period on show, by the dates of its two stamps.
-  content.band = [](const std::vector<double>&, const QString& start,
-                    const QString& end) -> std::optional<std::pair<double, double>> {
+  content.band = [](const std::vector<double>&, const QComboBox* start,
+                    const QComboBox* end) -> std::optional<std::pair<double, double>> {
     StampReader reader(CurrentLocale());
-    const auto from = reader.Read(ToCp1251(start));
-    const auto to = reader.Read(ToCp1251(end));
+    const auto from = reader.Read(ChosenDate(start).stamp);
+    const auto to = reader.Read(ChosenDate(end).stamp);
     if (!from || !to) return std::nullopt;
     const double a = DayX(from->julianDay);
     const double b = DayX(to->julianDay);

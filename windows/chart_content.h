@@ -14,6 +14,8 @@
 
 #include "store/ids.h"
 
+class QComboBox;
+
 namespace brontal {
 
 // The plot is ~680 px wide: more than four points a pixel column draw nothing
@@ -43,10 +45,10 @@ struct ChartContent {
   int firstSeries = 0;
   int secondSeries = -1;  // -1: none
   QString sentence;       // shown instead of the plot when there are fewer than two points
-  // The x range of the period whose stamps the two date lists select, or none.
-  // (given the chart's x).
-  std::function<std::optional<std::pair<double, double>>(const std::vector<double>& x, const QString& start,
-                                                         const QString& end)>
+  // The x range (given the chart's x) of the period that the owner's two date
+  // lists select, or none; both lists select a row.
+  std::function<std::optional<std::pair<double, double>>(const std::vector<double>& x, const QComboBox* start,
+                                                         const QComboBox* end)>
       band;
   // The CSV of the chart's data, made a piece at a time into the sink.
   std::function<void(const std::function<void(std::string_view)>& sink)> csv;

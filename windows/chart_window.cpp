@@ -187,7 +187,7 @@ QList<QPointF> ChartWindow::ShownPoints(int slot) const {
 void ChartWindow::UpdateBand() {
   bandX_.reset();
   if (start_ && end_ && content_.band && start_->currentIndex() >= 0 && end_->currentIndex() >= 0)
-    bandX_ = content_.band(content_.x, start_->currentText(), end_->currentText());
+    bandX_ = content_.band(content_.x, start_, end_);
   PlaceBand();
 }
 

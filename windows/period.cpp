@@ -13,20 +13,19 @@ namespace brontal {
 
 namespace {
 
-// The list's selected row and the stamp it shows.
-DateChoice Chosen(const QComboBox* list) {
-  DateChoice choice;
-  choice.row = list->currentIndex();
-  if (choice.row >= 0) choice.stamp = ToCp1251(list->currentText());
-  return choice;
-}
-
 void Select(QComboBox* start, QComboBox* end, PeriodRows rows) {
   start->setCurrentIndex(rows.start);
   end->setCurrentIndex(rows.end);
 }
 
 }  // namespace
+
+DateChoice ChosenDate(const QComboBox* list) {
+  DateChoice choice;
+  choice.row = list->currentIndex();
+  if (choice.row >= 0) choice.stamp = ToCp1251(list->currentText());
+  return choice;
+}
 
 void FillDateLists(QComboBox* start, QComboBox* end, const AccountId& accountId) {
   // Read first: a file that cannot be read leaves the lists untouched.
@@ -56,7 +55,8 @@ void FillDateLists(QComboBox* start, QComboBox* end, const AccountId& accountId)
 }
 
 void LoadPeriod(QComboBox* start, QComboBox* end, const AccountId& accountId) {
-  brontal::LoadPeriod(qobject_cast<const SnapshotListModel*>(start->model()), accountId, Chosen(start), Chosen(end));
+  brontal::LoadPeriod(qobject_cast<const SnapshotListModel*>(start->model()), accountId, ChosenDate(start),
+                      ChosenDate(end));
 }
 
 void KeepEndAtOrAfterStart(QComboBox* start, QComboBox* end) {

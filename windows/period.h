@@ -3,11 +3,15 @@
 // the lists filled from the account's snapshots, the two chosen rows loaded,
 // the period rule kept (presentation/period_rows.h computes each). StatPanel
 // runs these on the lists of the window it serves.
+#include "presentation/period_rows.h"
 #include "store/ids.h"
 
 class QComboBox;
 
 namespace brontal {
+
+// A list's selected row and the stamp it shows (none: row -1).
+DateChoice ChosenDate(const QComboBox* list);
 
 // Fills both lists with the stamps of the account's snapshots (file order)
 // and selects the default period: start n-2 (or n-1), end n-1. The file is

@@ -47,6 +47,7 @@
 #include "windows/clickable_picture.h"
 #include "windows/handler_guard.h"
 #include "windows/message_window.h"
+#include "windows/period.h"
 
 namespace brontal {
 namespace {
@@ -237,6 +238,41 @@ TEST_F(ChartWindowTest, EqualStampsOnAStampAxisDrawEveryPointAndBandTheLaterOne)
   EXPECT_FALSE(window->content().byDate);
   EXPECT_EQ(window->ShownPoints(0).size(), 3);
   EXPECT_EQ(window->BandRange(), (std::optional<std::pair<double, double>>({1, 2})));
+}
+
+TEST_F(ChartWindowTest, EqualStampsChosenByRowInTheDateListsAreBandedWhereEachLies) {
+  // Three snapshots of one stamp (a clock set back), then one more; "a" is no
+  // date, so each snapshot has its own x: its position in the file.
+  std::vector<TStatRecord> records = FileCases()[3].records;
+  records.resize(4);
+  records[0].stamp = records[1].stamp = records[2].stamp = "a";
+  records[3].stamp = "b";
+  WriteSnapshots("42", records);
+  FillDateLists(start, end, AccountId("42"));  // the lists' own model, as the windows fill them
+  ChartWindow* window = OpenChartWindow(AccountChart("nick_1", AccountId("42")), start, end, owner.get());
+  QApplication::processEvents();
+  ASSERT_FALSE(window->content().byDate);
+  using Range = std::optional<std::pair<double, double>>;
+  EXPECT_EQ(window->BandRange(), Range({2, 3}));  // the default period: the last two rows
+  const struct {
+    int start, end;
+    double from, to;
+  } cases[] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}, {1, 2, 1, 2}, {0, 2, 0, 2}, {1, 3, 1, 3}, {0, 3, 0, 3}};
+  for (const auto& c : cases) {
+    start->setCurrentIndex(c.start);
+    end->setCurrentIndex(c.end);
+    EXPECT_EQ(window->BandRange(), Range({c.from, c.to})) << "rows " << c.start << "-" << c.end;
+    EXPECT_NEAR(window->BandRect().left(), XPosition(window, c.from), 2.5) << "rows " << c.start << "-" << c.end;
+    EXPECT_NEAR(window->BandRect().right(), XPosition(window, c.to), 2.5) << "rows " << c.start << "-" << c.end;
+  }
+  // Another program rewrote the file behind the lists: its rows may hold
+  // other snapshots now, and the stamps shown are all there is (the later "a").
+  records.push_back(records[3]);
+  records[4].stamp = "c";
+  WriteSnapshots("42", records);
+  start->setCurrentIndex(0);
+  end->setCurrentIndex(1);
+  EXPECT_EQ(window->BandRange(), Range({2, 2}));
 }
 
 TEST_F(ChartWindowTest, BandFollowsBothDateLists) {
