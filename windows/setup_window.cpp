@@ -17,6 +17,7 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/file_errors.h"
+#include "platform/language.h"
 #include "platform/logon_start.h"
 #include "windows/handler_guard.h"
 #include "windows/texts.h"
@@ -182,8 +183,11 @@ void SetupWindow::btncheckClick() {
   env.insert(QStringLiteral("BRONTAL_APPLICATION_ID"), QString::fromStdString(id));
   check.setProcessEnvironment(env);
   check.setProcessChannelMode(QProcess::MergedChannels);
-  QStringList args{QStringLiteral("--check-id"), QStringLiteral("--no-config"), QStringLiteral("--live"),
-                   ui_.cbbrealm->currentText()};
+  // The window's own language, which launch.conf (not read here) may have chosen.
+  const QString language = InterfaceLanguage() == Language::English ? QStringLiteral("en") : QStringLiteral("ru");
+  QStringList args{QStringLiteral("--language"), language,
+                   QStringLiteral("--check-id"), QStringLiteral("--no-config"),
+                   QStringLiteral("--live"),     ui_.cbbrealm->currentText()};
   const QStringList serverArgs = ServerArguments();
   if (!serverArgs.isEmpty()) args << QStringLiteral("--") << serverArgs;
   ui_.lblcheck->setText(texts::WindowText(texts::kSetupChecking));
