@@ -110,7 +110,7 @@ const TabTitle& TabTitles(int tab) {
   static const TabTitle kTitles[4] = {
       {"Общая статистика", "Overall Statistics", QColor(189, 79, 79)},
       {"Боевая эффективность", "Battle Performance", QColor(123, 174, 78)},
-      {"Опыт", "Experience", QColor(159, 174, 78)},
+      {"Опыт", "XP", QColor(159, 174, 78)},
       {"Рейтинг", "Rating", QColor(52, 119, 185)},
   };
   return kTitles[(tab < 1 || tab > 4) ? 0 : tab - 1];
