@@ -150,9 +150,9 @@ std::optional<int> ReadColonTime(std::string_view text) {
 
 bool HasAmPm(const QString& format) { return format.contains(QLatin1Char('A')) || format.contains(QLatin1Char('a')); }
 
-// The locale's own parser, for forms the steps cannot read: the reading the
-// steps stand in for, at its old cost.
-std::optional<StampMoment> ReadWithLocale(const QLocale& locale, std::string_view stamp) {
+}  // namespace
+
+std::optional<StampMoment> ReadStampWithLocale(const QLocale& locale, std::string_view stamp) {
   const QString text = FromCp1251(stamp);
   const qsizetype open = text.indexOf(QStringLiteral(" ["));
   const QString datePart = open < 0 ? text : text.left(open);
@@ -170,8 +170,6 @@ std::optional<StampMoment> ReadWithLocale(const QLocale& locale, std::string_vie
   }
   return moment;
 }
-
-}  // namespace
 
 // Qt's long time format carries the time zone (" t"), which a stamp does not;
 // its short date may use a two-digit year, where a stamp wants four.
@@ -324,7 +322,7 @@ int StampReader::ReadTime(std::string_view text) const {
 
 std::optional<StampMoment> StampReader::Read(std::string_view stamp) {
   if (!handParsed_) {
-    if (auto moment = ReadWithLocale(locale_, stamp)) return moment;
+    if (auto moment = ReadStampWithLocale(locale_, stamp)) return moment;
   }
   const size_t open = stamp.find(" [");
   const std::string_view datePart = open == std::string_view::npos ? stamp : stamp.substr(0, open);

@@ -25,6 +25,11 @@ struct StampMoment {
   bool operator==(const StampMoment&) const = default;
 };
 
+// The locale's own parser, at its old cost: what StampReader::Read stands in
+// for, which it falls back on for forms its steps cannot read (and tests hold
+// it to).
+std::optional<StampMoment> ReadStampWithLocale(const QLocale& locale, std::string_view stamp);
+
 // Milliseconds since 1970-01-01 00:00 on a clock without a zone.
 double MomentX(const StampMoment& moment);
 double DayX(std::int64_t julianDay);

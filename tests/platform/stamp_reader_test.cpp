@@ -18,27 +18,6 @@ class StampReaderTest : public ::testing::Test {
   test::ScopedProgramState state_;  // the locale and the clock come back after each test
 };
 
-// The locale's own parser, read as the chart read stamps before: the oracle
-// for the cut stamps whose time part may or may not survive.
-std::optional<StampMoment> LocaleReading(const QLocale& locale, std::string_view stamp) {
-  const QString text = FromCp1251(stamp);
-  const qsizetype open = text.indexOf(QStringLiteral(" ["));
-  const QString datePart = open < 0 ? text : text.left(open);
-  QDate date = locale.toDate(datePart, StampDateFormat(locale));
-  if (!date.isValid()) date = locale.toDate(datePart, QLocale::ShortFormat);
-  if (!date.isValid()) return std::nullopt;
-  StampMoment moment{date.toJulianDay(), 0};
-  if (open >= 0) {
-    QString timePart = text.mid(open + 2);
-    if (timePart.endsWith(QLatin1Char(']'))) timePart.chop(1);
-    QString format = StampTimeFormat(locale);
-    format.replace(QStringLiteral("HH"), QStringLiteral("H")).replace(QStringLiteral("hh"), QStringLiteral("h"));
-    const QTime time = locale.toTime(timePart, format);
-    if (time.isValid()) moment.msecsOfDay = time.msecsSinceStartOfDay();
-  }
-  return moment;
-}
-
 const QLocale kLocales[] = {
     QLocale(QLocale::Russian, QLocale::Russia),
     QLocale(QLocale::English, QLocale::UnitedStates),
@@ -76,7 +55,7 @@ TEST_F(StampReaderTest, ReadsBackEveryStampTheProgramWrites) {
       if (stored == written && written.find('?') == std::string::npos) {
         EXPECT_EQ(moment->msecsOfDay, when.time().msecsSinceStartOfDay());
       }
-      EXPECT_EQ(moment, LocaleReading(locale, stored));
+      EXPECT_EQ(moment, ReadStampWithLocale(locale, stored));
       // The stamp reader of the rest of the program says the same.
       const auto dateTime = StampDateTime(stored);
       ASSERT_TRUE(dateTime.has_value());
@@ -153,7 +132,7 @@ TEST_F(StampReaderTest, ClockSetBackReadsEachStampForItself) {
   for (const char* stamp : stamps) {
     SCOPED_TRACE(stamp);
     EXPECT_EQ(sequence.Read(stamp), StampReader(russian).Read(stamp));
-    EXPECT_EQ(sequence.Read(stamp), LocaleReading(russian, stamp));
+    EXPECT_EQ(sequence.Read(stamp), ReadStampWithLocale(russian, stamp));
   }
 }
 
