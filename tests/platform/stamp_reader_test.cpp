@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include "platform/codepage.h"
 #include "platform/locale_text.h"
 #include "store/record_layout.h"
 #include "tests/support/scoped_program_state.h"
