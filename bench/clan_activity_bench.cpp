@@ -5,8 +5,6 @@
 // (the order alternating). Budget: the median opening at 10,000 snapshots
 // under 100 ms above the floor's median (the spans' ends are found by
 // bisection over the stamps, so a member costs a few dozen records).
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTableView>
@@ -100,25 +98,9 @@ int OpenOnce(const char* dir) {
   return 0;
 }
 
-bool RunChild(const char* self, const fs::path& dir, double& ms) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    execl(self, self, "--open", dir.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(text.c_str(), "%lf", &ms) == 1;
+bool RunChild(const std::string& self, const fs::path& dir, double& ms) {
+  const auto text = brontal::bench::ChildOutput(self, {"--open", dir.string()});
+  return text && std::sscanf(text->c_str(), "%lf", &ms) == 1;
 }
 
 }  // namespace
@@ -151,7 +133,7 @@ int main(int argc, char** argv) {
     if (round % 2 == 1) std::reverse(order.begin(), order.end());
     for (int n : order) {
       double t = 0;
-      if (!RunChild(selfPath.c_str(), root / std::to_string(n), t)) {
+      if (!RunChild(selfPath, root / std::to_string(n), t)) {
         std::fprintf(stderr, "opening with %d snapshots per member failed\n", n);
         ok = false;
         break;

@@ -8,8 +8,6 @@
 // and the repaint). Budgets: 100,000 snapshots under 40 ms; 1,000,000 under
 // 60 ms above the 1-snapshot floor with under 0.2 times the file's size of
 // extra memory; the refill under 5 ms at every size.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,29 +102,10 @@ struct Sample {
   double refillMs;
 };
 
-bool RunChild(const char* self, const fs::path& dir, int snapshots, Sample& out) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    const std::string count = std::to_string(snapshots);
-    execl(self, self, "--open", dir.c_str(), count.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+bool RunChild(const std::string& self, const fs::path& dir, int snapshots, Sample& out) {
+  const auto text = brontal::bench::ChildOutput(self, {"--open", dir.string(), std::to_string(snapshots)});
   long kib = 0;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(text.c_str(), "%lf %ld %lf", &out.ms, &kib, &out.refillMs) != 3)
-    return false;
+  if (!text || std::sscanf(text->c_str(), "%lf %ld %lf", &out.ms, &kib, &out.refillMs) != 3) return false;
   out.extraMiB = kib / 1024.0;
   return true;
 }
@@ -154,7 +133,7 @@ int main(int argc, char** argv) {
     if (round % 2 == 1) std::reverse(order.begin(), order.end());
     for (int n : order) {
       Sample s{};
-      if (!RunChild(selfPath.c_str(), root / std::to_string(n), n, s)) {
+      if (!RunChild(selfPath, root / std::to_string(n), n, s)) {
         std::fprintf(stderr, "opening with %d snapshots failed\n", n);
         ok = false;
         break;
