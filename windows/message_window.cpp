@@ -80,31 +80,64 @@ class ReleaseSwallower : public QObject {
 
 namespace {
 
-// One line cut into lines no wider than the label: at spaces, and a word that
-// is wider alone (an id, a path) between its characters.
+// Adds `text` to the line being built, character by character, and starts a
+// new line in `out` wherever the next character would run over the label.
+void AppendCharacters(QStringList& out, QString& current, const QString& text, const QFontMetrics& metrics) {
+  for (const QChar c : text) {
+    if (!current.isEmpty() && metrics.horizontalAdvance(current + c) > kTextWidth) {
+      out.push_back(current);
+      current.clear();
+    }
+    current += c;
+  }
+}
+
+// Breaks a line into lines no wider than the label. `pieces` are the units kept
+// whole where they fit; `separator` goes between two pieces on one line and is
+// dropped where the line breaks. A piece wider than the label alone (an id, a
+// path) is cut between its characters.
+void AppendWrapped(QStringList& out, const QStringList& pieces, const QString& separator, const QFontMetrics& metrics) {
+  QString current;
+  for (const QString& piece : pieces) {
+    const QString joined = current.isEmpty() ? piece : current + separator + piece;
+    if (metrics.horizontalAdvance(joined) <= kTextWidth) {
+      current = joined;
+      continue;
+    }
+    if (!current.isEmpty()) out.push_back(current);
+    current.clear();
+    AppendCharacters(out, current, piece, metrics);
+  }
+  if (!current.isEmpty()) out.push_back(current);
+}
+
+// One line of a message: whole when it fits, else broken at its spaces.
 void AppendWrapped(QStringList& out, const QString& line, const QFontMetrics& metrics) {
   if (metrics.horizontalAdvance(line) <= kTextWidth) {
     out.push_back(line);
     return;
   }
-  QString current;
-  auto push = [&] {
-    out.push_back(current);
-    current.clear();
-  };
-  for (const QString& word : line.split(QLatin1Char(' '))) {
-    const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-    if (metrics.horizontalAdvance(joined) <= kTextWidth) {
-      current = joined;
-      continue;
-    }
-    if (!current.isEmpty()) push();
-    for (const QChar c : word) {
-      if (!current.isEmpty() && metrics.horizontalAdvance(current + c) > kTextWidth) push();
-      current += c;
-    }
+  AppendWrapped(out, line.split(QLatin1Char(' ')), QStringLiteral(" "), metrics);
+}
+
+// The lines under the lead that a path may take: the fifth line of the label
+// ends above the close button, whose row the path's lines would run into.
+constexpr int kPathLines = 4;
+
+// A path broken after its slashes: every character stays, so its lines read
+// back as the path.
+QStringList PathLines(const QString& path, const QFontMetrics& metrics) {
+  QStringList pieces;
+  qsizetype from = 0;
+  while (from < path.size()) {
+    const qsizetype slash = path.indexOf(QLatin1Char('/'), from);
+    const qsizetype end = slash < 0 ? path.size() : slash + 1;
+    pieces.push_back(path.mid(from, end - from));
+    from = end;
   }
-  if (!current.isEmpty()) push();
+  QStringList lines;
+  AppendWrapped(lines, pieces, QString(), metrics);
+  return lines;
 }
 
 }  // namespace
@@ -134,6 +167,9 @@ QSize MessageTextSize(const QString& text) {
 QString FilePathMessage(const QString& lead, const QString& path) {
   const QFontMetrics metrics(CarlitoFont(kTextPx));
   if (metrics.horizontalAdvance(lead + path) <= kTextWidth) return lead + path;
+  const QStringList lines = PathLines(path, metrics);
+  if (lines.size() <= kPathLines) return lead.trimmed() + QStringLiteral("\n\r") + lines.join(QLatin1Char('\n'));
+  // Too long to show whole: one line, its folders shortened in the middle.
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   const QString name = path.mid(slash + 1);
   const QString folder = path.left(slash + 1);

@@ -28,8 +28,9 @@ QString MessageLines(const QString& text);
 QSize MessageTextSize(const QString& text);
 
 // A message that names a file: `lead` and the path on one line when they fit
-// the message's label, else the path on a line of its own, its folders
-// shortened in the middle ("…") so that the file name stays whole.
+// the message's label, else the whole path on lines of its own, broken after
+// its slashes; a path too long for the window is shortened in its folders
+// ("…") on one line so that the file name stays whole.
 QString FilePathMessage(const QString& lead, const QString& path);
 
 class MessageWindow : public QDialog {

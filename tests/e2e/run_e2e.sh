@@ -176,6 +176,27 @@ close_message() {
   fi
   click "$id" 300 105
 }
+# close_path_message WHAT LEAD PATH: the message names a file, the LEAD on its
+# first line and the whole PATH under it, however many lines the program broke
+# it into after its slashes (a deeper working folder takes more of them).
+close_path_message() {
+  local id seen
+  id=$(find_window "$program_title" 350x120) || fail "no message window after $1"
+  if [ -n "$reader" ]; then
+    seen=$(/usr/bin/python3 "$here/screen_texts.py" "$program_title" 350x120 2>&1) || fail "$1: $seen"
+    echo "$1: read $(tr '\n' ' ' <<<"$seen")"
+    /usr/bin/python3 -c '
+import json, sys
+lead, path = sys.argv[1], sys.argv[2]
+for line in sys.stdin:
+    first, _, rest = json.loads(line).partition("\n")
+    if first == lead and rest.replace("\n", "") == path:
+        sys.exit(0)
+sys.exit(1)' "$2" "$3" <<<"$seen" || fail "$1: the window does not say \"$2\" over the path $3; it says: $seen"
+    read_texts "$program_title" 350x120 "$1" "$close_text"
+  fi
+  click "$id" 300 105
+}
 # read_texts CAPTION SIZE WHAT TEXT...: each TEXT is on show in that window.
 read_texts() {
   local caption=$1 size=$2 what=$3 text
@@ -287,8 +308,8 @@ sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/chart.csv"
 xdotool key Return
-# The message names the file on a line of its own.
-close_message "exporting the chart's CSV" "${snapshots_saved% }"$'\n'"$work/chart.csv"
+# The message names the file on lines of its own.
+close_path_message "exporting the chart's CSV" "${snapshots_saved% }" "$work/chart.csv"
 wait_file chart.csv
 click "$chartwin" 380 230
 xdotool key Escape

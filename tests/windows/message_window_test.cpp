@@ -127,39 +127,58 @@ TEST_F(MessageWindowTest, ALineWiderThanTheLabelIsBrokenAtSpacesAndLosesNothing)
 }
 
 // An export's message names its file: the whole path beside the text when it
-// fits, else on a line of its own, shortened in its folders so that the file
-// name stays whole and every line fits the label.
-TEST_F(MessageWindowTest, AnExportsPathKeepsItsFileNameAndFitsTheLabel) {
+// fits, else the whole path on lines of its own broken after its slashes (a
+// space in a folder's name kept), and only a path too long for the window
+// shortened in its folders, the file name whole. Every line fits the label and
+// the lines stay above the close button.
+TEST_F(MessageWindowTest, AnExportsPathIsShownWholeWhereTheWindowHasRoomAndKeepsItsFileName) {
   const QString lead = QStringLiteral("Снимки статистики сохранены в файл ");
   const QFontMetrics metrics(CarlitoFont(13));
+  enum class Shown { BesideTheText, Whole, Shortened };
+  const QString longFolders = QStringLiteral("/home/user") + QStringLiteral("/a folder with a long name").repeated(12);
   const struct {
-    const char* path;
+    QString path;
     const char* name;  // what the shown path must end with
-    bool oneLine;
+    Shown shown;
   } cases[] = {
-      {"/home/a.csv", "/a.csv", true},
-      {"/home/vladimir.konstantinopolsky/Документы/Бронтал/экспорт/2027/январь/NICKNAME_2027-01-01.csv",
-       "/NICKNAME_2027-01-01.csv", false},
-      {"/home/user/a_file_name_that_is_far_too_long_to_fit_the_message_window_on_one_line_at_all_2027.csv", ".csv",
-       false},
+      {QStringLiteral("/home/a.csv"), "/a.csv", Shown::BesideTheText},
+      {QString::fromUtf8(
+           "/home/vladimir.konstantinopolsky/Документы/Бронтал/экспорт/2027/январь/NICKNAME_2027-01-01.csv"),
+       "/NICKNAME_2027-01-01.csv", Shown::Whole},
+      {QStringLiteral("/check/work/main/build-asan/tests/e2e/runs/work folder/chart.csv"), "chart.csv", Shown::Whole},
+      {QStringLiteral(
+           "/home/user/a_file_name_that_is_far_too_long_to_fit_the_message_window_on_one_line_at_all_2027.csv"),
+       ".csv", Shown::Whole},
+      {longFolders + QStringLiteral("/NICKNAME.csv"), "/NICKNAME.csv", Shown::Shortened},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    const QString path = QString::fromUtf8(c.path);
-    const QString text = FilePathMessage(lead, path);
+    SCOPED_TRACE(c.path.toStdString());
+    const QString text = FilePathMessage(lead, c.path);
     const QStringList lines = MessageLines(text).split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.back().endsWith(QString::fromUtf8(c.name))) << lines.back().toStdString();
     EXPECT_LE(MessageTextSize(text).width(), 337);
-    if (c.oneLine) {
-      EXPECT_EQ(text, lead + path);
-    } else {
-      ASSERT_EQ(lines.size(), 2);
-      EXPECT_EQ(lines[0], lead.trimmed());
-      EXPECT_TRUE(lines[1].contains(QChar(0x2026))) << "shortened in the middle";
-      EXPECT_TRUE(lines[1].startsWith(QStringLiteral("/home/"))) << lines[1].toStdString();
+    EXPECT_LE(lines.size(), 5) << "the sixth line would run into the close button";
+    switch (c.shown) {
+      case Shown::BesideTheText:
+        EXPECT_EQ(text, lead + c.path);
+        break;
+      case Shown::Whole:
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0], lead.trimmed());
+        EXPECT_EQ(lines.mid(1).join(QString()), c.path) << "every character, the spaces too";
+        for (const QString& line : lines.mid(1, lines.size() - 2))
+          EXPECT_TRUE(line.endsWith(QLatin1Char('/')) || metrics.horizontalAdvance(line + QLatin1Char('x')) > 337)
+              << "broken after a slash unless a folder's name is wider than the label: " << line.toStdString();
+        break;
+      case Shown::Shortened:
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], lead.trimmed());
+        EXPECT_TRUE(lines[1].contains(QChar(0x2026))) << "shortened in the middle";
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("/home/"))) << lines[1].toStdString();
+        break;
     }
   }
-  EXPECT_GT(metrics.horizontalAdvance(lead + QString::fromUtf8(cases[1].path)), 337) << "the case must not fit";
+  EXPECT_GT(metrics.horizontalAdvance(lead + cases[1].path), 337) << "the case must not fit";
 }
 
 }  // namespace
