@@ -18,15 +18,20 @@ std::string FileAccessText(const std::string& path, const std::string& reason);
 // A file could not be opened, read, written, created or closed.
 class FileAccessError : public BrontalError {
  public:
-  FileAccessError(const std::string& path, const std::string& reason)
-      : BrontalError(FileAccessText(path, reason)), path_(path), reason_(reason) {}
+  FileAccessError(const std::string& path, const std::string& reason) : FileAccessError(path, reason, reason) {}
+  FileAccessError(const std::string& path, const std::string& reason, const std::string& systemText)
+      : BrontalError(FileAccessText(path, reason)), path_(path), reason_(reason), systemText_(systemText) {}
   const std::string& path() const { return path_; }
   // Why, in the user's words, without the file's name.
   const std::string& reason() const { return reason_; }
+  // Why, in the system's words as a log gives them (the server's messages);
+  // the user's words where the failure had no system text.
+  const std::string& systemText() const { return systemText_; }
 
  private:
   std::string path_;
   std::string reason_;
+  std::string systemText_;
 };
 
 // A text could not be read as a number of the wanted type.

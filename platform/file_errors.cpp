@@ -71,13 +71,15 @@ std::string FileAccessText(const std::string& path, const std::string& reason) {
 }
 
 void LogFileError(std::string_view path, std::string_view systemText) {
-  std::fprintf(stderr, "brontal: %.*s: %.*s\n", static_cast<int>(path.size()), path.data(),
+  // Under the name of the program that writes, the server's as well.
+  std::fprintf(stderr, "%s: %.*s: %.*s\n", program_invocation_short_name, static_cast<int>(path.size()), path.data(),
                static_cast<int>(systemText.size()), systemText.data());
 }
 
 void ThrowFileError(std::string_view path, int error) {
-  LogFileError(path, std::generic_category().message(error));
-  throw FileAccessError(std::string(path), SystemErrorText(error));
+  const std::string systemText = std::generic_category().message(error);
+  LogFileError(path, systemText);
+  throw FileAccessError(std::string(path), SystemErrorText(error), systemText);
 }
 
 void ThrowNotAFile(std::string_view path, mode_t mode) {
@@ -87,8 +89,9 @@ void ThrowNotAFile(std::string_view path, mode_t mode) {
                      : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
                      : S_ISSOCK(mode)                 ? "a socket"
                                                       : "something else";
-  LogFileError(path, std::string("not a regular file but ") + kind);
-  throw FileAccessError(std::string(path), reason);
+  const std::string systemText = std::string("not a regular file but ") + kind;
+  LogFileError(path, systemText);
+  throw FileAccessError(std::string(path), reason, systemText);
 }
 
 void IgnoreFileSizeSignal() {

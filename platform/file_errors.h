@@ -17,7 +17,7 @@ std::string SystemErrorText(int error);
 // folder, a FIFO, a device, a socket), from its st_mode.
 std::string NotAFileText(mode_t mode);
 
-// Writes "brontal: <path>: <system text>" to the log (standard error).
+// Writes "<program>: <path>: <system text>" to the log (standard error).
 void LogFileError(std::string_view path, std::string_view systemText);
 
 // Logs the system's text and throws FileAccessError with the user's words.

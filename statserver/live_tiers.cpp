@@ -8,6 +8,7 @@
 
 #include "statserver/live_source.h"
 #include "statserver/live_source_parts.h"
+#include "statserver/server_files.h"
 
 namespace brontal::statserver {
 namespace {
@@ -163,26 +164,12 @@ void LiveSource::SaveTierFile() {
       if (TierFresh(e))
         text += std::to_string(tank) + " " + std::to_string(e.tier) + " " + std::to_string(e.fetchedAt) + "\n";
   }
-  // Written beside and renamed over: a reader sees the old table or the new
-  // one, never a part.
   std::lock_guard files(fileMutex_);
-  namespace fs = std::filesystem;
-  const fs::path target = fs::path(options_.cacheDir) / TierFileName(realm_.name);
-  const fs::path scratch = target.string() + ".new";
-  {
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::cerr << "brontal-statserver: cannot write the tier table in the cache folder" << std::endl;
-      std::error_code ignored;
-      fs::remove(scratch, ignored);
-      return;
-    }
+  try {
+    ReplaceServerFile(std::filesystem::path(options_.cacheDir) / TierFileName(realm_.name), text, Flush::No);
+  } catch (const std::exception& e) {
+    std::cerr << "brontal-statserver: cannot keep the tier table in the cache folder: " << e.what() << std::endl;
   }
-  std::error_code error;
-  fs::rename(scratch, target, error);
-  if (error) std::cerr << "brontal-statserver: cannot keep the tier table in the cache folder" << std::endl;
 }
 
 }  // namespace brontal::statserver

@@ -1,8 +1,5 @@
 #include "statserver/world_state.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -10,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+
+#include "statserver/server_files.h"
 
 namespace brontal::statserver {
 namespace {
@@ -79,31 +78,7 @@ void SaveWorldState(const std::string& file, const WorldState& state) {
   doc["accounts"] = std::move(accounts);
   const std::string bytes = doc.dump() + "\n";
 
-  const std::string scratch = file + ".tmp";
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) Fail(scratch, std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      ::unlink(scratch.c_str());
-      Fail(scratch, std::strerror(error));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(scratch.c_str());
-    Fail(scratch, std::strerror(error));
-  }
-  if (::rename(scratch.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(scratch.c_str());
-    Fail(file, std::strerror(error));
-  }
+  ReplaceServerFile(file, bytes, Flush::ToDisk);
 }
 
 WorldStateSaver::WorldStateSaver(StatServer& server, ServerOptions options, std::chrono::milliseconds period)

@@ -153,6 +153,35 @@ TEST_F(WorldStateTest, SaveAndLoadRoundTripAndRefuseAnotherWorld) {
   EXPECT_TRUE(WIFEXITED(live) && WEXITSTATUS(live) == 2) << live;
 }
 
+// The state is rewritten by the program's atomic writer: a state file kept
+// elsewhere through a link stays a link, and a failure is told in the
+// server's English, naming the file, with nothing left beside it.
+TEST_F(WorldStateTest, SavingKeepsALinkAndAFailureSaysWhyInTheServersWords) {
+  WorldState state;
+  state.seed = 4;
+  state.accounts = {{101, 7, 2}};
+  fs::create_directories("kept");
+  fs::create_symlink("kept/world.state", State());
+  statserver::SaveWorldState(State(), state);
+  EXPECT_TRUE(fs::is_symlink(State()));
+  ServerOptions options;
+  options.seed = 4;
+  EXPECT_EQ(statserver::LoadWorldState("kept/world.state", options), state);
+
+  const std::string folder = (fs::current_path() / "a folder").string();
+  fs::create_directories(folder);
+  try {
+    statserver::SaveWorldState(folder, state);
+    ADD_FAILURE() << "a folder in the state's place was written over";
+  } catch (const std::runtime_error& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what, folder + ": not a regular file but a directory");
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3)
+      << "only kept, the link, the folder";
+}
+
 // The running server's state is written on a period (a minute's half in the
 // program), not only on stop: a killed server loses at most that.
 TEST_F(WorldStateTest, TheStateIsSavedOnAPeriodWhileServing) {
