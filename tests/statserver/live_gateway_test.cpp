@@ -124,6 +124,9 @@ class LiveGatewayTest : public WorkDirTest {
     std::vector<std::string> args = {"--live", "eu",  "--upstream",   upstream, "--application-id",      kAppId,
                                      "--rate", "100", "--backoff-ms", "10",     "--upstream-timeout-ms", "600"};
     args.insert(args.end(), extra.begin(), extra.end());
+    // The old gateway goes first: a call of its own could not reach the fake
+    // once the next one's counts begin.
+    gateway.reset();
     gateway = std::make_unique<StatServerProcess>(args, errPath().string());
     setenv("BRONTAL_API_HOST", gateway->hostPort().c_str(), 1);
     setenv("BRONTAL_SITE_HOST", gateway->hostPort().c_str(), 1);
@@ -248,9 +251,9 @@ TEST_F(LiveGatewayTest, AHundredAndFiftyMembersAreFetchedInTwoBatchesAndTiersAre
     SCOPED_TRACE(pageTotal ? "with page_total" : "without page_total");
     api->SetVehiclePageSize(1);
     if (!pageTotal) api->OmitPageTotal();
-    api->ResetCounts();
     // Room for a busy machine's slow 100-id replies, as above.
     StartGateway({"--upstream-timeout-ms", "5000"});
+    api->ResetCounts();
     // A working folder as new, so that every member stores again.
     fs::remove_all(kPlayersFolder);
     fs::remove_all(kKlansFolder);
