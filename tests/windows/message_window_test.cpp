@@ -145,7 +145,8 @@ TEST_F(MessageWindowTest, AnExportsPathIsShownWholeWhereTheWindowHasRoomAndKeeps
       {QString::fromUtf8(
            "/home/vladimir.konstantinopolsky/Документы/Бронтал/экспорт/2027/январь/NICKNAME_2027-01-01.csv"),
        "/NICKNAME_2027-01-01.csv", Shown::Whole},
-      {QStringLiteral("/check/work/main/build-asan/tests/e2e/runs/work folder/chart.csv"), "chart.csv", Shown::Whole},
+      {QStringLiteral("/srv/builds/brontal/build-asan/tests/e2e/runs/work folder/chart.csv"), "chart.csv",
+       Shown::Whole},
       {QStringLiteral(
            "/home/user/a_file_name_that_is_far_too_long_to_fit_the_message_window_on_one_line_at_all_2027.csv"),
        ".csv", Shown::Whole},
